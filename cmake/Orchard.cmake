@@ -1,0 +1,42 @@
+# Shared build settings: warnings as errors for project code, sanitizers, and the two
+# helpers that every folder uses to declare its library and its tests.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+if(ORCHARD_SANITIZE)
+  set(ORCHARD_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(${ORCHARD_SANITIZE_FLAGS})
+  add_link_options(${ORCHARD_SANITIZE_FLAGS})
+endif()
+
+function(orchard_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# orchard_library(<target> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# A static library whose headers are included from the repository root
+# ("engine/core/GameObject.h").
+function(orchard_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  orchard_warnings(${target})
+endfunction()
+
+# orchard_test(<target> SOURCES ... [DEPS ...])
+# A GoogleTest program registered with ctest test by test. It links the project's test
+# main when that exists: it fails a test on an unexpected error log line.
+function(orchard_test target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  if(TARGET orchard_test_main)
+    target_link_libraries(${target} PRIVATE orchard_test_main)
+  else()
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  orchard_warnings(${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
