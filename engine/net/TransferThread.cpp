@@ -1,0 +1,325 @@
+#include "engine/net/TransferThread.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/log/Debug.h"
+
+namespace engine {
+namespace {
+
+void InitialiseCurlOnce() {
+    static std::once_flag once;
+    static CURLcode result = CURLE_OK;
+    std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (result != CURLE_OK) {
+        throw std::runtime_error(std::string("libcurl could not be initialised: ") +
+                                 curl_easy_strerror(result));
+    }
+}
+
+// RFC 9110 token characters: what a method or a header name may consist of.
+bool IsToken(std::string_view text) {
+    if (text.empty()) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return std::isalnum(u) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    });
+}
+
+bool HasLineBreakOrNul(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+void Validate(const HttpRequest& request) {
+    if (!IsToken(request.method)) {
+        throw std::invalid_argument("HTTP method \"" + request.method + "\" is not a valid token");
+    }
+    if (!StartsWithNoCase(request.url, "http://") && !StartsWithNoCase(request.url, "https://")) {
+        throw std::invalid_argument("HTTP request URL \"" + request.url +
+                                    "\" must start with http:// or https://");
+    }
+    if (HasLineBreakOrNul(request.url)) {
+        throw std::invalid_argument("HTTP request URL contains a line break");
+    }
+    for (const auto& [name, value] : request.headers) {
+        if (!IsToken(name)) {
+            throw std::invalid_argument("HTTP header name \"" + name + "\" is not a valid token");
+        }
+        if (HasLineBreakOrNul(value)) {
+            throw std::invalid_argument("HTTP header \"" + name + "\" has a line break in its value");
+        }
+    }
+}
+
+}  // namespace
+
+struct Transfer {
+    HttpRequest request;
+    TransferThread::Completion onDone;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string received;
+    std::string statusLine;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+    }
+};
+
+namespace {
+
+size_t OnBodyBytes(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    transfer->received.append(data, size * count);
+    return size * count;
+}
+
+size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    // Every response of a redirect chain (and an interim 100) opens with its status line;
+    // keeping the last one describes the reply that the body belongs to.
+    if (line.starts_with("HTTP/")) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) {
+            line.remove_suffix(1);
+        }
+        transfer->statusLine.assign(line);
+        transfer->received.clear();
+    }
+    return size * count;
+}
+
+template <class T>
+void SetOption(CURL* easy, CURLoption option, T value) {
+    CURLcode code = curl_easy_setopt(easy, option, value);
+    if (code != CURLE_OK) {
+        throw std::runtime_error(std::string("libcurl refused a transfer option: ") +
+                                 curl_easy_strerror(code));
+    }
+}
+
+void Configure(Transfer& transfer, const TransferOptions& options) {
+    CURL* easy = transfer.easy;
+    const HttpRequest& request = transfer.request;
+    SetOption(easy, CURLOPT_URL, request.url.c_str());
+    SetOption(easy, CURLOPT_PRIVATE, static_cast<void*>(&transfer));
+    SetOption(easy, CURLOPT_NOSIGNAL, 1L);
+    SetOption(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    SetOption(easy, CURLOPT_WRITEFUNCTION, &OnBodyBytes);
+    SetOption(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+    SetOption(easy, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
+    SetOption(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+    SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    SetOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    SetOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    SetOption(easy, CURLOPT_MAXREDIRS, 10L);
+    SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.empty()) SetOption(easy, CURLOPT_CAINFO, options.caFile.c_str());
+    // An empty list asks for every encoding this libcurl can decode.
+    SetOption(easy, CURLOPT_ACCEPT_ENCODING, "");
+    if (request.timeoutSeconds > 0) {
+        long ms = static_cast<long>(request.timeoutSeconds * 1000.0);
+        SetOption(easy, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));
+    }
+
+    bool hasExpect = false;
+    for (const auto& [name, value] : request.headers) {
+        if (StartsWithNoCase(name, "expect") && name.size() == 6) hasExpect = true;
+        // "Name;" is libcurl's way to send a header with an empty value.
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        curl_slist* grown = curl_slist_append(transfer.headers, line.c_str());
+        if (!grown) throw std::bad_alloc();
+        transfer.headers = grown;
+    }
+    // libcurl waits for "100 Continue" before a large body; servers that never send one cost a
+    // second per request, so the body goes at once.
+    if (!hasExpect) {
+        curl_slist* grown = curl_slist_append(transfer.headers, "Expect:");
+        if (!grown) throw std::bad_alloc();
+        transfer.headers = grown;
+    }
+    SetOption(easy, CURLOPT_HTTPHEADER, transfer.headers);
+
+    const std::string& method = request.method;
+    bool sendsBody = !request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
+    if (method == "HEAD" && request.body.empty()) {
+        SetOption(easy, CURLOPT_NOBODY, 1L);
+    } else if (sendsBody) {
+        SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        SetOption(easy, CURLOPT_POSTFIELDS, request.body.data());
+        if (method != "POST") SetOption(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else if (method == "GET") {
+        SetOption(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        SetOption(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+}
+
+}  // namespace
+
+struct TransferThread::State {
+    TransferOptions options;
+    CURLM* multi = nullptr;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Transfer>> queued;  // guarded by mutex
+    bool stopping = false;                          // guarded by mutex
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;  // transfer thread only
+    std::atomic<std::size_t> inFlight{0};
+    std::thread thread;
+
+    void Run();
+    void Finish(std::unique_ptr<Transfer> transfer, CURLcode result);
+    void Complete(Transfer& transfer, HttpResponse response);
+};
+
+void TransferThread::State::Complete(Transfer& transfer, HttpResponse response) {
+    response.url = transfer.request.url;
+    response.method = transfer.request.method;
+    try {
+        transfer.onDone(std::move(response));
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    } catch (...) {
+        Debug::LogError("An HTTP completion callback threw a value that is not an exception");
+    }
+    inFlight.fetch_sub(1);
+}
+
+void TransferThread::State::Finish(std::unique_ptr<Transfer> transfer, CURLcode result) {
+    HttpResponse response;
+    long status = 0;
+    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    response.status = status;
+    if (result != CURLE_OK) {
+        response.isNetworkError = true;
+        response.error = transfer->errorBuffer[0] != '\0' ? std::string(transfer->errorBuffer)
+                                                         : std::string(curl_easy_strerror(result));
+    } else if (status >= 400) {
+        response.isHttpError = true;
+        response.error = transfer->statusLine.empty() ? "HTTP status " + std::to_string(status)
+                                                      : transfer->statusLine;
+    }
+    response.body = std::move(transfer->received);
+    Complete(*transfer, std::move(response));
+}
+
+void TransferThread::State::Run() {
+    for (;;) {
+        std::vector<std::unique_ptr<Transfer>> arrived;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) break;
+            arrived.swap(queued);
+        }
+        for (auto& transfer : arrived) {
+            CURLMcode code = curl_multi_add_handle(multi, transfer->easy);
+            if (code != CURLM_OK) {
+                HttpResponse response;
+                response.isNetworkError = true;
+                response.error = std::string("the transfer could not be started: ") +
+                                 curl_multi_strerror(code);
+                Complete(*transfer, std::move(response));
+                continue;
+            }
+            CURL* easy = transfer->easy;
+            running.emplace(easy, std::move(transfer));
+        }
+
+        int stillRunning = 0;
+        curl_multi_perform(multi, &stillRunning);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            CURL* easy = message->easy_handle;
+            CURLcode result = message->data.result;
+            curl_multi_remove_handle(multi, easy);
+            auto found = running.find(easy);
+            if (found == running.end()) continue;
+            std::unique_ptr<Transfer> transfer = std::move(found->second);
+            running.erase(found);
+            Finish(std::move(transfer), result);
+        }
+        // Wakes early for socket activity, for libcurl's own timers (it shortens the wait
+        // itself) and for curl_multi_wakeup from Start() or the destructor.
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+
+    std::vector<std::unique_ptr<Transfer>> abandoned;
+    {
+        std::lock_guard lock(mutex);
+        abandoned.swap(queued);
+    }
+    for (auto& [easy, transfer] : running) {
+        curl_multi_remove_handle(multi, easy);
+        abandoned.push_back(std::move(transfer));
+    }
+    running.clear();
+    for (auto& transfer : abandoned) {
+        HttpResponse response;
+        response.isNetworkError = true;
+        response.error = "the HTTP client was closed before the reply arrived";
+        Complete(*transfer, std::move(response));
+    }
+}
+
+TransferThread::TransferThread(TransferOptions options) : m_State(std::make_unique<State>()) {
+    InitialiseCurlOnce();
+    m_State->options = std::move(options);
+    m_State->multi = curl_multi_init();
+    if (!m_State->multi) throw std::runtime_error("libcurl could not create a transfer group");
+    m_State->thread = std::thread([state = m_State.get()] { state->Run(); });
+}
+
+TransferThread::~TransferThread() {
+    {
+        std::lock_guard lock(m_State->mutex);
+        m_State->stopping = true;
+    }
+    curl_multi_wakeup(m_State->multi);
+    m_State->thread.join();
+    curl_multi_cleanup(m_State->multi);
+}
+
+void TransferThread::Start(HttpRequest request, Completion onDone) {
+    Validate(request);
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->onDone = std::move(onDone);
+    transfer->easy = curl_easy_init();
+    if (!transfer->easy) throw std::runtime_error("libcurl could not create a transfer");
+    Configure(*transfer, m_State->options);
+    m_State->inFlight.fetch_add(1);
+    {
+        std::lock_guard lock(m_State->mutex);
+        if (m_State->stopping) {
+            m_State->inFlight.fetch_sub(1);
+            throw std::logic_error("HTTP request started on a client that is shutting down");
+        }
+        m_State->queued.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(m_State->multi);
+}
+
+std::size_t TransferThread::InFlight() const { return m_State->inFlight.load(); }
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+// The thread that runs every HTTP transfer of one client on libcurl's multi interface.
+// Start() is thread-safe and never blocks on the network; each transfer's completion callback
+// runs on the transfer thread, exactly once, also when the thread is stopped before the reply.
+// Destroying the object stops the thread and completes what is still in flight.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/net/HttpRequest.h"
+
+namespace engine {
+
+struct TransferOptions {
+    // PEM bundle of trusted roots for private deployments; empty uses the system's store.
+    std::string caFile;
+};
+
+class TransferThread {
+public:
+    using Completion = std::function<void(HttpResponse)>;
+
+    explicit TransferThread(TransferOptions options = {});
+    ~TransferThread();
+    TransferThread(const TransferThread&) = delete;
+    TransferThread& operator=(const TransferThread&) = delete;
+
+    // Queues the request. A request that cannot be sent (a line break in a header, a bad
+    // method) throws std::invalid_argument here, before anything is queued.
+    void Start(HttpRequest request, Completion onDone);
+
+    // Transfers queued or running; for diagnostics and tests.
+    std::size_t InFlight() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_State;
+};
+
+}  // namespace engine
