@@ -1,0 +1,55 @@
+#include "engine/json/Json.h"
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// nlohmann prefixes its messages with "[json.exception.parse_error.101] "; the prefix means
+// nothing to a reader of our logs.
+std::string WithoutLibraryPrefix(const char* what) {
+    std::string_view text(what);
+    if (text.starts_with("[json.exception.")) {
+        if (auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
+    }
+    return std::string(text);
+}
+
+// The library writes NaN and infinities as null without a word; a value that silently
+// changes kind on the wire is worse than an error.
+void CheckFinite(const Json& value) {
+    if (value.is_number_float()) {
+        if (!std::isfinite(value.get<double>())) throw JsonEncodeError("cannot write a non-finite number as JSON");
+    } else if (value.is_structured()) {
+        for (const auto& element : value) CheckFinite(element);
+    }
+}
+
+std::string Dump(const Json& value, int indent) {
+    CheckFinite(value);
+    try {
+        return value.dump(indent, ' ', false, Json::error_handler_t::strict);
+    } catch (const Json::type_error& e) {
+        throw JsonEncodeError(WithoutLibraryPrefix(e.what()));
+    }
+}
+
+}  // namespace
+
+Json ParseJson(std::string_view text) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        throw JsonParseError("invalid JSON: " + WithoutLibraryPrefix(e.what()), e.byte);
+    } catch (const Json::exception& e) {
+        // Other library failures during parsing (for instance a number out of any range)
+        // still get our named type.
+        throw JsonParseError("invalid JSON: " + WithoutLibraryPrefix(e.what()), 0);
+    }
+}
+
+std::string DumpCompact(const Json& value) { return Dump(value, -1); }
+
+std::string DumpIndented(const Json& value) { return Dump(value, 2); }
+
+}  // namespace engine

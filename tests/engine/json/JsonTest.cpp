@@ -1,0 +1,86 @@
+#include "engine/json/Json.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+using engine::DumpCompact;
+using engine::DumpIndented;
+using engine::Json;
+using engine::JsonEncodeError;
+using engine::JsonParseError;
+using engine::ParseJson;
+
+TEST(Json, ParseKeepsMemberOrderAndRoundTripsCompact) {
+    const std::string text = R"({"zeta":1,"alpha":[true,null,"x"],"mid":{"b":2.5,"a":-3}})";
+    EXPECT_EQ(DumpCompact(ParseJson(text)), text);
+}
+
+TEST(Json, IndentedRenderingUsesTwoSpacesColonSpaceAndLineFeeds) {
+    Json value = ParseJson(R"({"t":1700000000,"list":[1,{"k":"v"}],"empty":[],"none":{},"name":"果园"})");
+    EXPECT_EQ(DumpIndented(value),
+              "{\n"
+              "  \"t\": 1700000000,\n"
+              "  \"list\": [\n"
+              "    1,\n"
+              "    {\n"
+              "      \"k\": \"v\"\n"
+              "    }\n"
+              "  ],\n"
+              "  \"empty\": [],\n"
+              "  \"none\": {},\n"
+              "  \"name\": \"果园\"\n"
+              "}");
+}
+
+TEST(Json, MalformedTextThrowsParseErrorWithPosition) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"only spaces", "   "},
+        {"unclosed object", "{\"a\":1"},
+        {"trailing comma", "[1,2,]"},
+        {"trailing content", "{\"a\":1} x"},
+        {"bad literal", "nul"},
+        {"unquoted member", "{a:1}"},
+        {"invalid utf-8", "\"\xff\xfe\""},
+        {"lone surrogate escape", "\"\\ud800\""},
+        {"control character in string", "\"a\nb\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ParseJson(c.text);
+            ADD_FAILURE() << "parsed without error";
+        } catch (const JsonParseError& e) {
+            EXPECT_TRUE(std::string_view(e.what()).starts_with("invalid JSON: ")) << e.what();
+            EXPECT_EQ(std::string_view(e.what()).find("[json.exception"), std::string_view::npos) << e.what();
+            EXPECT_LE(e.BytePosition(), c.text.size() + 1);
+        }
+    }
+}
+
+TEST(Json, ParseErrorPositionPointsAtTheFault) {
+    try {
+        ParseJson("[1, 2, x]");
+        FAIL() << "parsed without error";
+    } catch (const JsonParseError& e) {
+        EXPECT_EQ(e.BytePosition(), 8u);
+    }
+}
+
+TEST(Json, DeepNestingParsesWithoutExhaustingTheStack) {
+    std::string text(100000, '[');
+    text.append(100000, ']');
+    EXPECT_TRUE(ParseJson(text).is_array());
+}
+
+TEST(Json, ValuesJsonCannotCarryThrowEncodeError) {
+    EXPECT_THROW(DumpCompact(Json("\xc3")), JsonEncodeError);
+    EXPECT_THROW(DumpIndented(Json::array({1, std::numeric_limits<double>::quiet_NaN()})), JsonEncodeError);
+    EXPECT_THROW(DumpCompact(Json{{"x", {{"y", std::numeric_limits<double>::infinity()}}}}), JsonEncodeError);
+}
