@@ -1,0 +1,129 @@
+#include "engine/render/FontLibrary.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+namespace engine {
+namespace {
+
+bool SameFamily(std::string a, std::string b) {
+    auto lower = [](std::string& s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    };
+    lower(a);
+    lower(b);
+    return a == b;
+}
+
+}  // namespace
+
+TTF_Font* FontChain::FaceFor(char32_t codepoint) const {
+    for (TTF_Font* face : faces) {
+        if (TTF_GlyphIsProvided32(face, static_cast<Uint32>(codepoint))) return face;
+    }
+    return faces.front();
+}
+
+std::optional<FontFile> FontLibrary::FindFamily(const std::string& family) {
+    if (!FcInit()) return std::nullopt;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (!pattern) return std::nullopt;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return std::nullopt;
+
+    std::optional<FontFile> found;
+    bool familyMatches = false;
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        if (SameFamily(reinterpret_cast<const char*>(name), family)) familyMatches = true;
+    }
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (familyMatches && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        found = FontFile{reinterpret_cast<const char*>(file), index, family};
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+FontLibrary::FontLibrary(FontOptions options) {
+    if (TTF_Init() != 0) throw FontNotFoundError(std::string("cannot start the font engine: ") + TTF_GetError());
+
+    std::string tried;
+    if (!options.fontPath.empty()) {
+        if (!std::ifstream(options.fontPath).good()) {
+            TTF_Quit();
+            throw FontNotFoundError("the configured UI font file \"" + options.fontPath + "\" cannot be read");
+        }
+        m_Files.push_back(FontFile{options.fontPath, 0, options.fontPath});
+    } else {
+        for (const auto& family : options.families) {
+            if (auto file = FindFamily(family)) {
+                m_Files.push_back(*file);
+                break;
+            }
+            tried += (tried.empty() ? "\"" : ", \"") + family + "\"";
+        }
+        if (m_Files.empty()) {
+            TTF_Quit();
+            throw FontNotFoundError("no CJK UI font is installed (looked for " + tried +
+                                    " through fontconfig); install fonts-wqy-microhei or set a font file");
+        }
+    }
+    for (const auto& family : options.fallbackFamilies) {
+        auto file = FindFamily(family);
+        if (!file) continue;
+        bool known = std::any_of(m_Files.begin(), m_Files.end(), [&](const FontFile& f) {
+            return f.path == file->path && f.index == file->index;
+        });
+        if (!known) m_Files.push_back(*file);
+    }
+    // Fail now rather than at the first label: the primary face must open.
+    try {
+        Get(16, false, false);
+    } catch (...) {
+        for (TTF_Font* font : m_Opened) TTF_CloseFont(font);
+        m_Opened.clear();
+        TTF_Quit();
+        throw;
+    }
+}
+
+FontLibrary::~FontLibrary() {
+    m_Chains.clear();
+    for (TTF_Font* font : m_Opened) TTF_CloseFont(font);
+    TTF_Quit();
+}
+
+const FontChain& FontLibrary::Get(int pixelSize, bool bold, bool italic) {
+    pixelSize = std::max(1, pixelSize);
+    auto key = std::make_tuple(pixelSize, bold, italic);
+    if (auto it = m_Chains.find(key); it != m_Chains.end()) return *it->second;
+
+    auto chain = std::make_unique<FontChain>();
+    for (size_t i = 0; i < m_Files.size(); ++i) {
+        const FontFile& file = m_Files[i];
+        TTF_Font* face = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+        if (!face) {
+            if (i == 0) {
+                throw FontNotFoundError("cannot open the UI font \"" + file.path + "\": " + TTF_GetError());
+            }
+            continue;   // a broken fallback face only narrows the chain
+        }
+        TTF_SetFontStyle(face, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+        m_Opened.push_back(face);
+        chain->faces.push_back(face);
+    }
+    return *m_Chains.emplace(key, std::move(chain)).first->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+// Finds the UI font and opens it at the sizes and styles labels ask for. The primary font is
+// a CJK face found through fontconfig (or a configured file); further faces form a fallback
+// chain that is searched per character, so a glyph the primary face lacks is drawn by the
+// next face that has it rather than vanishing. Main thread only; the faces live as long as
+// the library.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class FontNotFoundError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct FontOptions {
+    // A font file to use as the primary face; when empty, fontconfig is asked for the
+    // families below in order.
+    std::string fontPath;
+    std::vector<std::string> families{"Noto Sans CJK SC", "WenQuanYi Micro Hei"};
+    // Faces tried for characters the primary face lacks, when installed.
+    std::vector<std::string> fallbackFamilies{"DejaVu Sans", "Noto Sans CJK SC", "WenQuanYi Micro Hei"};
+};
+
+struct FontFile {
+    std::string path;
+    int index = 0;      // face index inside a collection (.ttc)
+    std::string family;
+};
+
+// The faces of one size and style, primary first.
+struct FontChain {
+    std::vector<TTF_Font*> faces;
+    // The face that has the glyph, or the primary face (which then draws its
+    // missing-glyph box) when none has it.
+    TTF_Font* FaceFor(char32_t codepoint) const;
+};
+
+class FontLibrary {
+public:
+    // Throws FontNotFoundError naming what was tried when no primary face can be found or
+    // opened.
+    explicit FontLibrary(FontOptions options = {});
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    const FontFile& Primary() const { return m_Files.front(); }
+    const std::vector<FontFile>& Files() const { return m_Files; }
+
+    // The chain at a pixel size, opened on first use and kept.
+    const FontChain& Get(int pixelSize, bool bold, bool italic);
+
+    // fontconfig's file for a family, or nothing when that family is not installed (the
+    // closest substitute fontconfig would offer does not count).
+    static std::optional<FontFile> FindFamily(const std::string& family);
+
+private:
+    std::vector<FontFile> m_Files;
+    std::map<std::tuple<int, bool, bool>, std::unique_ptr<FontChain>> m_Chains;
+    std::vector<TTF_Font*> m_Opened;
+};
+
+}  // namespace engine

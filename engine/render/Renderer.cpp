@@ -1,0 +1,229 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace engine {
+
+static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(DrawVertex, x) == offsetof(SDL_Vertex, position));
+static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+namespace {
+
+std::string SdlError() { return SDL_GetError(); }
+
+// Window size for a portrait design on this desktop: the design size, scaled down to fit
+// the usable display area with a margin.
+void FitToDesktop(int& width, int& height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    double scale = std::min({1.0, usable.w * 0.95 / width, usable.h * 0.95 / height});
+    width = std::max(1, static_cast<int>(width * scale));
+    height = std::max(1, static_cast<int>(height * scale));
+}
+
+}  // namespace
+
+Renderer::Renderer(RendererOptions options)
+    : m_Options(std::move(options)), m_Context(std::make_shared<detail::RenderContext>()) {
+    switch (m_Options.mode) {
+        case RenderMode::Headless:
+            break;
+        case RenderMode::Offscreen:
+            CreateOffscreenSurface(m_Options.width, m_Options.height);
+            break;
+        case RenderMode::Windowed: {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw RenderError("cannot open the display: " + SdlError());
+            m_OwnsVideo = true;
+            int width = m_Options.width;
+            int height = m_Options.height;
+            FitToDesktop(width, height);
+            m_Window = SDL_CreateWindow(m_Options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!m_Window) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                throw RenderError("cannot open the window: " + SdlError());
+            }
+            m_Context->renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_ACCELERATED);
+            if (!m_Context->renderer) m_Context->renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
+            if (!m_Context->renderer) {
+                SDL_DestroyWindow(m_Window);
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                throw RenderError("cannot create a renderer for the window: " + SdlError());
+            }
+            break;
+        }
+    }
+    if (m_Context->renderer) SDL_SetRenderDrawBlendMode(m_Context->renderer, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+    m_White.reset();
+    if (m_Context->renderer) SDL_DestroyRenderer(m_Context->renderer);
+    m_Context.reset();   // textures still held elsewhere now forget their handles
+    if (m_Surface) SDL_FreeSurface(m_Surface);
+    if (m_Window) SDL_DestroyWindow(m_Window);
+    if (m_OwnsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Renderer::CreateOffscreenSurface(int width, int height) {
+    if (width <= 0 || height <= 0) throw RenderError("the offscreen screen needs a positive size");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) throw RenderError("cannot allocate the offscreen surface: " + SdlError());
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        SDL_FreeSurface(surface);
+        throw RenderError("cannot create the software renderer: " + SdlError());
+    }
+    // Textures belong to one renderer: a new surface means a new renderer, so textures made
+    // for the old one are forgotten (they stop drawing) rather than left dangling.
+    if (m_Context->renderer) SDL_DestroyRenderer(m_Context->renderer);
+    if (m_Surface) SDL_FreeSurface(m_Surface);
+    m_White.reset();
+    m_Context = std::make_shared<detail::RenderContext>();
+    m_Context->renderer = renderer;
+    m_Surface = surface;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+int Renderer::ScreenWidth() const {
+    int w = m_Options.width, h = m_Options.height;
+    if (m_Window && m_Context->renderer) SDL_GetRendererOutputSize(m_Context->renderer, &w, &h);
+    return w;
+}
+
+int Renderer::ScreenHeight() const {
+    int w = m_Options.width, h = m_Options.height;
+    if (m_Window && m_Context->renderer) SDL_GetRendererOutputSize(m_Context->renderer, &w, &h);
+    return h;
+}
+
+void Renderer::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) throw RenderError("a screen needs a positive size");
+    switch (m_Options.mode) {
+        case RenderMode::Headless:
+            break;
+        case RenderMode::Offscreen:
+            if (width != m_Options.width || height != m_Options.height) CreateOffscreenSurface(width, height);
+            break;
+        case RenderMode::Windowed:
+            SDL_SetWindowSize(m_Window, width, height);
+            return;
+    }
+    m_Options.width = width;
+    m_Options.height = height;
+}
+
+uint32_t Renderer::WindowId() const { return m_Window ? SDL_GetWindowID(m_Window) : 0; }
+
+std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface) {
+    if (!surface) throw TextureLoadError("no picture to upload");
+    SDL_Texture* handle = nullptr;
+    if (m_Context->renderer) {
+        handle = SDL_CreateTextureFromSurface(m_Context->renderer, surface);
+        if (!handle) throw TextureLoadError("cannot upload a picture: " + SdlError());
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    }
+    return std::make_shared<Texture>(m_Context, handle, surface->w, surface->h);
+}
+
+std::shared_ptr<Texture> Renderer::LoadTexture(const std::string& path) {
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) throw TextureLoadError("cannot load the picture \"" + path + "\": " + IMG_GetError());
+    try {
+        auto texture = CreateTexture(surface);
+        SDL_FreeSurface(surface);
+        return texture;
+    } catch (...) {
+        SDL_FreeSurface(surface);
+        throw;
+    }
+}
+
+std::shared_ptr<Texture> Renderer::LoadTextureFromMemory(std::string_view bytes, const std::string& what) {
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (!surface) throw TextureLoadError("cannot decode the " + what + ": " + IMG_GetError());
+    try {
+        auto texture = CreateTexture(surface);
+        SDL_FreeSurface(surface);
+        return texture;
+    } catch (...) {
+        SDL_FreeSurface(surface);
+        throw;
+    }
+}
+
+const std::shared_ptr<Texture>& Renderer::WhiteTexture() {
+    if (!m_White) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) throw RenderError("cannot allocate a surface: " + SdlError());
+        SDL_FillRect(surface, nullptr, 0xFFFFFFFFu);
+        m_White = CreateTexture(surface);
+        SDL_FreeSurface(surface);
+    }
+    return m_White;
+}
+
+void Renderer::Render(const DrawList& list) {
+    m_LastDrawCalls = 0;
+    if (!m_Context->renderer) return;
+    Draw(list);
+    m_LastList = &list;
+    SDL_RenderPresent(m_Context->renderer);
+}
+
+void Renderer::Draw(const DrawList& list) {
+    SDL_Renderer* renderer = m_Context->renderer;
+    const Color& clear = m_Options.clearColor;
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
+    SDL_RenderClear(renderer);
+
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.Vertices().data());
+    int vertexCount = static_cast<int>(list.Vertices().size());
+    bool clipped = false;
+    for (const DrawCommand& command : list.Commands()) {
+        if (command.clipped) {
+            SDL_Rect clip{command.clipX, command.clipY, command.clipW, command.clipH};
+            SDL_RenderSetClipRect(renderer, &clip);
+            clipped = true;
+        } else if (clipped) {
+            SDL_RenderSetClipRect(renderer, nullptr);
+            clipped = false;
+        }
+        SDL_RenderGeometry(renderer, command.texture, vertices, vertexCount,
+                           list.Indices().data() + command.firstIndex, command.indexCount);
+        ++m_LastDrawCalls;
+    }
+    if (clipped) SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+SDL_Surface* Renderer::ReadPixels() {
+    if (!m_Context->renderer) throw RenderError("a headless run has no pixels to read");
+    if (m_Surface) return SDL_ConvertSurfaceFormat(m_Surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    // A window's back buffer is undefined after it was shown, so draw the last frame again.
+    if (m_LastList) Draw(*m_LastList);
+    int w = ScreenWidth(), h = ScreenHeight();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) throw RenderError("cannot allocate a surface: " + SdlError());
+    if (SDL_RenderReadPixels(m_Context->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) != 0) {
+        SDL_FreeSurface(surface);
+        throw RenderError("cannot read the window's pixels: " + SdlError());
+    }
+    return surface;
+}
+
+void Renderer::SaveScreenshot(const std::string& path) {
+    SDL_Surface* surface = ReadPixels();
+    int result = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    if (result != 0) throw RenderError("cannot write the screenshot \"" + path + "\": " + IMG_GetError());
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+// The display: a resizable portrait window, an offscreen software surface in memory (same
+// pixels on every run, no display needed) or nothing at all (headless). It uploads textures,
+// draws a frame's DrawList and writes screenshots. Registered as a service of the
+// Application; main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Geometry.h"
+#include "engine/render/Texture.h"
+
+struct SDL_Surface;
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+enum class RenderMode { Windowed, Offscreen, Headless };
+
+class RenderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RendererOptions {
+    RenderMode mode = RenderMode::Offscreen;
+    // The design size. A window opens at this size scaled down to fit the desktop; the
+    // offscreen and headless screens are exactly this size.
+    int width = 720;
+    int height = 1280;
+    std::string title = "Orchard";
+    Color clearColor{0, 0, 0, 1};
+};
+
+namespace detail {
+struct RenderContext {
+    SDL_Renderer* renderer = nullptr;
+};
+}  // namespace detail
+
+class Renderer {
+public:
+    // Throws RenderError when the window or surface cannot be made.
+    explicit Renderer(RendererOptions options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    RenderMode Mode() const { return m_Options.mode; }
+    bool CanDraw() const { return m_Context->renderer != nullptr; }
+    // The drawable size in pixels (the window's current size when windowed).
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+    // Offscreen and headless: change the simulated screen. Windowed: resize the window.
+    void SetScreenSize(int width, int height);
+    SDL_Window* Window() const { return m_Window; }
+    uint32_t WindowId() const;
+
+    // Textures; throw TextureLoadError with the path or reason.
+    std::shared_ptr<Texture> LoadTexture(const std::string& path);
+    std::shared_ptr<Texture> LoadTextureFromMemory(std::string_view bytes, const std::string& what = "picture");
+    // Takes a copy of the surface's pixels; the caller keeps the surface.
+    std::shared_ptr<Texture> CreateTexture(SDL_Surface* surface);
+    // A 1x1 opaque white texture, for flat colour through textured paths.
+    const std::shared_ptr<Texture>& WhiteTexture();
+
+    // Clears, draws the list and shows the result. Does nothing headless.
+    void Render(const DrawList& list);
+    void SetClearColor(Color color) { m_Options.clearColor = color; }
+
+    // Writes what was last rendered as PNG. Throws RenderError headless or on failure.
+    void SaveScreenshot(const std::string& path);
+    // The last frame's pixels as a new ARGB8888 surface (caller frees), for comparisons.
+    SDL_Surface* ReadPixels();
+
+    // Draw calls and triangles of the last Render.
+    int LastDrawCalls() const { return m_LastDrawCalls; }
+
+private:
+    void CreateOffscreenSurface(int width, int height);
+    void Draw(const DrawList& list);
+
+    RendererOptions m_Options;
+    std::shared_ptr<detail::RenderContext> m_Context;
+    SDL_Window* m_Window = nullptr;
+    SDL_Surface* m_Surface = nullptr;   // offscreen target
+    bool m_OwnsVideo = false;
+    std::shared_ptr<Texture> m_White;
+    int m_LastDrawCalls = 0;
+    // The list of the last Render; its owner keeps it until it builds the next frame.
+    const DrawList* m_LastList = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// Rich-text markup for labels: <b>, <i>, <size=N> and <color=...> (a "#RRGGBB" value or a
+// colour name, bare or in single or double quotes), nested. A tag that is unknown, malformed,
+// never closed or closed out of order is kept as plain text, so a label never loses
+// characters to the parser. Pure functions; any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Geometry.h"
+
+namespace engine {
+
+struct TextStyle {
+    bool bold = false;
+    bool italic = false;
+    int size = 0;                  // point size; 0 means the label's own size
+    std::optional<Color> color;    // none means the label's own colour
+
+    friend bool operator==(const TextStyle&, const TextStyle&) = default;
+};
+
+struct TextRun {
+    std::string text;
+    TextStyle style;
+
+    friend bool operator==(const TextRun&, const TextRun&) = default;
+};
+
+// Splits markup into runs of one style each; neighbouring runs of equal style are merged
+// and empty runs dropped.
+std::vector<TextRun> ParseRichText(std::string_view markup);
+
+// The text a player would read: the runs joined without their markup.
+std::string StripRichText(std::string_view markup);
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+// Lays out rich-text runs into lines inside a box: per-character font fallback, wrapping
+// that may break CJK text between any two characters and other text at spaces (a word
+// longer than the line is cut where it must be), alignment, line spacing and overflow.
+// All measures are in pixels at the size the label is drawn. Main thread only (it uses the
+// font library's faces).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/FontLibrary.h"
+#include "engine/render/Geometry.h"
+#include "engine/render/RichText.h"
+
+namespace engine {
+
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+enum class HorizontalWrapMode { Wrap, Overflow };
+enum class VerticalWrapMode { Truncate, Overflow };
+
+struct TextSettings {
+    int fontSize = 24;             // pixels
+    bool bold = false;
+    bool italic = false;
+    Color color;
+    float lineSpacing = 1.0f;      // multiplier of the font's line height
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool richText = true;
+    float width = 0;               // the box; 0 width with wrapping means no wrapping
+    float height = 0;
+
+    friend bool operator==(const TextSettings&, const TextSettings&) = default;
+};
+
+// One stretch of a line drawn with one face and colour.
+struct TextPiece {
+    std::string text;              // UTF-8
+    TTF_Font* face = nullptr;
+    Color color;
+    float x = 0;                   // left edge, relative to the layout box
+    float y = 0;                   // top edge of the face's line box
+    float width = 0;
+};
+
+struct TextLine {
+    std::vector<TextPiece> pieces;
+    float width = 0;
+    float top = 0;
+    float height = 0;
+};
+
+struct TextLayoutResult {
+    std::vector<TextLine> lines;
+    float width = 0;               // widest line
+    float height = 0;              // all lines, with spacing
+    // Where the lines land inside the box after alignment (may exceed it when overflowing).
+    RectF bounds;
+};
+
+TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view text, const TextSettings& settings);
+
+// Whether a character may be broken before and after without a space (CJK ideographs,
+// kana, hangul, full-width forms and CJK punctuation).
+bool IsBreakAnywhere(char32_t codepoint);
+
+// Decodes one UTF-8 character at text[pos], advancing pos; malformed bytes give U+FFFD.
+char32_t DecodeUtf8(std::string_view text, size_t& pos);
+
+}  // namespace engine

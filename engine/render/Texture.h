@@ -1,0 +1,42 @@
+// A picture uploaded to the renderer. Shared-owned; main thread only. A texture may outlive
+// its renderer (a cached sprite at shutdown): it then only forgets its handle. In headless
+// mode a texture keeps its size and no pixels.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+struct SDL_Texture;
+
+namespace engine {
+
+class TextureLoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace detail {
+struct RenderContext;
+}
+
+class Texture {
+public:
+    Texture(std::weak_ptr<detail::RenderContext> context, SDL_Texture* handle, int width, int height);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+    // Null in headless mode or after the renderer has gone.
+    SDL_Texture* Handle() const;
+
+private:
+    std::weak_ptr<detail::RenderContext> m_Context;
+    SDL_Texture* m_Handle = nullptr;
+    int m_Width = 0;
+    int m_Height = 0;
+};
+
+}  // namespace engine
