@@ -1,0 +1,79 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace engine {
+namespace {
+
+Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+    return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+}
+
+TEST(Renderer, OffscreenDrawsQuadsAndClipsThem) {
+    Renderer renderer(RendererOptions{RenderMode::Offscreen, 64, 32});
+    DrawList list;
+    list.AddQuad(nullptr, RectF{0, 0, 32, 32}, RectF{0, 0, 1, 1}, Color{1, 0, 0, 1});
+    list.PushClip(RectF{32, 0, 8, 32});
+    list.AddQuad(nullptr, RectF{32, 0, 32, 32}, RectF{0, 0, 1, 1}, Color{0, 0, 1, 1});
+    list.PopClip();
+    renderer.Render(list);
+
+    SDL_Surface* pixels = renderer.ReadPixels();
+    EXPECT_EQ(PixelAt(pixels, 10, 10), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(pixels, 35, 10), 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(pixels, 50, 10), 0xFF000000u);   // outside the clip: clear colour
+    SDL_FreeSurface(pixels);
+}
+
+TEST(Renderer, ConsecutiveQuadsOfOneTextureBatchIntoOneCall) {
+    Renderer renderer(RendererOptions{RenderMode::Offscreen, 16, 16});
+    auto white = renderer.WhiteTexture();
+    DrawList list;
+    for (int i = 0; i < 10; ++i) list.AddQuad(white.get(), RectF{float(i), 0, 1, 1}, RectF{0, 0, 1, 1}, Color{});
+    list.AddQuad(nullptr, RectF{0, 5, 1, 1}, RectF{0, 0, 1, 1}, Color{});
+    list.AddQuad(white.get(), RectF{0, 8, 1, 1}, RectF{0, 0, 1, 1}, Color{});
+    renderer.Render(list);
+    EXPECT_EQ(list.Commands().size(), 3u);
+    EXPECT_EQ(renderer.LastDrawCalls(), 3);
+}
+
+TEST(Renderer, ScreenshotRoundTripsThroughPng) {
+    Renderer renderer(RendererOptions{RenderMode::Offscreen, 20, 10});
+    DrawList list;
+    list.AddQuad(nullptr, RectF{0, 0, 10, 10}, RectF{0, 0, 1, 1}, Color::FromRgba8(0x12, 0x34, 0x56));
+    renderer.Render(list);
+    auto path = (std::filesystem::temp_directory_path() / "render_roundtrip.png").string();
+    renderer.SaveScreenshot(path);
+    auto texture = renderer.LoadTexture(path);
+    EXPECT_EQ(texture->Width(), 20);
+    EXPECT_EQ(texture->Height(), 10);
+    std::filesystem::remove(path);
+
+    EXPECT_THROW(renderer.LoadTexture("/nonexistent.png"), TextureLoadError);
+    EXPECT_THROW(renderer.LoadTextureFromMemory("not a picture"), TextureLoadError);
+}
+
+TEST(Renderer, HeadlessKeepsSizesAndDrawsNothing) {
+    Renderer renderer(RendererOptions{RenderMode::Headless, 1080, 2340});
+    EXPECT_FALSE(renderer.CanDraw());
+    EXPECT_EQ(renderer.ScreenWidth(), 1080);
+    EXPECT_EQ(renderer.WhiteTexture()->Width(), 1);
+    EXPECT_EQ(renderer.WhiteTexture()->Handle(), nullptr);
+    EXPECT_THROW(renderer.SaveScreenshot("/tmp/never.png"), RenderError);
+}
+
+TEST(Renderer, TexturesOutlivingTheRendererForgetTheirHandle) {
+    std::shared_ptr<Texture> kept;
+    {
+        Renderer renderer(RendererOptions{RenderMode::Offscreen, 4, 4});
+        kept = renderer.WhiteTexture();
+        EXPECT_NE(kept->Handle(), nullptr);
+    }
+    EXPECT_EQ(kept->Handle(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine

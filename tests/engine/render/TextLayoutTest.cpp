@@ -1,0 +1,128 @@
+#include "engine/render/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/TextCache.h"
+
+namespace engine {
+namespace {
+
+class TextLayoutTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { fonts = new FontLibrary(); }
+    static void TearDownTestSuite() {
+        delete fonts;
+        fonts = nullptr;
+    }
+
+    static std::vector<std::string> Lines(const TextLayoutResult& layout) {
+        std::vector<std::string> lines;
+        for (const auto& line : layout.lines) {
+            std::string text;
+            for (const auto& piece : line.pieces) text += piece.text;
+            lines.push_back(text);
+        }
+        return lines;
+    }
+
+    static float Width(std::string_view text, int size = 24) {
+        TextSettings s;
+        s.fontSize = size;
+        s.horizontalOverflow = HorizontalWrapMode::Overflow;
+        return LayoutText(*fonts, text, s).width;
+    }
+
+    static FontLibrary* fonts;
+};
+
+FontLibrary* TextLayoutTest::fonts = nullptr;
+
+TEST_F(TextLayoutTest, FindsAnInstalledCjkFontThroughFontconfig) {
+    const FontFile& primary = fonts->Primary();
+    EXPECT_TRUE(primary.family == "Noto Sans CJK SC" || primary.family == "WenQuanYi Micro Hei") << primary.family;
+    EXPECT_FALSE(primary.path.empty());
+}
+
+TEST(FontLibrary, ReportsClearlyWhenNoFontIsFound) {
+    FontOptions options;
+    options.families = {"No Such Font Family 42"};
+    try {
+        FontLibrary fonts(options);
+        FAIL() << "expected FontNotFoundError";
+    } catch (const FontNotFoundError& e) {
+        EXPECT_NE(std::string(e.what()).find("No Such Font Family 42"), std::string::npos) << e.what();
+    }
+    options.fontPath = "/nonexistent/font.ttf";
+    EXPECT_THROW(FontLibrary{options}, FontNotFoundError);
+}
+
+TEST_F(TextLayoutTest, ChineseBreaksBetweenAnyTwoCharacters) {
+    float perChar = Width("正");
+    TextSettings s;
+    s.fontSize = 24;
+    s.width = perChar * 4 + 1;
+    auto layout = LayoutText(*fonts, "恭喜获得十元现金红包", s);
+    EXPECT_EQ(Lines(layout), (std::vector<std::string>{"恭喜获得", "十元现金", "红包"}));
+    EXPECT_LE(layout.width, s.width);
+}
+
+TEST_F(TextLayoutTest, LatinBreaksAtSpacesAndCutsOverlongWords) {
+    TextSettings s;
+    s.fontSize = 24;
+    s.width = Width("hello world") + 1;
+    EXPECT_EQ(Lines(LayoutText(*fonts, "hello world again", s)), (std::vector<std::string>{"hello world", "again"}));
+
+    s.width = Width("abcde") + 1;
+    auto lines = Lines(LayoutText(*fonts, "abcdefghij", s));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0] + lines[1], "abcdefghij");
+}
+
+TEST_F(TextLayoutTest, MixedTextBreaksBeforeAChineseCharacterWithoutSplittingAWord) {
+    TextSettings s;
+    s.fontSize = 24;
+    s.width = Width("得到water") + 1;
+    EXPECT_EQ(Lines(LayoutText(*fonts, "得到water奖励", s)), (std::vector<std::string>{"得到water", "奖励"}));
+}
+
+TEST_F(TextLayoutTest, NewlinesAlignmentAndTruncation) {
+    TextSettings s;
+    s.fontSize = 24;
+    s.width = 300;
+    s.height = 1000;
+    s.alignment = TextAnchor::MiddleCenter;
+    auto layout = LayoutText(*fonts, "一\n二三", s);
+    ASSERT_EQ(layout.lines.size(), 2u);
+    // Centred lines: equal margins left and right.
+    const auto& second = layout.lines[1];
+    EXPECT_NEAR(second.pieces.front().x, (300 - second.width) / 2, 1.0f);
+    EXPECT_NEAR(layout.bounds.y, (1000 - layout.height) / 2, 1.0f);
+
+    s.alignment = TextAnchor::UpperLeft;
+    s.height = layout.lines[0].height + 1;   // room for one line
+    EXPECT_EQ(LayoutText(*fonts, "一\n二三", s).lines.size(), 1u);
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    EXPECT_EQ(LayoutText(*fonts, "一\n二三", s).lines.size(), 2u);
+}
+
+TEST_F(TextLayoutTest, RichTextSizeChangesTheLineHeight) {
+    TextSettings s;
+    s.fontSize = 20;
+    float plain = LayoutText(*fonts, "恭喜获得", s).height;
+    float big = LayoutText(*fonts, "恭喜<size=40>获得</size>", s).height;
+    EXPECT_GT(big, plain * 1.5f);
+}
+
+TEST_F(TextLayoutTest, CacheRebuildsOnlyWhenSomethingChanged) {
+    TextCache cache;
+    TextSettings s;
+    EXPECT_TRUE(cache.Update(*fonts, nullptr, "当前奶牛3只", s));
+    EXPECT_FALSE(cache.Update(*fonts, nullptr, "当前奶牛3只", s));
+    EXPECT_TRUE(cache.Update(*fonts, nullptr, "当前奶牛4只", s));
+    s.fontSize = 30;
+    EXPECT_TRUE(cache.Update(*fonts, nullptr, "当前奶牛4只", s));
+    EXPECT_EQ(cache.Rebuilds(), 3);
+}
+
+}  // namespace
+}  // namespace engine
