@@ -1,0 +1,124 @@
+#include "devserver/Database.h"
+
+#include <sqlite3.h>
+
+namespace devserver {
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
+    throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+}  // namespace
+
+Statement::Statement(sqlite3* db, std::string_view sql) : m_Db(db) {
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_Stmt, nullptr) != SQLITE_OK) {
+        Fail(db, "prepare failed");
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(m_Stmt); }
+
+Statement& Statement::Bind(int index, int64_t value) {
+    if (sqlite3_bind_int64(m_Stmt, index, value) != SQLITE_OK) Fail(m_Db, "bind failed");
+    return *this;
+}
+
+Statement& Statement::Bind(int index, std::string_view text) {
+    if (sqlite3_bind_text(m_Stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK) {
+        Fail(m_Db, "bind failed");
+    }
+    return *this;
+}
+
+bool Statement::Step() {
+    int rc = sqlite3_step(m_Stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Fail(m_Db, "step failed");
+}
+
+void Statement::Run() {
+    while (Step()) {
+    }
+}
+
+int64_t Statement::Int(int column) const { return sqlite3_column_int64(m_Stmt, column); }
+
+std::string Statement::Text(int column) const {
+    const auto* text = sqlite3_column_text(m_Stmt, column);
+    if (!text) return {};
+    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(m_Stmt, column)));
+}
+
+bool Statement::IsNull(int column) const { return sqlite3_column_type(m_Stmt, column) == SQLITE_NULL; }
+
+Database::Database(const std::string& path) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &m_Db, flags, nullptr) != SQLITE_OK) {
+        std::string message = "cannot open database " + path + ": " + (m_Db ? sqlite3_errmsg(m_Db) : "out of memory");
+        sqlite3_close(m_Db);
+        throw DatabaseError(message);
+    }
+    sqlite3_busy_timeout(m_Db, 10000);
+    ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+}
+
+Database::~Database() { sqlite3_close(m_Db); }
+
+void Database::ExecScript(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(m_Db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw DatabaseError("script failed: " + message);
+    }
+}
+
+int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(m_Db); }
+
+int Database::Changes() const { return sqlite3_changes(m_Db); }
+
+Transaction::Transaction(Database& db) : m_Db(db) { m_Db.ExecScript("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+    if (m_Done) return;
+    try {
+        m_Db.ExecScript("ROLLBACK");
+    } catch (const DatabaseError&) {
+        // SQLite may already have rolled back on its own after an error; nothing is left to undo.
+    }
+}
+
+void Transaction::Commit() {
+    m_Db.ExecScript("COMMIT");
+    m_Done = true;
+}
+
+ConnectionPool::ConnectionPool(std::string path, int size) {
+    for (int i = 0; i < size; ++i) m_Idle.push_back(std::make_unique<Database>(path));
+}
+
+ConnectionPool::Lease ConnectionPool::Acquire() {
+    std::unique_lock lock(m_Mutex);
+    m_Free.wait(lock, [this] { return !m_Idle.empty(); });
+    auto db = std::move(m_Idle.back());
+    m_Idle.pop_back();
+    return Lease(*this, std::move(db));
+}
+
+void ConnectionPool::Release(std::unique_ptr<Database> db) {
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Idle.push_back(std::move(db));
+    }
+    m_Free.notify_one();
+}
+
+ConnectionPool::Lease::~Lease() {
+    if (m_Db) m_Pool->Release(std::move(m_Db));
+}
+
+}  // namespace devserver

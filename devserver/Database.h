@@ -1,0 +1,116 @@
+// A thin RAII layer over the SQLite C API: a connection, prepared statements with bound
+// parameters, an immediate transaction and a small pool of connections. A connection and its
+// statements belong to one thread at a time; the pool hands them out.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace devserver {
+
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Parameters are numbered from 1, as SQLite counts them.
+    Statement& Bind(int index, int64_t value);
+    Statement& Bind(int index, int value) { return Bind(index, static_cast<int64_t>(value)); }
+    Statement& Bind(int index, std::string_view text);
+    Statement& Bind(int index, const char* text) { return Bind(index, std::string_view(text)); }
+    Statement& Bind(int index, const std::string& text) { return Bind(index, std::string_view(text)); }
+
+    // True while a row is available; false when the statement has finished.
+    bool Step();
+    // Runs a statement that returns no rows (or whose rows are ignored).
+    void Run();
+
+    int64_t Int(int column) const;
+    std::string Text(int column) const;
+    bool IsNull(int column) const;
+
+private:
+    sqlite3* m_Db;
+    sqlite3_stmt* m_Stmt = nullptr;
+};
+
+class Database {
+public:
+    // Opens (creating when needed) the database file in WAL mode with a busy timeout, so
+    // concurrent writers wait for each other instead of failing.
+    explicit Database(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // For schema scripts only: runs text without parameters.
+    void ExecScript(const char* sql);
+    Statement Prepare(std::string_view sql) { return Statement(m_Db, sql); }
+    int64_t LastInsertId() const;
+    int Changes() const;
+
+private:
+    sqlite3* m_Db = nullptr;
+};
+
+// BEGIN IMMEDIATE takes the write lock up front: every request may write, and taking the
+// lock late would let two readers deadlock on their upgrade. Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+
+private:
+    Database& m_Db;
+    bool m_Done = false;
+};
+
+class ConnectionPool {
+public:
+    ConnectionPool(std::string path, int size);
+
+    class Lease {
+    public:
+        Lease(ConnectionPool& pool, std::unique_ptr<Database> db) : m_Pool(&pool), m_Db(std::move(db)) {}
+        Lease(Lease&& other) noexcept = default;
+        ~Lease();
+        Database& operator*() { return *m_Db; }
+        Database* operator->() { return m_Db.get(); }
+
+    private:
+        ConnectionPool* m_Pool;
+        std::unique_ptr<Database> m_Db;
+    };
+
+    // Blocks until a connection is free.
+    Lease Acquire();
+
+private:
+    void Release(std::unique_ptr<Database> db);
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Free;
+    std::vector<std::unique_ptr<Database>> m_Idle;
+};
+
+}  // namespace devserver

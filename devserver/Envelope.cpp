@@ -1,0 +1,109 @@
+#include "devserver/Envelope.h"
+
+#include <cctype>
+
+#include "devserver/Codes.h"
+#include "engine/crypto/Aes.h"
+#include "engine/crypto/Base64.h"
+#include "engine/crypto/CryptoError.h"
+#include "engine/crypto/Md5.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr int kBadRequest = 400;
+constexpr int kOkStatus = 200;
+
+[[noreturn]] void Malformed(int code, const std::string& message) { throw EnvelopeError(kBadRequest, code, message); }
+
+// Constant time, so a forged signature learns nothing from how long the comparison took.
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+}  // namespace
+
+std::string SignText(std::string_view payloadText, std::string_view signKey, int64_t t) {
+    std::string input;
+    input.reserve(payloadText.size() + signKey.size() + 20);
+    input.append(payloadText).append(signKey).append(std::to_string(t));
+    return engine::Md5Hex(input);
+}
+
+std::string EncryptText(std::string_view plain, std::string_view key) {
+    return engine::Base64UrlEncode(engine::AesCfbSeal(key, plain));
+}
+
+std::string DecryptText(std::string_view text, std::string_view key) {
+    std::string bytes;
+    try {
+        bytes = engine::Base64UrlDecode(text);
+    } catch (const engine::Base64DecodeError&) {
+        Malformed(codes::kBadCipherText, "params is not URL-safe Base64");
+    }
+    // One IV and at least one block of cipher text; CFB with PKCS#7 always yields whole blocks.
+    if (bytes.size() < 32 || bytes.size() % 16 != 0) Malformed(codes::kBadCipherText, "params has a bad length");
+    try {
+        return engine::AesCfbOpen(key, bytes);
+    } catch (const engine::CryptoError&) {
+        Malformed(codes::kBadCipherText, "params does not decrypt (bad padding)");
+    }
+}
+
+OpenedRequest OpenRequest(std::string_view body, const EnvelopeKeys& keys, int64_t now, int64_t windowSeconds) {
+    engine::Json outer;
+    try {
+        outer = engine::ParseJson(body);
+    } catch (const engine::JsonParseError&) {
+        Malformed(codes::kMalformedEnvelope, "body is not JSON");
+    }
+    if (!outer.is_object()) Malformed(codes::kMalformedEnvelope, "body is not a JSON object");
+    auto t = outer.find("t");
+    auto sign = outer.find("sign");
+    auto params = outer.find("params");
+    if (t == outer.end() || !t->is_number_integer()) Malformed(codes::kMalformedEnvelope, "member t is missing or not an integer");
+    if (sign == outer.end() || !sign->is_string()) Malformed(codes::kMalformedEnvelope, "member sign is missing or not a string");
+    if (params == outer.end() || !params->is_string()) Malformed(codes::kMalformedEnvelope, "member params is missing or not a string");
+
+    OpenedRequest opened;
+    opened.timestamp = t->get<int64_t>();
+    std::string payloadText = DecryptText(params->get_ref<const std::string&>(), keys.aesKey);
+
+    if (!SameText(SignText(payloadText, keys.signKey, opened.timestamp), sign->get_ref<const std::string&>())) {
+        throw EnvelopeError(kOkStatus, codes::kBadSignature, "signature does not match");
+    }
+    int64_t skew = opened.timestamp - now;
+    if (skew > windowSeconds || skew < -windowSeconds) {
+        throw EnvelopeError(kOkStatus, codes::kStaleTimestamp, "timestamp outside the accepted window");
+    }
+    try {
+        opened.payload = engine::ParseJson(payloadText);
+    } catch (const engine::JsonParseError&) {
+        Malformed(codes::kBadPayload, "payload is not JSON");
+    }
+    if (!opened.payload.is_object()) Malformed(codes::kBadPayload, "payload is not a JSON object");
+    return opened;
+}
+
+std::string SealReply(int code, std::string_view message, const engine::Json& data, const EnvelopeKeys& keys) {
+    engine::Json reply = engine::Json::object();
+    reply["code"] = code;
+    reply["message"] = std::string(message);
+    reply["data"] = code == codes::kOk && !data.is_null() ? EncryptText(engine::DumpCompact(data), keys.aesKey) : std::string();
+    return engine::DumpCompact(reply);
+}
+
+std::string SealRequest(const engine::Json& payload, int64_t t, const EnvelopeKeys& keys) {
+    std::string payloadText = engine::DumpIndented(payload);
+    engine::Json outer = engine::Json::object();
+    outer["t"] = t;
+    outer["sign"] = SignText(payloadText, keys.signKey, t);
+    outer["params"] = EncryptText(payloadText, keys.aesKey);
+    return engine::DumpIndented(outer);
+}
+
+}  // namespace devserver

@@ -1,0 +1,33 @@
+// Rules shared between the route files: the pasture summary, what one watering sets off in
+// the other activities, and the grants that a later reward submit may redeem. All of them
+// run inside the request's transaction.
+#pragma once
+
+#include <cstdint>
+
+#include "client/server/records.h"
+#include "devserver/Route.h"
+
+namespace devserver {
+
+inline constexpr int kLandCount = 5;
+inline constexpr int64_t kClockInFeedsPerDay = 10;
+
+CowInfoResponse BuildPastureInfo(RouteContext& ctx);
+
+// Collect-phone draws granted by a watering (0 or 1), after the clock-in and the partner
+// energy that the same watering earns have been booked.
+int ApplyFeedSideEffects(RouteContext& ctx, int64_t todayFeedCount);
+
+ClockInInfo BuildClockInInfo(RouteContext& ctx);
+PartnerInfoRespond BuildPartnerInfo(RouteContext& ctx);
+
+// A prize that a draw announced and a reward popup pays out through /api/reward/submit
+// with source 0; see RULES.md.
+void AddPendingGrant(RouteContext& ctx, int rewardType, int64_t amount);
+bool TakePendingGrant(RouteContext& ctx, int rewardType, int64_t amount);
+
+// Yuan as the float of the partner records, from fen.
+inline float Yuan(int64_t fen) { return static_cast<float>(fen) / 100.0f; }
+
+}  // namespace devserver

@@ -1,0 +1,329 @@
+// The pasture: watering, cows and their production tasks, the tree-age milk rewards, reward
+// submission with its caps, and the lucky wheel's counters.
+#include <algorithm>
+#include <array>
+
+#include "devserver/Database.h"
+#include "devserver/GameRules.h"
+#include "devserver/ServerClock.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr int64_t kMaxFeedGrams = 10000;
+constexpr int64_t kTodayRewardFeeds = 5;
+constexpr int64_t kTodayRewardHour = 12;  // local time from which today's timed reward opens
+constexpr int64_t kTodayRewardQuantityCap = 2000;
+constexpr int64_t kWheelFreeSpinsPerDay = 3;
+constexpr int64_t kWheelSpinsPerDay = 23;
+constexpr int64_t kMaxGrassTimes = 5;
+
+struct YieldTask {
+    int id;
+    const char* title;
+    int needFeeds;
+    int rewardCows;
+};
+constexpr std::array<YieldTask, 4> kYieldTasks{{
+    {1, "累计浇水50次", 50, 1},
+    {2, "累计浇水200次", 200, 1},
+    {3, "累计浇水500次", 500, 1},
+    {4, "累计浇水1000次", 1000, 1},
+}};
+
+struct TreeAgeMilestone {
+    int id;
+    int milk;
+    int rewardCash;
+    const char* text;
+};
+constexpr std::array<TreeAgeMilestone, 5> kTreeAgeMilestones{{
+    {1, 10, 30, "0.3元"},
+    {2, 50, 50, "0.5元"},
+    {3, 100, 100, "1元"},
+    {4, 300, 200, "2元"},
+    {5, 1000, 500, "5元"},
+}};
+
+int64_t TodayRewardAmount(int64_t todayQuantity) {
+    return 100 + std::min(todayQuantity, kTodayRewardQuantityCap) / 10;
+}
+
+int64_t YesterdayRewardAmount(int64_t yesterdayQuantity) {
+    if (yesterdayQuantity > 1001) return 500;
+    if (yesterdayQuantity < 4) return 1;
+    return yesterdayQuantity / 2;
+}
+
+engine::Json PastureInfo(RouteContext& ctx) { return engine::ToJson(BuildPastureInfo(ctx)); }
+
+engine::Json Feed(RouteContext& ctx) {
+    auto request = ctx.Read<FeedRequest>();
+    int64_t grams = RequireRange(request.grass, 1, kMaxFeedGrams, "grass");
+    auto& u = ctx.User();
+    if (grams > u.grass) throw BusinessError(codes::kNotEnoughWater, "水滴不足");
+    u.grass -= grams;
+    u.total_grass_value += grams;
+    u.total_feed_count += 1;
+    int64_t todayCount = AddDaily(ctx.db, u.id, ctx.today, "feed_count", 1);
+    AddDaily(ctx.db, u.id, ctx.today, "feed_quantity", grams);
+    FeedResponse response;
+    response.reward_draw_count = ApplyFeedSideEffects(ctx, todayCount);
+    response.grass = static_cast<int>(u.grass);
+    response.pasture_info = BuildPastureInfo(ctx);
+    return engine::ToJson(response);
+}
+
+engine::Json Adopt(RouteContext& ctx) {
+    auto& u = ctx.User();
+    if (u.adoptable_cows <= 0) throw BusinessError(codes::kNoCowToAdopt, "没有可领养的奶牛");
+    if (u.cow_count >= kLandCount) throw BusinessError(codes::kPastureFull, "牧场已满");
+    u.adoptable_cows -= 1;
+    u.cow_count += 1;
+    return engine::ToJson(BuildPastureInfo(ctx));
+}
+
+std::vector<DrawRewardItem> YieldTaskList(RouteContext& ctx) {
+    std::vector<DrawRewardItem> list;
+    for (const auto& task : kYieldTasks) {
+        DrawRewardItem item;
+        item.id = task.id;
+        item.title = task.title;
+        item.need_count = task.needFeeds;
+        item.reward_cow_count = task.rewardCows;
+        item.current_count = static_cast<int>(std::min<int64_t>(ctx.User().total_feed_count, task.needFeeds));
+        if (HasClaim(ctx.db, ctx.User().id, "yield_task", task.id)) item.status = 2;
+        else item.status = item.current_count >= task.needFeeds ? 1 : 0;
+        list.push_back(item);
+    }
+    return list;
+}
+
+engine::Json YieldInfo(RouteContext& ctx) {
+    RewardInfoResponse response;
+    response.cow_count = static_cast<int>(ctx.User().adoptable_cows);
+    response.task_list = YieldTaskList(ctx);
+    return engine::ToJson(response);
+}
+
+engine::Json YieldDraw(RouteContext& ctx) {
+    auto request = ctx.Read<DrawRewardRequest>();
+    auto task = std::find_if(kYieldTasks.begin(), kYieldTasks.end(), [&](const auto& t) { return t.id == request.task_id; });
+    if (task == kYieldTasks.end()) throw BusinessError(codes::kBadParameter, "bad parameter: unknown task_id");
+    auto& u = ctx.User();
+    if (HasClaim(ctx.db, u.id, "yield_task", task->id)) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
+    if (u.total_feed_count < task->needFeeds) throw BusinessError(codes::kTaskNotDone, "任务未完成");
+    AddClaim(ctx.db, u.id, "yield_task", task->id);
+    u.adoptable_cows += task->rewardCows;
+    DrawRewardResponse response;
+    response.cow_count = static_cast<int>(u.adoptable_cows);
+    response.reward_cow_count = task->rewardCows;
+    response.task_list = YieldTaskList(ctx);
+    return engine::ToJson(response);
+}
+
+engine::Json TreeAgeRewards(RouteContext& ctx) {
+    TreeAgeRewardInfoResponse response;
+    for (const auto& m : kTreeAgeMilestones) {
+        TreeAgeReward item{m.id, m.milk, m.rewardCash, m.text, 0};
+        if (HasClaim(ctx.db, ctx.User().id, "tree_age", m.id)) item.status = 2;
+        else item.status = ctx.User().total_milk >= m.milk ? 1 : 0;
+        response.items.push_back(item);
+    }
+    return engine::ToJson(response);
+}
+
+engine::Json TreeAgeDraw(RouteContext& ctx) {
+    auto request = ctx.Read<TreeAgeRewardDrawRequest>();
+    auto m = std::find_if(kTreeAgeMilestones.begin(), kTreeAgeMilestones.end(),
+                          [&](const auto& x) { return x.id == request.reward_id; });
+    if (m == kTreeAgeMilestones.end()) throw BusinessError(codes::kBadParameter, "bad parameter: unknown reward_id");
+    auto& u = ctx.User();
+    if (HasClaim(ctx.db, u.id, "tree_age", m->id)) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
+    if (u.total_milk < m->milk) throw BusinessError(codes::kRewardNotReached, "尚未达到领取条件");
+    AddClaim(ctx.db, u.id, "tree_age", m->id);
+    u.cash += m->rewardCash;
+    return engine::ToJson(TreeAgeRewardDrawResponse{static_cast<int>(u.cash)});
+}
+
+// Each allowed (type, source) pair: the largest amount one submit may carry and how many
+// submits a day it may make. Pairs that need more than a cap are handled in Submit.
+struct RewardCap {
+    int type;
+    int source;
+    int64_t maxAmount;
+    int64_t perDay;
+};
+constexpr std::array<RewardCap, 10> kRewardCaps{{
+    {3, 1, 200, 30},    // water for a rewarded video
+    {3, 2, 100, 0},     // wheel water, times the multiplier; counted as wheel spins
+    {1, 2, 50, 0},      // wheel cash (fen)
+    {2, 2, 50, 0},      // wheel fruit
+    {4, 2, 1, 0},       // wheel doubling card
+    {3, 3, 500, 10},    // treasure box water
+    {1, 3, 50, 10},     // treasure box cash (fen)
+    {2, 8, 200, 20},    // fruit for a completed growth level
+    {2, 0, 100, 50},    // tree fruit and popups without a source
+    {8, 7, 4, 0},       // the first milk harvest, once per account
+}};
+
+void SpendWheelSpin(RouteContext& ctx) {
+    auto& u = ctx.User();
+    int64_t spins = GetDaily(ctx.db, u.id, ctx.today, "wheel_spins");
+    if (spins >= kWheelSpinsPerDay) throw BusinessError(codes::kRewardOverLimit, "今日转盘次数已用完");
+    SetDaily(ctx.db, u.id, ctx.today, "wheel_spins", spins + 1);
+    if (GetDaily(ctx.db, u.id, ctx.today, "wheel_free_used") < kWheelFreeSpinsPerDay) {
+        AddDaily(ctx.db, u.id, ctx.today, "wheel_free_used", 1);
+    }
+    u.wheel_total_count += 1;
+}
+
+void GrantFruit(UserState& u, int64_t amount) {
+    u.milk += amount;
+    u.total_milk += amount;
+}
+
+engine::Json Submit(RouteContext& ctx) {
+    auto request = ctx.Read<RewardSubmitRequest>();
+    auto cap = std::find_if(kRewardCaps.begin(), kRewardCaps.end(),
+                            [&](const auto& c) { return c.type == request.reward_type && c.source == request.source; });
+    bool pendingCash = request.reward_type == 1 && request.source == 0;
+    bool timed = request.reward_type == 3 && (request.source == 4 || request.source == 5);
+    if (cap == kRewardCaps.end() && !pendingCash && !timed) {
+        throw BusinessError(codes::kRewardNotAllowed, "不支持的奖励类型或来源");
+    }
+    int64_t amount = RequireRange(request.reward, 1, 1000000, "reward");
+    auto& u = ctx.User();
+
+    if (pendingCash) {
+        // Cash without a source only pays a prize that a server-side draw announced.
+        if (!TakePendingGrant(ctx, 1, amount)) throw BusinessError(codes::kRewardNotReady, "没有待领取的现金奖励");
+        u.cash += amount;
+    } else if (timed && request.source == 4) {
+        int64_t yesterday = GetDaily(ctx.db, u.id, ctx.today - 1, "feed_quantity");
+        if (yesterday <= 0) throw BusinessError(codes::kRewardNotReady, "昨日没有浇水");
+        if (GetDaily(ctx.db, u.id, ctx.today, "yesterday_reward") != 0) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
+        if (amount > YesterdayRewardAmount(yesterday)) throw BusinessError(codes::kRewardOverLimit, "奖励数额超出范围");
+        SetDaily(ctx.db, u.id, ctx.today, "yesterday_reward", 1);
+        u.grass += amount;
+    } else if (timed) {
+        if (GetDaily(ctx.db, u.id, ctx.today, "today_reward") != 0) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
+        if (GetDaily(ctx.db, u.id, ctx.today, "feed_count") < kTodayRewardFeeds ||
+            ctx.now < ServerClock::DayStart(ctx.today) + kTodayRewardHour * 3600) {
+            throw BusinessError(codes::kRewardNotReady, "还不能领取");
+        }
+        int64_t quantity = GetDaily(ctx.db, u.id, ctx.today, "feed_quantity");
+        if (amount > TodayRewardAmount(quantity)) throw BusinessError(codes::kRewardOverLimit, "奖励数额超出范围");
+        SetDaily(ctx.db, u.id, ctx.today, "today_reward", 1);
+        u.grass += amount;
+    } else {
+        int64_t maxAmount = cap->maxAmount;
+        if (cap->type == 3 && cap->source == 2) maxAmount *= u.wheel_grass_times;
+        if (amount > maxAmount) throw BusinessError(codes::kRewardOverLimit, "奖励数额超出范围");
+        if (cap->perDay > 0) {
+            std::string counter = "submit_" + std::to_string(cap->type) + "_" + std::to_string(cap->source);
+            if (AddDaily(ctx.db, u.id, ctx.today, counter.c_str(), 1) > cap->perDay) {
+                throw BusinessError(codes::kRewardOverLimit, "今日奖励已达上限");
+            }
+        }
+        if (cap->source == 2) SpendWheelSpin(ctx);
+        if (cap->source == 3) AddDaily(ctx.db, u.id, ctx.today, "box_draws", 1);
+        if (cap->source == 0 && request.reward_type == 2 && TakePendingGrant(ctx, 2, amount)) {
+            // A pending fruit prize does not count against the day's allowance.
+            AddDaily(ctx.db, u.id, ctx.today, "submit_2_0", -1);
+        }
+        switch (request.reward_type) {
+            case 1: u.cash += amount; break;
+            case 2: GrantFruit(u, amount); break;
+            case 3:
+                u.grass += amount;
+                if (cap->source == 2) u.wheel_grass_times = 1;  // a water prize uses up the multiplier
+                break;
+            case 4: u.wheel_grass_times = std::min(u.wheel_grass_times + amount, kMaxGrassTimes); break;
+            case 8:
+                if (HasClaim(ctx.db, u.id, "first_milk", 1)) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
+                AddClaim(ctx.db, u.id, "first_milk", 1);
+                GrantFruit(u, amount);
+                u.adoptable_cows += 1;  // the first harvest leads straight to adopting a cow
+                break;
+            default: break;
+        }
+    }
+
+    RewardSubmitResponse response;
+    response.cash = static_cast<int>(u.cash);
+    response.grass = static_cast<int>(u.grass);
+    response.milk = static_cast<int>(u.milk);
+    response.wheel_total_count = static_cast<int>(u.wheel_total_count);
+    response.wheel_free_count =
+        static_cast<int>(std::max<int64_t>(0, kWheelFreeSpinsPerDay - GetDaily(ctx.db, u.id, ctx.today, "wheel_free_used")));
+    response.wheel_water_times = static_cast<int>(u.wheel_grass_times);
+    response.draw_box_reward_count = static_cast<int>(GetDaily(ctx.db, u.id, ctx.today, "box_draws"));
+    response.has_draw_yesterday_grass_reward = static_cast<int>(GetDaily(ctx.db, u.id, ctx.today, "yesterday_reward"));
+    response.has_draw_today_grass_reward = static_cast<int>(GetDaily(ctx.db, u.id, ctx.today, "today_reward"));
+    return engine::ToJson(response);
+}
+
+engine::Json WheelInfo(RouteContext& ctx) {
+    auto& u = ctx.User();
+    WheelInfoResponse response;
+    response.total_count = static_cast<int>(u.wheel_total_count);
+    response.free_count =
+        static_cast<int>(std::max<int64_t>(0, kWheelFreeSpinsPerDay - GetDaily(ctx.db, u.id, ctx.today, "wheel_free_used")));
+    response.grass_times = static_cast<int>(u.wheel_grass_times);
+    return engine::ToJson(response);
+}
+
+}  // namespace
+
+CowInfoResponse BuildPastureInfo(RouteContext& ctx) {
+    auto& u = ctx.User();
+    CowInfoResponse info;
+    for (int land = 1; land <= kLandCount; ++land) info.cow_list.push_back(CowList{land, land <= u.cow_count ? 1 : 0});
+    int64_t todayQuantity = GetDaily(ctx.db, u.id, ctx.today, "feed_quantity");
+    info.total_grass_value = static_cast<int>(u.total_grass_value);
+    info.total_feed_count = static_cast<int>(u.total_feed_count);
+    info.today_feed_count = static_cast<int>(GetDaily(ctx.db, u.id, ctx.today, "feed_count"));
+    info.total_feed_quantity = static_cast<int>(u.total_grass_value);
+    info.today_feed_quantity = static_cast<int>(todayQuantity);
+    info.yesterday_feed_quantity = static_cast<int>(GetDaily(ctx.db, u.id, ctx.today - 1, "feed_quantity"));
+    info.today_reward_feed_quantity = static_cast<int>(std::min(todayQuantity, kTodayRewardQuantityCap));
+    info.has_draw_yesterday_grass_reward = static_cast<int>(GetDaily(ctx.db, u.id, ctx.today, "yesterday_reward"));
+    info.has_draw_today_grass_reward = static_cast<int>(GetDaily(ctx.db, u.id, ctx.today, "today_reward"));
+    info.today_reward_can_draw_time = static_cast<int>(ServerClock::DayStart(ctx.today) + kTodayRewardHour * 3600);
+    info.draw_box_reward_count = static_cast<int>(GetDaily(ctx.db, u.id, ctx.today, "box_draws"));
+    info.today_get_grass = info.has_draw_yesterday_grass_reward;
+    return info;
+}
+
+void AddPendingGrant(RouteContext& ctx, int rewardType, int64_t amount) {
+    auto s = ctx.db.Prepare("INSERT INTO pending_grants (user_id, reward_type, amount) VALUES (?1, ?2, ?3)");
+    s.Bind(1, ctx.User().id).Bind(2, rewardType).Bind(3, amount);
+    s.Run();
+}
+
+bool TakePendingGrant(RouteContext& ctx, int rewardType, int64_t amount) {
+    auto s = ctx.db.Prepare(
+        "SELECT id FROM pending_grants WHERE user_id = ?1 AND reward_type = ?2 AND amount >= ?3 ORDER BY amount LIMIT 1");
+    s.Bind(1, ctx.User().id).Bind(2, rewardType).Bind(3, amount);
+    if (!s.Step()) return false;
+    auto remove = ctx.db.Prepare("DELETE FROM pending_grants WHERE id = ?1");
+    remove.Bind(1, s.Int(0));
+    remove.Run();
+    return true;
+}
+
+void AddPastureRoutes(RouteTable& table) {
+    table.Add("/api/pasture/info", PastureInfo);
+    table.Add("/api/pasture/feed", Feed);
+    table.Add("/api/pasture/adopt", Adopt);
+    table.Add("/api/pasture/yield/info", YieldInfo);
+    table.Add("/api/pasture/yield/draw_reward", YieldDraw);
+    table.Add("/api/milk/rewards", TreeAgeRewards);
+    table.Add("/api/milk/draw_reward", TreeAgeDraw);
+    table.Add("/api/reward/submit", Submit);
+    table.Add("/api/wheel/info", WheelInfo);
+}
+
+}  // namespace devserver
