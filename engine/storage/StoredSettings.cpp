@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -16,6 +14,7 @@
 #include <utility>
 
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/FileWrite.h"
 #include "engine/storage/StorageLog.h"
 
 namespace engine {
@@ -93,13 +92,6 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-void SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // SQLite creates its files with the umask's permissions and gives the -wal and -shm files
 // the mode of the database file, so creating that file owner-only first covers all three.
 void CreatePrivateFile(const std::filesystem::path& file) {
@@ -120,15 +112,6 @@ void CreatePrivateFile(const std::filesystem::path& file) {
     if (created) SyncFolder(file.parent_path());
 }
 
-std::string UtcStamp() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
-    return text;
-}
-
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
     std::filesystem::path result = file;
     result += std::string(suffix);
@@ -138,14 +121,8 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
 // Moves the database and its write-ahead log aside together, so that the copy can still be
 // opened for recovery and no stale log is replayed into the fresh store.
 std::filesystem::path MoveAside(const std::filesystem::path& file) {
-    std::string base = ".corrupt-" + UtcStamp();
-    std::filesystem::path aside = WithSuffix(file, base);
+    std::filesystem::path aside = FreeAsideName(file);
     std::error_code error;
-    for (int n = 1; std::filesystem::exists(aside, error) ||
-                    std::filesystem::exists(WithSuffix(aside, "-wal"), error);
-         ++n) {
-        aside = WithSuffix(file, base + "-" + std::to_string(n));
-    }
     std::filesystem::rename(file, aside, error);
     if (error) {
         throw StoredSettingsError("stored settings: cannot move the unreadable '" +

@@ -1,0 +1,124 @@
+#include "engine/platform/SystemShell.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
+
+#include "tests/engine/storage/TempFolder.h"
+
+namespace engine {
+namespace {
+
+using engine::testing::TempFolder;
+
+TEST(SystemShell, WithoutVideoCopiesAndOpensAreRecorded) {
+    ASSERT_FALSE(SystemShell::ReachesDesktop());
+    SystemShell shell;
+    EXPECT_EQ(shell.GetClipboardText(), "");
+    shell.SetClipboardText("AB12CD");
+    shell.SetClipboardText("邀请码 XY");
+    EXPECT_EQ(shell.GetClipboardText(), "邀请码 XY");
+    EXPECT_EQ(shell.CopiedTexts(), (std::vector<std::string>{"AB12CD", "邀请码 XY"}));
+
+    EXPECT_TRUE(shell.OpenURL("http://127.0.0.1:8080/static/user-agreement.html"));
+    EXPECT_TRUE(shell.OpenURL("https://example.test/static/privacy-policy.html?x=1"));
+    EXPECT_EQ(shell.OpenedUrls(),
+              (std::vector<std::string>{"http://127.0.0.1:8080/static/user-agreement.html",
+                                        "https://example.test/static/privacy-policy.html?x=1"}));
+}
+
+TEST(SystemShell, TextsThatAreNotAbsoluteUrlsAreRefused) {
+    SystemShell shell;
+    const char* refused[] = {
+        "",
+        "--help",
+        "-http://x",
+        "/static/user-agreement.html",
+        "127.0.0.1/page",
+        "1http://host",
+        "ht tp://host",
+        "http://host/a b",
+        "http://host/\nsecond",
+    };
+    for (const char* url : refused) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(shell.OpenURL(url));
+    }
+    EXPECT_TRUE(shell.OpenedUrls().empty());
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_Name(name) {
+        if (const char* old = std::getenv(name)) m_Old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (m_Old) {
+            setenv(m_Name, m_Old->c_str(), 1);
+        } else {
+            unsetenv(m_Name);
+        }
+    }
+
+private:
+    const char* m_Name;
+    std::optional<std::string> m_Old;
+};
+
+class SystemShellDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
+TEST_F(SystemShellDesktopTest, ClipboardGoesThroughSdl) {
+    ASSERT_TRUE(SystemShell::ReachesDesktop());
+    SystemShell shell;
+    shell.SetClipboardText("AB12CD");
+    char* text = SDL_GetClipboardText();
+    EXPECT_STREQ(text, "AB12CD");
+    SDL_free(text);
+    ASSERT_EQ(SDL_SetClipboardText("set elsewhere"), 0);
+    EXPECT_EQ(shell.GetClipboardText(), "set elsewhere");
+    EXPECT_EQ(shell.CopiedTexts(), std::vector<std::string>{"AB12CD"});
+}
+
+TEST_F(SystemShellDesktopTest, OpenUrlHandsTheUrlToTheDesktopLauncherAsOneArgument) {
+    // A stand-in for the desktop's launcher that writes down the arguments it was given.
+    TempFolder bin;
+    std::filesystem::path log = bin.Path() / "arguments";
+    std::filesystem::path launcher = bin.Path() / "xdg-open";
+    {
+        std::ofstream script(launcher);
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" << log.string()
+               << "'\n";
+    }
+    ::chmod(launcher.c_str(), 0755);
+    ScopedEnv path("PATH", bin.Path().string() + ":/usr/bin:/bin");
+
+    SystemShell shell;
+    const std::string url = "https://example.test/static/privacy-policy.html?a=1&b=$(id)";
+    ASSERT_TRUE(shell.OpenURL(url));
+    // The launcher runs detached from the game, so its note appears a little later.
+    for (int i = 0; i < 500 && !std::filesystem::exists(log); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream in(log);
+    std::string arguments{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(arguments, "[" + url + "]");
+    EXPECT_EQ(shell.OpenedUrls(), std::vector<std::string>{url});
+}
+
+}  // namespace
+}  // namespace engine
