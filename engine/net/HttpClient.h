@@ -1,0 +1,54 @@
+// Asynchronous HTTP for the game: requests run on one transfer thread (libcurl's multi
+// interface, connections reused between requests) and complete on the main loop, so a frame
+// never waits for the network. TLS certificates are always verified.
+// Send() is for the main thread; Start() for any thread. One client is a service of the
+// Application (Install/Current); destroying it ends what is in flight with a network error.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/async/Task.h"
+#include "engine/net/HttpRequest.h"
+
+namespace engine {
+
+class Application;
+class TransferThread;
+
+struct HttpClientOptions {
+    // PEM bundle of trusted roots for private deployments; empty uses the system's store.
+    std::string caFile;
+};
+
+class HttpClient {
+public:
+    explicit HttpClient(HttpClientOptions options = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Completes in the posted-work phase of a frame with the response, whatever its status:
+    // HTTP and network failures are reported by the response's flags, not by the task. The
+    // task fails (std::invalid_argument) only for a request that cannot be sent at all: a
+    // URL that is not http or https, a bad method or header name, a line break in a header.
+    Task<HttpResponse> Send(HttpRequest request);
+
+    // Runs `onDone` on the transfer thread when the request ends; it must be brief, as it
+    // holds up the other transfers. Throws std::invalid_argument like Send().
+    void Start(HttpRequest request, std::function<void(HttpResponse)> onDone);
+
+    // Requests started and not yet completed.
+    std::size_t InFlight() const;
+
+    // Registers a client as the application's HTTP service and returns it.
+    static HttpClient& Install(Application& app, HttpClientOptions options = {});
+    // The current application's client; throws when none is installed.
+    static HttpClient& Current();
+
+private:
+    std::unique_ptr<TransferThread> m_Transfers;
+};
+
+}  // namespace engine
