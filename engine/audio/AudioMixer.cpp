@@ -1,0 +1,52 @@
+#include "engine/audio/AudioMixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioError.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/MixerDevice.h"
+
+namespace engine {
+
+AudioMixer::AudioMixer(bool silentDevice) {
+    const auto format = audio_detail::AcquireMixerDevice(silentDevice);
+    m_Frequency = format.frequency;
+    m_Channels = format.channels;
+}
+
+AudioMixer::~AudioMixer() {
+    audio_detail::ReleaseMixerDevice();
+}
+
+std::shared_ptr<AudioClip> AudioMixer::LoadClip(std::string name, std::span<const uint8_t> data) {
+    if (data.empty()) throw AudioError("audio: clip '" + name + "' has no data");
+    SDL_RWops* stream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    if (!stream) throw AudioError("audio: cannot read clip '" + name + "': " + SDL_GetError());
+    // Decodes and converts to the device's format in one step; the stream is closed here.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
+    if (!chunk) throw AudioError("audio: cannot decode clip '" + name + "': " + Mix_GetError());
+    std::vector<int16_t> samples(chunk->alen / sizeof(int16_t));
+    SDL_memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(int16_t));
+    Mix_FreeChunk(chunk);
+    return std::make_shared<AudioClip>(std::move(name), m_Frequency, m_Channels, std::move(samples));
+}
+
+std::shared_ptr<AudioClip> AudioMixer::LoadClipFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw AudioError("audio: cannot open '" + path + "'");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) throw AudioError("audio: cannot read '" + path + "'");
+    return LoadClip(path, bytes);
+}
+
+std::shared_ptr<AudioSource> AudioMixer::CreateSource() {
+    return std::make_shared<AudioSource>(CreateVoice());
+}
+
+}  // namespace engine

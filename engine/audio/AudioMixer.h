@@ -1,0 +1,52 @@
+// The audio service: decodes clips and makes sources. Two back ends: SdlAudioMixer plays
+// through the sound device, SilentAudioMixer plays nothing but keeps every source sounding
+// for exactly its clip's length of frame time, so that headless runs and tests can wait
+// for sounds to end. Main thread only. Registered as a service of the Application, which
+// advances it once per frame with unscaled time (sound does not slow down with the game).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace engine {
+
+class AudioClip;
+class AudioSource;
+class AudioVoice;
+
+class AudioMixer {
+public:
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+    virtual ~AudioMixer();
+
+    // The mixer of the current Application; throws when there is none.
+    static AudioMixer& Current();
+
+    // Decodes MP3, OGG or WAV data; throws AudioError for data it cannot read.
+    std::shared_ptr<AudioClip> LoadClip(std::string name, std::span<const uint8_t> data);
+    std::shared_ptr<AudioClip> LoadClipFile(const std::string& path);
+    std::shared_ptr<AudioSource> CreateSource();
+
+    // Once per frame: advances silent voices and gives finished voices back.
+    virtual void Update(double unscaledDelta) = 0;
+    virtual bool IsSilent() const = 0;
+
+    int Frequency() const { return m_Frequency; }
+    int Channels() const { return m_Channels; }
+
+protected:
+    // Opens (or shares) the process's mixer device. The silent mixer asks for the dummy
+    // output driver so that no sound card is needed.
+    explicit AudioMixer(bool silentDevice);
+    virtual std::unique_ptr<AudioVoice> CreateVoice() = 0;
+
+private:
+    int m_Frequency = 0;
+    int m_Channels = 0;
+};
+
+}  // namespace engine

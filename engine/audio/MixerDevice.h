@@ -1,0 +1,21 @@
+// The process's one SDL_mixer device, shared by every mixer alive and closed with the last.
+// Internal to engine/audio. Main thread only.
+#pragma once
+
+namespace engine::audio_detail {
+
+struct MixerFormat {
+    int frequency = 0;
+    int channels = 0;
+};
+
+// Opens the device on first use (the dummy driver when silent and SDL audio is not yet up);
+// throws AudioError when it cannot.
+MixerFormat AcquireMixerDevice(bool silent);
+void ReleaseMixerDevice();
+
+// Only one mixer may own the playing channels at a time.
+bool ClaimChannels();
+void ReleaseChannels();
+
+}  // namespace engine::audio_detail

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioError.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SdlAudioMixer.h"
+#include "engine/audio/SilentAudioMixer.h"
+
+namespace engine {
+namespace {
+
+// A mono 16-bit WAV file of a 440 Hz tone.
+std::vector<uint8_t> ToneWav(double seconds, int rate = 44100) {
+    const auto frames = static_cast<uint32_t>(std::lround(seconds * rate));
+    const uint32_t dataBytes = frames * 2;
+    std::vector<uint8_t> wav;
+    auto put = [&](const void* p, std::size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        wav.insert(wav.end(), b, b + n);
+    };
+    auto u32 = [&](uint32_t v) { put(&v, 4); };
+    auto u16 = [&](uint16_t v) { put(&v, 2); };
+    put("RIFF", 4);
+    u32(36 + dataBytes);
+    put("WAVEfmt ", 8);
+    u32(16);
+    u16(1);                       // PCM
+    u16(1);                       // mono
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    put("data", 4);
+    u32(dataBytes);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const auto s = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
+        u16(static_cast<uint16_t>(s));
+    }
+    return wav;
+}
+
+class SilentMixer : public ::testing::Test {
+protected:
+    // Frames of a 60 fps manual clock until the source stops; -1 if it never does.
+    int FramesUntilStopped(AudioSource& source, int limit = 10000) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            mixer.Update(kFrame);
+            if (!source.IsPlaying()) return frame;
+        }
+        return -1;
+    }
+    static constexpr double kFrame = 1.0 / 60;
+
+    SilentAudioMixer mixer;
+};
+
+TEST_F(SilentMixer, DecodesWavMp3AndOggWithTheirLengths) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        double tolerance;  // lossy encoders pad the end by a few milliseconds
+    };
+    auto readFile = [](const std::string& path) {
+        std::vector<uint8_t> bytes;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            int c;
+            while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+            std::fclose(f);
+        }
+        return bytes;
+    };
+    const Case cases[] = {
+        {"tone.wav", ToneWav(0.5), 1e-3},
+        {"tone_0_5s.mp3", readFile(AUDIO_FIXTURES "/tone_0_5s.mp3"), 0.06},
+        {"tone_0_5s.ogg", readFile(AUDIO_FIXTURES "/tone_0_5s.ogg"), 0.06},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.data.empty()) << c.name;
+        auto clip = mixer.LoadClip(c.name, c.data);
+        EXPECT_EQ(clip->Name(), c.name);
+        EXPECT_NEAR(clip->Length(), 0.5, c.tolerance) << c.name;
+        EXPECT_EQ(clip->Frequency(), mixer.Frequency());
+    }
+}
+
+TEST_F(SilentMixer, SourcePlaysForExactlyTheClipLength) {
+    auto clip = mixer.LoadClip("half", ToneWav(0.5));
+    auto source = mixer.CreateSource();
+    source->SetClip(clip);
+    EXPECT_FALSE(source->IsPlaying());
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    const int expected = static_cast<int>(std::ceil(clip->Length() / kFrame - 1e-6));
+    EXPECT_EQ(FramesUntilStopped(*source), expected);
+    EXPECT_EQ(source->Time(), 0);
+}
+
+TEST_F(SilentMixer, PitchScalesPlayingTimeAndRejectsNonPositiveValues) {
+    auto clip = mixer.LoadClip("half", ToneWav(0.5));
+    auto source = mixer.CreateSource();
+    source->SetClip(clip);
+    source->SetPitch(2);
+    source->Play();
+    EXPECT_EQ(FramesUntilStopped(*source), 15);
+    for (float bad : {0.0f, -1.0f, NAN, INFINITY})
+        EXPECT_THROW(source->SetPitch(bad), std::invalid_argument) << bad;
+    EXPECT_EQ(source->Pitch(), 2);
+}
+
+TEST_F(SilentMixer, PauseHoldsPositionLoopWrapsAndStopEnds) {
+    auto clip = mixer.LoadClip("half", ToneWav(0.5));
+    auto source = mixer.CreateSource();
+    source->SetClip(clip);
+    source->SetLoop(true);
+    source->Play();
+    for (int i = 0; i < 15; ++i) mixer.Update(kFrame);
+    source->Pause();
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_TRUE(source->IsPaused());
+    for (int i = 0; i < 100; ++i) mixer.Update(kFrame);
+    EXPECT_NEAR(source->Time(), 0.25, 1e-6);
+    source->UnPause();
+    for (int i = 0; i < 30; ++i) mixer.Update(kFrame);  // past the end: wraps
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_NEAR(source->Time(), 0.25, 1e-6);
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_FALSE(source->IsPaused());
+}
+
+TEST_F(SilentMixer, ManySourcesPlayAtOnceAndEndIndependently) {
+    auto shortClip = mixer.LoadClip("short", ToneWav(0.1));
+    auto longClip = mixer.LoadClip("long", ToneWav(0.5));
+    std::vector<std::shared_ptr<AudioSource>> sources;
+    for (int i = 0; i < 40; ++i) {
+        auto s = mixer.CreateSource();
+        s->SetClip(i % 2 ? longClip : shortClip);
+        s->Play();
+        sources.push_back(s);
+    }
+    EXPECT_EQ(mixer.ActiveVoiceCount(), 40);
+    for (int i = 0; i < 12; ++i) mixer.Update(kFrame);  // 0.2 s
+    EXPECT_EQ(mixer.ActiveVoiceCount(), 20);
+    sources.clear();  // a source that goes away stops
+    EXPECT_EQ(mixer.ActiveVoiceCount(), 0);
+}
+
+TEST_F(SilentMixer, SourceWithoutClipDoesNotPlayAndVolumeIsClamped) {
+    auto source = mixer.CreateSource();
+    source->Play();
+    EXPECT_FALSE(source->IsPlaying());
+    source->SetVolume(1.5f);
+    EXPECT_EQ(source->Volume(), 1.0f);
+    source->SetVolume(-2);
+    EXPECT_EQ(source->Volume(), 0.0f);
+}
+
+TEST_F(SilentMixer, UndecodableDataIsAnError) {
+    const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd'};
+    EXPECT_THROW(mixer.LoadClip("junk", junk), AudioError);
+    EXPECT_THROW(mixer.LoadClip("empty", {}), AudioError);
+    EXPECT_THROW(mixer.LoadClipFile("/nonexistent/clip.mp3"), AudioError);
+}
+
+// The device mixer on SDL's dummy output driver: real SDL_mixer channels, no sound card.
+class DeviceMixer : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+};
+
+TEST_F(DeviceMixer, PlaysManySourcesOnChannelsOfTheirOwn) {
+    SdlAudioMixer mixer;
+    EXPECT_THROW(SdlAudioMixer second, AudioError);
+    auto clip = mixer.LoadClip("tone", ToneWav(2));
+    std::vector<std::shared_ptr<AudioSource>> sources;
+    for (int i = 0; i < 20; ++i) {
+        auto s = mixer.CreateSource();
+        s->SetClip(clip);
+        s->SetVolume(0.5f);
+        s->Play();
+        sources.push_back(s);
+    }
+    for (auto& s : sources) EXPECT_TRUE(s->IsPlaying());
+    EXPECT_GE(mixer.AllocatedChannels(), 20);
+    sources[0]->Pause();
+    EXPECT_FALSE(sources[0]->IsPlaying());
+    EXPECT_TRUE(sources[0]->IsPaused());
+    sources[0]->UnPause();
+    EXPECT_TRUE(sources[0]->IsPlaying());
+    sources[1]->Stop();
+    EXPECT_FALSE(sources[1]->IsPlaying());
+    EXPECT_TRUE(sources[2]->IsPlaying());
+}
+
+TEST_F(DeviceMixer, ShortClipEndsByItselfFasterAtHigherPitch) {
+    SdlAudioMixer mixer;
+    auto clip = mixer.LoadClip("blip", ToneWav(0.2));
+    auto timeToEnd = [&](float pitch) {
+        auto source = mixer.CreateSource();
+        source->SetClip(clip);
+        source->SetPitch(pitch);
+        const auto start = std::chrono::steady_clock::now();
+        source->Play();
+        // The device consumes samples in real time; poll with a generous bound.
+        while (source->IsPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_FALSE(source->IsPlaying());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double normal = timeToEnd(1);
+    const double fast = timeToEnd(4);
+    EXPECT_GT(normal, 0.15);
+    EXPECT_LT(fast, normal);
+}
+
+}  // namespace
+}  // namespace engine
