@@ -1,13 +1,13 @@
 #include "engine/platform/DeviceIdentity.h"
 
-#include <openssl/rand.h>
-
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <system_error>
 
+#include "engine/crypto/Hex.h"
+#include "engine/crypto/SecureRandom.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/FileWrite.h"
 #include "engine/storage/StorageLog.h"
@@ -21,17 +21,11 @@ constexpr size_t kUniqueDigits = 32;
 constexpr size_t kAndroidDigits = 16;
 
 std::string RandomHex(size_t digits) {
-    unsigned char bytes[kUniqueDigits / 2];
-    if (RAND_bytes(bytes, static_cast<int>(digits / 2)) != 1) {
-        throw DeviceIdentityError("device identity: the secure random source failed");
+    try {
+        return HexLower(SecureRandomBytes(digits / 2));
+    } catch (const CryptoError& error) {
+        throw DeviceIdentityError(std::string("device identity: ") + error.what());
     }
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < digits / 2; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 0xf];
-    }
-    return text;
 }
 
 bool IsLowerHex(std::string_view text, size_t digits) {
