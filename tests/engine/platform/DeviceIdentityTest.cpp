@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <thread>
 #include <vector>
 
@@ -29,11 +28,14 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) 
     return files;
 }
 
+bool IsLowerHex(const std::string& text, size_t digits) {
+    return text.size() == digits &&
+           text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 void ExpectAndroidForm(const DeviceIdentity& identity) {
-    EXPECT_TRUE(std::regex_match(identity.UniqueIdentifier(), std::regex("[0-9a-f]{32}")))
-        << identity.UniqueIdentifier();
-    EXPECT_TRUE(std::regex_match(identity.AndroidId(), std::regex("[0-9a-f]{16}")))
-        << identity.AndroidId();
+    EXPECT_TRUE(IsLowerHex(identity.UniqueIdentifier(), 32)) << identity.UniqueIdentifier();
+    EXPECT_TRUE(IsLowerHex(identity.AndroidId(), 16)) << identity.AndroidId();
 }
 
 TEST(DeviceIdentity, IdentifiersStayAcrossRestartsAndDifferPerInstall) {
