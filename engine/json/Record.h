@@ -32,45 +32,56 @@
 #include "engine/json/Json.h"
 
 #define ORCHARD_RECORD_PARENS ()
-#define ORCHARD_RECORD_EXPAND(...) ORCHARD_RECORD_EXPAND3(ORCHARD_RECORD_EXPAND3(ORCHARD_RECORD_EXPAND3(ORCHARD_RECORD_EXPAND3(__VA_ARGS__))))
+#define ORCHARD_RECORD_EXPAND(...) ORCHARD_RECORD_EXPAND4(ORCHARD_RECORD_EXPAND4(ORCHARD_RECORD_EXPAND4(ORCHARD_RECORD_EXPAND4(__VA_ARGS__))))
+#define ORCHARD_RECORD_EXPAND4(...) ORCHARD_RECORD_EXPAND3(ORCHARD_RECORD_EXPAND3(ORCHARD_RECORD_EXPAND3(ORCHARD_RECORD_EXPAND3(__VA_ARGS__))))
 #define ORCHARD_RECORD_EXPAND3(...) ORCHARD_RECORD_EXPAND2(ORCHARD_RECORD_EXPAND2(ORCHARD_RECORD_EXPAND2(ORCHARD_RECORD_EXPAND2(__VA_ARGS__))))
 #define ORCHARD_RECORD_EXPAND2(...) ORCHARD_RECORD_EXPAND1(ORCHARD_RECORD_EXPAND1(ORCHARD_RECORD_EXPAND1(ORCHARD_RECORD_EXPAND1(__VA_ARGS__))))
 #define ORCHARD_RECORD_EXPAND1(...) __VA_ARGS__
-// Applies ORCHARD_RECORD_VISIT to every field name (up to 256 fields).
-#define ORCHARD_RECORD_FOR_EACH(...) __VA_OPT__(ORCHARD_RECORD_EXPAND(ORCHARD_RECORD_FOR_EACH_STEP(__VA_ARGS__)))
-#define ORCHARD_RECORD_FOR_EACH_STEP(field, ...) \
-    ORCHARD_RECORD_VISIT(field) __VA_OPT__(ORCHARD_RECORD_FOR_EACH_AGAIN ORCHARD_RECORD_PARENS(__VA_ARGS__))
+// Applies `macro` to every field name (up to 256 fields).
+#define ORCHARD_RECORD_FOR_EACH(macro, ...) \
+    __VA_OPT__(ORCHARD_RECORD_EXPAND(ORCHARD_RECORD_FOR_EACH_STEP(macro, __VA_ARGS__)))
+#define ORCHARD_RECORD_FOR_EACH_STEP(macro, field, ...) \
+    macro(field) __VA_OPT__(ORCHARD_RECORD_FOR_EACH_AGAIN ORCHARD_RECORD_PARENS(macro, __VA_ARGS__))
 #define ORCHARD_RECORD_FOR_EACH_AGAIN() ORCHARD_RECORD_FOR_EACH_STEP
 #define ORCHARD_RECORD_VISIT(field) visit(#field, record.field);
+#define ORCHARD_RECORD_COUNT(field) +1
 #define ORCHARD_RECORD_UNPAREN(...) __VA_ARGS__
 
 // Declares the fields of a plain record, in declaration order.
-#define ORCHARD_RECORD(Type, ...)                                                          \
-    [[maybe_unused]] inline constexpr bool OrchardIsRecord(const Type*) { return true; }  \
-    template <class OrchardVisitor>                                                        \
-    inline void OrchardVisitFields(Type& record, OrchardVisitor&& visit) {                 \
-        ORCHARD_RECORD_FOR_EACH(__VA_ARGS__)                                               \
-    }                                                                                      \
-    template <class OrchardVisitor>                                                        \
-    inline void OrchardVisitFields(const Type& record, OrchardVisitor&& visit) {           \
-        ORCHARD_RECORD_FOR_EACH(__VA_ARGS__)                                               \
+#define ORCHARD_RECORD(Type, ...)                                                                                  \
+    [[maybe_unused]] inline constexpr bool OrchardIsRecord(const Type*) { return true; }                           \
+    [[maybe_unused]] inline constexpr std::size_t OrchardFieldCount(const Type*) {                                 \
+        return 0 ORCHARD_RECORD_FOR_EACH(ORCHARD_RECORD_COUNT, __VA_ARGS__);                                       \
+    }                                                                                                              \
+    template <class OrchardVisitor>                                                                                \
+    inline void OrchardVisitFields([[maybe_unused]] Type& record, [[maybe_unused]] OrchardVisitor&& visit) {       \
+        ORCHARD_RECORD_FOR_EACH(ORCHARD_RECORD_VISIT, __VA_ARGS__)                                                 \
+    }                                                                                                              \
+    template <class OrchardVisitor>                                                                                \
+    inline void OrchardVisitFields([[maybe_unused]] const Type& record, [[maybe_unused]] OrchardVisitor&& visit) { \
+        ORCHARD_RECORD_FOR_EACH(ORCHARD_RECORD_VISIT, __VA_ARGS__)                                                 \
     }
 
 // The same for a class template; both the parameter list and the type go in parentheses:
 //     ORCHARD_RECORD_TEMPLATE((class T), (ServerResponse<T>), code, message, data)
-#define ORCHARD_RECORD_TEMPLATE(Params, Type, ...)                                                   \
-    template <ORCHARD_RECORD_UNPAREN Params>                                                        \
-    [[maybe_unused]] inline constexpr bool OrchardIsRecord(const ORCHARD_RECORD_UNPAREN Type*) {    \
-        return true;                                                                                 \
-    }                                                                                                \
-    template <ORCHARD_RECORD_UNPAREN Params, class OrchardVisitor>                                  \
-    inline void OrchardVisitFields(ORCHARD_RECORD_UNPAREN Type& record, OrchardVisitor&& visit) {   \
-        ORCHARD_RECORD_FOR_EACH(__VA_ARGS__)                                                         \
-    }                                                                                                \
-    template <ORCHARD_RECORD_UNPAREN Params, class OrchardVisitor>                                  \
-    inline void OrchardVisitFields(const ORCHARD_RECORD_UNPAREN Type& record,                       \
-                                   OrchardVisitor&& visit) {                                         \
-        ORCHARD_RECORD_FOR_EACH(__VA_ARGS__)                                                         \
+#define ORCHARD_RECORD_TEMPLATE(Params, Type, ...)                                                        \
+    template <ORCHARD_RECORD_UNPAREN Params>                                                              \
+    [[maybe_unused]] inline constexpr bool OrchardIsRecord(const ORCHARD_RECORD_UNPAREN Type*) {          \
+        return true;                                                                                      \
+    }                                                                                                     \
+    template <ORCHARD_RECORD_UNPAREN Params>                                                              \
+    [[maybe_unused]] inline constexpr std::size_t OrchardFieldCount(const ORCHARD_RECORD_UNPAREN Type*) { \
+        return 0 ORCHARD_RECORD_FOR_EACH(ORCHARD_RECORD_COUNT, __VA_ARGS__);                              \
+    }                                                                                                     \
+    template <ORCHARD_RECORD_UNPAREN Params, class OrchardVisitor>                                        \
+    inline void OrchardVisitFields([[maybe_unused]] ORCHARD_RECORD_UNPAREN Type& record,                  \
+                                   [[maybe_unused]] OrchardVisitor&& visit) {                             \
+        ORCHARD_RECORD_FOR_EACH(ORCHARD_RECORD_VISIT, __VA_ARGS__)                                        \
+    }                                                                                                     \
+    template <ORCHARD_RECORD_UNPAREN Params, class OrchardVisitor>                                        \
+    inline void OrchardVisitFields([[maybe_unused]] const ORCHARD_RECORD_UNPAREN Type& record,            \
+                                   [[maybe_unused]] OrchardVisitor&& visit) {                             \
+        ORCHARD_RECORD_FOR_EACH(ORCHARD_RECORD_VISIT, __VA_ARGS__)                                        \
     }
 
 namespace engine {
@@ -250,9 +261,14 @@ template <Record T>
 struct Codec<T> {
     static void Encode(const T& value, Json& out, const PathNode* path) {
         out = Json::object();
+        // Field names are unique, so members are appended without the ordered map's
+        // linear search for an existing key.
+        auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+        members.reserve(OrchardFieldCount(static_cast<const T*>(nullptr)));
         OrchardVisitFields(value, [&](const char* name, const auto& field) {
             PathNode node{path, name, 0, false};
-            Codec<std::remove_cvref_t<decltype(field)>>::Encode(field, out[name], &node);
+            members.emplace_back(name, nullptr);
+            Codec<std::remove_cvref_t<decltype(field)>>::Encode(field, members.back().second, &node);
         });
     }
     static void Decode(const Json& in, T& value, const PathNode* path) {

@@ -237,3 +237,12 @@ TEST(Record, BadTextIsAParseErrorNotADecodeError) {
     EXPECT_THROW(FromJsonText<Pasture>("{\"code\":"), JsonParseError);
     EXPECT_THROW(FromJsonText<Pasture>(""), JsonParseError);
 }
+
+struct EmptyRequest {};
+ORCHARD_RECORD(EmptyRequest)
+
+TEST(Record, RecordWithoutFieldsIsAnEmptyObject) {
+    EXPECT_EQ(ToJsonText(EmptyRequest{}), "{}");
+    EXPECT_NO_THROW(FromJsonText<EmptyRequest>(R"({"anything":1})"));
+    EXPECT_THROW(FromJsonText<EmptyRequest>("[]"), JsonDecodeError);
+}
