@@ -6,17 +6,12 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/Vector.h"
+
 namespace engine {
 
-struct Vec2 {
-    float x = 0;
-    float y = 0;
-
-    friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-    friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-    friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
-    friend bool operator==(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
-};
+// The engine's 2D vector, under the short name the drawing code uses.
+using Vec2 = Vector2;
 
 // A rectangle by its minimum corner and size. Which way y grows depends on the space it
 // lives in: screen rectangles grow downwards, UI and world rectangles upwards.

@@ -1,0 +1,141 @@
+#include "engine/ui/UIMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Vec2 UvAt(const RectF& rect, const RectF& uv, Vec2 p) {
+    float fx = rect.w != 0 ? (p.x - rect.x) / rect.w : 0;
+    float fy = rect.h != 0 ? (p.y - rect.y) / rect.h : 0;
+    return {uv.x + fx * uv.w, uv.y + (1 - fy) * uv.h};
+}
+
+void UIMesh::AddRect(const RectF& rect, const RectF& uv, const Color& color) {
+    int base = static_cast<int>(vertices.size());
+    // Bottom-left, bottom-right, top-right, top-left; v runs down, so the top has uv.y.
+    AddVertex({rect.x, rect.y}, color, {uv.x, uv.YMax()});
+    AddVertex({rect.XMax(), rect.y}, color, {uv.XMax(), uv.YMax()});
+    AddVertex({rect.XMax(), rect.YMax()}, color, {uv.XMax(), uv.y});
+    AddVertex({rect.x, rect.YMax()}, color, {uv.x, uv.y});
+    AddTriangle(base, base + 1, base + 2);
+    AddTriangle(base, base + 2, base + 3);
+}
+
+void BuildSimpleMesh(UIMesh& mesh, const RectF& rect, const RectF& uv, const Color& color) {
+    mesh.AddRect(rect, uv, color);
+}
+
+void BuildSlicedMesh(UIMesh& mesh, const RectF& rect, const Sprite& sprite, float borderScale, const Color& color) {
+    const SpriteBorder& b = sprite.border;
+    if (b.IsZero()) {
+        mesh.AddRect(rect, sprite.UvRect(), color);
+        return;
+    }
+    float left = b.left * borderScale, right = b.right * borderScale;
+    float bottom = b.bottom * borderScale, top = b.top * borderScale;
+    if (left + right > rect.w && left + right > 0) {
+        float k = rect.w / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > rect.h && bottom + top > 0) {
+        float k = rect.h / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    RectF uv = sprite.UvRect();
+    float tw = sprite.texture ? static_cast<float>(sprite.texture->Width()) : sprite.rect.w;
+    float th = sprite.texture ? static_cast<float>(sprite.texture->Height()) : sprite.rect.h;
+    if (tw <= 0) tw = 1;
+    if (th <= 0) th = 1;
+    // Positions left to right and bottom to top; texture coordinates alike (v down).
+    const float xs[4] = {rect.x, rect.x + left, rect.XMax() - right, rect.XMax()};
+    const float ys[4] = {rect.y, rect.y + bottom, rect.YMax() - top, rect.YMax()};
+    const float us[4] = {uv.x, uv.x + b.left / tw, uv.XMax() - b.right / tw, uv.XMax()};
+    const float vs[4] = {uv.YMax(), uv.YMax() - b.bottom / th, uv.y + b.top / th, uv.y};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+            int base = static_cast<int>(mesh.vertices.size());
+            mesh.AddVertex({xs[col], ys[row]}, color, {us[col], vs[row]});
+            mesh.AddVertex({xs[col + 1], ys[row]}, color, {us[col + 1], vs[row]});
+            mesh.AddVertex({xs[col + 1], ys[row + 1]}, color, {us[col + 1], vs[row + 1]});
+            mesh.AddVertex({xs[col], ys[row + 1]}, color, {us[col], vs[row + 1]});
+            mesh.AddTriangle(base, base + 1, base + 2);
+            mesh.AddTriangle(base, base + 2, base + 3);
+        }
+    }
+}
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Where the ray from the centre at `angle` (radians, counter-clockwise from +x) leaves the
+// rectangle.
+Vec2 BoundaryAt(const RectF& rect, float angle) {
+    Vec2 c = rect.Center();
+    float dx = std::cos(angle), dy = std::sin(angle);
+    float tx = dx != 0 ? (rect.w / 2) / std::fabs(dx) : 1e30f;
+    float ty = dy != 0 ? (rect.h / 2) / std::fabs(dy) : 1e30f;
+    float t = std::min(tx, ty);
+    return {c.x + dx * t, c.y + dy * t};
+}
+
+}  // namespace
+
+void BuildFilledMesh(UIMesh& mesh, const RectF& rect, const RectF& uv, const Color& color, const FillSettings& fill) {
+    float amount = std::clamp(fill.amount, 0.0f, 1.0f);
+    if (amount <= 0) return;
+    if (fill.method == FillMethod::Horizontal || fill.method == FillMethod::Vertical) {
+        RectF part = rect;
+        if (fill.method == FillMethod::Horizontal) {
+            part.w = rect.w * amount;
+            if (fill.origin == 1) part.x = rect.XMax() - part.w;
+        } else {
+            part.h = rect.h * amount;
+            if (fill.origin == 1) part.y = rect.YMax() - part.h;
+        }
+        Vec2 uvMin = UvAt(rect, uv, {part.x, part.YMax()});
+        Vec2 uvMax = UvAt(rect, uv, {part.XMax(), part.y});
+        mesh.AddRect(part, RectF{uvMin.x, uvMin.y, uvMax.x - uvMin.x, uvMax.y - uvMin.y}, color);
+        return;
+    }
+    // Radial: a fan from the centre over the swept angle, with a point at every rectangle
+    // corner the sweep passes so the edge stays straight.
+    static constexpr float kOriginAngles[4] = {-kPi / 2, 0, kPi / 2, kPi};
+    float start = kOriginAngles[std::clamp(fill.origin, 0, 3)];
+    float sweep = amount * 2 * kPi * (fill.clockwise ? -1.0f : 1.0f);
+    Vec2 c = rect.Center();
+    int center = mesh.AddVertex(c, color, UvAt(rect, uv, c));
+    float cornerAngles[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 corner{i == 0 || i == 3 ? rect.XMax() : rect.x, i < 2 ? rect.YMax() : rect.y};
+        cornerAngles[i] = std::atan2(corner.y - c.y, corner.x - c.x);
+    }
+    std::vector<float>* angles = nullptr;
+    static thread_local std::vector<float> scratch;
+    angles = &scratch;
+    angles->clear();
+    angles->push_back(0);
+    for (float corner : cornerAngles) {
+        // The corner's offset from the start, in the direction of the sweep, in [0, 2pi).
+        float offset = (corner - start) * (fill.clockwise ? -1.0f : 1.0f);
+        offset = std::fmod(offset, 2 * kPi);
+        if (offset < 0) offset += 2 * kPi;
+        if (offset > 0 && offset < std::fabs(sweep)) angles->push_back(offset);
+    }
+    angles->push_back(std::fabs(sweep));
+    std::sort(angles->begin(), angles->end());
+    int previous = -1;
+    for (float offset : *angles) {
+        float angle = start + offset * (fill.clockwise ? -1.0f : 1.0f);
+        Vec2 p = BoundaryAt(rect, angle);
+        int index = mesh.AddVertex(p, color, UvAt(rect, uv, p));
+        if (previous >= 0) mesh.AddTriangle(center, previous, index);
+        previous = index;
+    }
+}
+
+}  // namespace engine
