@@ -162,6 +162,31 @@ struct StoredSettings::Connection {
     ~Connection() { sqlite3_close_v2(db); }
 
     static std::unique_ptr<Connection> Open(const std::filesystem::path& file);
+
+    // Steps a statement that changes the store, with the lock held. A failure is logged as
+    // "could not <what>"; `what` names keys only, never values: the store holds the token.
+    template <class Bind>
+    bool Change(const Statement& statement, std::string_view what, Bind bind) {
+        StatementUse use(statement);
+        bind(use.Get());
+        int rc = sqlite3_step(use.Get());
+        if (rc != SQLITE_DONE) {
+            LogStorageError("stored settings: could not " + std::string(what) + ": " +
+                            ErrorText(db, rc));
+            return false;
+        }
+        unsaved = true;
+        return true;
+    }
+
+    template <class BindValue>
+    bool Store(std::string_view key, Kind kind, BindValue bindValue) {
+        return Change(set, "store '" + std::string(key) + "'", [&](sqlite3_stmt* s) {
+            BindText(s, 1, key);
+            sqlite3_bind_int(s, 2, static_cast<int>(kind));
+            bindValue(s, 3);
+        });
+    }
 };
 
 std::unique_ptr<StoredSettings::Connection> StoredSettings::Connection::Open(
@@ -271,21 +296,6 @@ StoredSettings::~StoredSettings() = default;
 
 namespace {
 
-template <class BindValue>
-bool Write(sqlite3* db, const Statement& statement, std::string_view key, Kind kind,
-           BindValue bindValue) {
-    StatementUse use(statement);
-    BindText(use.Get(), 1, key);
-    sqlite3_bind_int(use.Get(), 2, static_cast<int>(kind));
-    bindValue(use.Get(), 3);
-    int rc = sqlite3_step(use.Get());
-    if (rc == SQLITE_DONE) return true;
-    // Values are never logged: the store holds the session token.
-    LogStorageError("stored settings: could not store '" + std::string(key) +
-                    "': " + ErrorText(db, rc));
-    return false;
-}
-
 // Runs `read` on the value column when `key` is stored with `kind`.
 template <class Read>
 void Lookup(sqlite3* db, const Statement& statement, std::string_view key, Kind kind,
@@ -333,27 +343,21 @@ std::optional<float> ColumnFloat(sqlite3_stmt* statement, int column) {
 
 bool StoredSettings::SetInt(std::string_view key, int value) {
     std::lock_guard lock(m_Connection->mutex);
-    bool done = Write(m_Connection->db, m_Connection->set, key, Kind::Int,
-                      [value](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
-    m_Connection->unsaved |= done;
-    return done;
+    return m_Connection->Store(key, Kind::Int,
+                               [value](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
 }
 
 bool StoredSettings::SetFloat(std::string_view key, float value) {
     std::lock_guard lock(m_Connection->mutex);
     // Every float is exact as a double, so the value reads back bit for bit.
-    bool done = Write(m_Connection->db, m_Connection->set, key, Kind::Float,
-                      [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
-    m_Connection->unsaved |= done;
-    return done;
+    return m_Connection->Store(
+        key, Kind::Float, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
 }
 
 bool StoredSettings::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(m_Connection->mutex);
-    bool done = Write(m_Connection->db, m_Connection->set, key, Kind::String,
-                      [value](sqlite3_stmt* s, int i) { BindText(s, i, value); });
-    m_Connection->unsaved |= done;
-    return done;
+    return m_Connection->Store(key, Kind::String,
+                               [value](sqlite3_stmt* s, int i) { BindText(s, i, value); });
 }
 
 int StoredSettings::GetInt(std::string_view key, int defaultValue) const {
@@ -397,29 +401,13 @@ bool StoredSettings::HasKey(std::string_view key) const {
 
 bool StoredSettings::DeleteKey(std::string_view key) {
     std::lock_guard lock(m_Connection->mutex);
-    StatementUse use(m_Connection->remove);
-    BindText(use.Get(), 1, key);
-    int rc = sqlite3_step(use.Get());
-    if (rc != SQLITE_DONE) {
-        LogStorageError("stored settings: could not delete '" + std::string(key) +
-                        "': " + ErrorText(m_Connection->db, rc));
-        return false;
-    }
-    m_Connection->unsaved = true;
-    return true;
+    return m_Connection->Change(m_Connection->remove, "delete '" + std::string(key) + "'",
+                                [&](sqlite3_stmt* s) { BindText(s, 1, key); });
 }
 
 bool StoredSettings::DeleteAll() {
     std::lock_guard lock(m_Connection->mutex);
-    StatementUse use(m_Connection->removeAll);
-    int rc = sqlite3_step(use.Get());
-    if (rc != SQLITE_DONE) {
-        LogStorageError("stored settings: could not delete all keys: " +
-                        ErrorText(m_Connection->db, rc));
-        return false;
-    }
-    m_Connection->unsaved = true;
-    return true;
+    return m_Connection->Change(m_Connection->removeAll, "delete all keys", [](sqlite3_stmt*) {});
 }
 
 bool StoredSettings::Save() {

@@ -10,11 +10,13 @@
 #include <optional>
 #include <thread>
 
+#include "tests/engine/storage/ScopedEnv.h"
 #include "tests/engine/storage/TempFolder.h"
 
 namespace engine {
 namespace {
 
+using engine::testing::ScopedEnv;
 using engine::testing::TempFolder;
 
 TEST(SystemShell, WithoutVideoCopiesAndOpensAreRecorded) {
@@ -52,26 +54,6 @@ TEST(SystemShell, TextsThatAreNotAbsoluteUrlsAreRefused) {
     }
     EXPECT_TRUE(shell.OpenedUrls().empty());
 }
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_Name(name) {
-        if (const char* old = std::getenv(name)) m_Old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_Old) {
-            setenv(m_Name, m_Old->c_str(), 1);
-        } else {
-            unsetenv(m_Name);
-        }
-    }
-
-private:
-    const char* m_Name;
-    std::optional<std::string> m_Old;
-};
 
 class SystemShellDesktopTest : public ::testing::Test {
 protected:

@@ -6,36 +6,14 @@
 #include <fstream>
 #include <optional>
 
+#include "tests/engine/storage/ScopedEnv.h"
 #include "tests/engine/storage/TempFolder.h"
 
 namespace engine {
 namespace {
 
+using engine::testing::ScopedEnv;
 using engine::testing::TempFolder;
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_Name(name) {
-        if (const char* old = std::getenv(name)) m_Old = old;
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_Old) {
-            setenv(m_Name, m_Old->c_str(), 1);
-        } else {
-            unsetenv(m_Name);
-        }
-    }
-
-private:
-    const char* m_Name;
-    std::optional<std::string> m_Old;
-};
 
 TEST(DataFolder, DefaultPathFollowsXdgDataHomeAndIgnoresRelativeValues) {
     ScopedEnv home("HOME", "/home/player");
