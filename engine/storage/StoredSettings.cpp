@@ -92,6 +92,13 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    int size = sqlite3_column_bytes(statement, column);
+    return text != nullptr ? std::string(reinterpret_cast<const char*>(text), size)
+                           : std::string();
+}
+
 // SQLite creates its files with the umask's permissions and gives the -wal and -shm files
 // the mode of the database file, so creating that file owner-only first covers all three.
 void CreatePrivateFile(const std::filesystem::path& file) {
@@ -217,8 +224,7 @@ std::unique_ptr<StoredSettings::Connection> StoredSettings::Connection::Open(
         if (prepared != SQLITE_OK) FailOpen(file, db, prepared, step);
         int stepped = sqlite3_step(statement.Get());
         if (stepped != SQLITE_ROW) FailOpen(file, db, stepped, step);
-        const unsigned char* text = sqlite3_column_text(statement.Get(), 0);
-        return std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+        return ColumnText(statement.Get(), 0);
     };
 
     // Everything that can reject the file reads only, so a file that is moved aside is
@@ -232,8 +238,7 @@ std::unique_ptr<StoredSettings::Connection> StoredSettings::Connection::Open(
         std::string names;
         int stepped;
         while ((stepped = sqlite3_step(columns.Get())) == SQLITE_ROW) {
-            const unsigned char* name = sqlite3_column_text(columns.Get(), 0);
-            names += std::string(name != nullptr ? reinterpret_cast<const char*>(name) : "") + " ";
+            names += ColumnText(columns.Get(), 0) + " ";
         }
         if (stepped != SQLITE_DONE) FailOpen(file, db, stepped, "reading the layout");
         if (!names.empty() && names != "key kind value ") {
@@ -309,13 +314,6 @@ void Lookup(sqlite3* db, const Statement& statement, std::string_view key, Kind 
         LogStorageError("stored settings: could not read '" + std::string(key) +
                         "': " + ErrorText(db, rc));
     }
-}
-
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    int size = sqlite3_column_bytes(statement, column);
-    return text != nullptr ? std::string(reinterpret_cast<const char*>(text), size)
-                           : std::string();
 }
 
 std::optional<int> ColumnInt(sqlite3_stmt* statement, int column) {
