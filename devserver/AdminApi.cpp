@@ -1,0 +1,188 @@
+#include "devserver/AdminApi.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "devserver/Database.h"
+#include "devserver/ServerClock.h"
+#include "devserver/UserStore.h"
+
+namespace devserver {
+
+namespace {
+
+// The integer fields of a player that tests may set, mapped to the row's members. Names
+// come from this table only, never from the request, so no request text reaches SQL.
+const std::map<std::string, int64_t UserState::*>& SettableFields() {
+    static const std::map<std::string, int64_t UserState::*> fields{
+        {"account_type", &UserState::account_type},
+        {"cash", &UserState::cash},
+        {"grass", &UserState::grass},
+        {"milk", &UserState::milk},
+        {"total_milk", &UserState::total_milk},
+        {"total_grass_value", &UserState::total_grass_value},
+        {"total_feed_count", &UserState::total_feed_count},
+        {"cow_count", &UserState::cow_count},
+        {"adoptable_cows", &UserState::adoptable_cows},
+        {"wheel_total_count", &UserState::wheel_total_count},
+        {"wheel_grass_times", &UserState::wheel_grass_times},
+        {"phone_sign_in_days", &UserState::phone_sign_in_days},
+        {"phone_debris", &UserState::phone_debris},
+        {"red_packet_debris", &UserState::red_packet_debris},
+        {"phone_draw_count", &UserState::phone_draw_count},
+        {"clock_in_streak", &UserState::clock_in_streak},
+        {"clock_in_last_day", &UserState::clock_in_last_day},
+        {"withdraw_chance_fen", &UserState::withdraw_chance_fen},
+        {"withdraw_chance_until", &UserState::withdraw_chance_until},
+        {"cooperation_energy", &UserState::cooperation_energy},
+        {"cooperation_cash_fen", &UserState::cooperation_cash_fen},
+        {"production_count", &UserState::production_count},
+    };
+    return fields;
+}
+
+constexpr std::array<const char*, 18> kDailyCounters{
+    "feed_count", "feed_quantity", "rv_count", "wheel_spins", "wheel_free_used", "box_draws",
+    "yesterday_reward", "today_reward", "phone_signed", "phone_draws_used", "phone_draws_granted",
+    "clock_wheel_spun", "energy_self", "energy_l1", "energy_l2", "submit_3_1", "submit_2_0", "submit_2_8"};
+
+template <class T>
+T Need(const engine::Json& body, const char* name) {
+    auto it = body.find(name);
+    if (it == body.end()) throw AdminError(400, std::string("missing member ") + name);
+    try {
+        return it->get<T>();
+    } catch (const engine::Json::exception&) {
+        throw AdminError(400, std::string("member ") + name + " has the wrong type");
+    }
+}
+
+template <class T>
+T Optional(const engine::Json& body, const char* name, T fallback) {
+    return body.contains(name) ? Need<T>(body, name) : fallback;
+}
+
+UserState NeedUser(Database& db, const engine::Json& body) {
+    auto user = FindUserByDevice(db, Need<std::string>(body, "device_id"));
+    if (!user) throw AdminError(404, "no player with this device_id");
+    return *user;
+}
+
+int64_t DayMember(const engine::Json& body, int64_t fallback) {
+    if (!body.contains("date")) return fallback;
+    int64_t day = ServerClock::DayFromText(Need<std::string>(body, "date"));
+    if (day < 0) throw AdminError(400, "date must be YYYY-MM-DD");
+    return day;
+}
+
+engine::Json ClockState(const ServerClock& clock) {
+    int64_t now = clock.Now();
+    return engine::Json{{"now", now}, {"date", ServerClock::DateText(ServerClock::DayOf(now))}};
+}
+
+engine::Json UserJson(Database& db, const UserState& u, int64_t today) {
+    // Everything but the session token, which stays between the server and its client.
+    engine::Json out = engine::Json::object();
+    out["id"] = u.id;
+    out["device_id"] = u.device_id;
+    out["android_id"] = u.android_id;
+    out["nick_name"] = u.nick_name;
+    out["avatar"] = u.avatar;
+    out["invite_code"] = u.invite_code;
+    out["inviter_id"] = u.inviter_id ? engine::Json(*u.inviter_id) : engine::Json();
+    out["wechat_bound"] = u.wechat_openid.has_value();
+    out["first_login"] = u.first_login;
+    for (const auto& [name, member] : SettableFields()) out[name] = u.*member;
+    engine::Json daily = engine::Json::object();
+    for (const char* name : kDailyCounters) daily[name] = GetDaily(db, u.id, today, name);
+    out["today"] = daily;
+    return out;
+}
+
+}  // namespace
+
+engine::Json HandleAdmin(const std::string& path, const engine::Json& body, Database& db, ServerClock& clock) {
+    if (!body.is_object()) throw AdminError(400, "body must be a JSON object");
+    int64_t today = ServerClock::DayOf(clock.Now());
+
+    if (path == "/clock") {
+        if (body.contains("now")) clock.SetNow(Need<int64_t>(body, "now"));
+        if (body.contains("advance")) clock.Advance(Need<int64_t>(body, "advance"));
+        return ClockState(clock);
+    }
+    if (path == "/rollover") {
+        // Moves to the first second of the next game day; per-day counters are keyed by day,
+        // so that is the whole rollover.
+        clock.SetNow(ServerClock::DayStart(today + 1));
+        return ClockState(clock);
+    }
+
+    Transaction tx(db);
+    engine::Json result = engine::Json::object();
+    if (path == "/user") {
+        result = UserJson(db, NeedUser(db, body), today);
+    } else if (path == "/user/set") {
+        auto user = NeedUser(db, body);
+        auto fields = Need<engine::Json>(body, "fields");
+        if (!fields.is_object()) throw AdminError(400, "fields must be an object");
+        for (const auto& [name, value] : fields.items()) {
+            if (name == "nick_name" || name == "avatar") {
+                if (!value.is_string()) throw AdminError(400, name + " must be a string");
+                (name == "nick_name" ? user.nick_name : user.avatar) = value.get<std::string>();
+                continue;
+            }
+            auto field = SettableFields().find(name);
+            if (field == SettableFields().end()) throw AdminError(400, "unknown field " + name);
+            if (!value.is_number_integer()) throw AdminError(400, name + " must be an integer");
+            user.*(field->second) = value.get<int64_t>();
+        }
+        SaveUser(db, user);
+        result = UserJson(db, user, today);
+    } else if (path == "/user/daily") {
+        auto user = NeedUser(db, body);
+        auto name = Need<std::string>(body, "name");
+        bool known = false;
+        for (const char* counter : kDailyCounters) known = known || name == counter;
+        if (!known) throw AdminError(400, "unknown counter " + name);
+        SetDaily(db, user.id, DayMember(body, today), name.c_str(), Need<int64_t>(body, "value"));
+        result = UserJson(db, user, today);
+    } else if (path == "/lottery/win") {
+        auto user = NeedUser(db, body);
+        auto s = db.Prepare(
+            "INSERT INTO lottery_entries (user_id, lottery_id, day, rv_count, joined, win_status) VALUES (?1, ?2, ?3, 0, 1, ?4) "
+            "ON CONFLICT (user_id, lottery_id, day) DO UPDATE SET joined = 1, win_status = excluded.win_status");
+        s.Bind(1, user.id).Bind(2, Need<int64_t>(body, "lottery_id")).Bind(3, DayMember(body, today - 1));
+        s.Bind(4, Optional<int64_t>(body, "win_status", 1));
+        s.Run();
+    } else if (path == "/lottery/public_winner") {
+        auto s = db.Prepare("INSERT INTO lottery_public_winners (day, nick_name, title) VALUES (?1, ?2, ?3)");
+        s.Bind(1, DayMember(body, today - 1)).Bind(2, Need<std::string>(body, "nick_name")).Bind(3, Need<std::string>(body, "title"));
+        s.Run();
+    } else if (path == "/rank/seed") {
+        auto s = db.Prepare("INSERT INTO rank_seeds (day, nick_name, avatar, grass) VALUES (?1, ?2, ?3, ?4)");
+        s.Bind(1, DayMember(body, today)).Bind(2, Need<std::string>(body, "nick_name"));
+        s.Bind(3, Optional<std::string>(body, "avatar", "")).Bind(4, Need<int64_t>(body, "grass"));
+        s.Run();
+    } else if (path == "/wechat/code") {
+        std::string code = RandomHex(12);
+        auto s = db.Prepare("INSERT INTO wechat_codes (code, openid, nick_name, avatar) VALUES (?1, ?2, ?3, ?4)");
+        s.Bind(1, code).Bind(2, Optional<std::string>(body, "openid", "openid-" + RandomHex(8)));
+        s.Bind(3, Optional<std::string>(body, "nick_name", "微信用户"));
+        s.Bind(4, Optional<std::string>(body, "avatar", "http://127.0.0.1/avatar.png"));
+        s.Run();
+        result["auth_code"] = code;
+    } else if (path == "/shop/stock") {
+        auto s = db.Prepare(
+            "INSERT INTO shop_stock (sku_id, stock) VALUES (?1, ?2) ON CONFLICT (sku_id) DO UPDATE SET stock = excluded.stock");
+        s.Bind(1, Need<int64_t>(body, "sku_id")).Bind(2, Need<int64_t>(body, "stock"));
+        s.Run();
+    } else {
+        throw AdminError(404, "unknown admin path " + path);
+    }
+    tx.Commit();
+    return result;
+}
+
+}  // namespace devserver

@@ -1,0 +1,29 @@
+// The administrative interface: move the server clock, roll the day over, read and set a
+// player's fields and counters, seed lottery winners and leaderboard entries, issue WeChat
+// authorisation codes and set shop stock. Plain JSON over POST, loopback and admin token
+// only (checked by the server before a call reaches here). Each call runs in one transaction.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/json/Json.h"
+
+namespace devserver {
+
+class Database;
+class ServerClock;
+
+class AdminError : public std::runtime_error {
+public:
+    AdminError(int httpStatus, const std::string& message) : std::runtime_error(message), m_HttpStatus(httpStatus) {}
+    int HttpStatus() const { return m_HttpStatus; }
+
+private:
+    int m_HttpStatus;
+};
+
+// `path` is relative to "{prefix}/admin" ("/clock"). Throws AdminError.
+engine::Json HandleAdmin(const std::string& path, const engine::Json& body, Database& db, ServerClock& clock);
+
+}  // namespace devserver

@@ -1,0 +1,252 @@
+#include "devserver/GameServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+
+#include "devserver/AdminApi.h"
+#include "devserver/Codes.h"
+#include "devserver/Database.h"
+#include "devserver/Envelope.h"
+#include "devserver/Route.h"
+#include "devserver/Schema.h"
+#include "devserver/ServerClock.h"
+#include "devserver/StaticPages.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr int kBadRequest = 400;
+
+bool IsLoopback(std::string_view addr) {
+    return addr.rfind("127.", 0) == 0 || addr == "::1" || addr.rfind("::ffff:127.", 0) == 0;
+}
+
+bool SameSecret(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+std::string ErrorJson(const std::string& message) { return engine::DumpCompact(engine::Json{{"error", message}}); }
+
+}  // namespace
+
+struct GameServer::Impl {
+    ServerConfig config;
+    EnvelopeKeys keys;
+    ServerClock clock;
+    RouteTable routes = GameRoutes();
+    ConnectionPool pool;
+    std::unique_ptr<httplib::Server> http;
+    int port = 0;
+    std::mutex logMutex;
+    std::function<void(const std::string&)> logSink;
+
+    explicit Impl(ServerConfig c)
+        : config(std::move(c)), keys{config.signKey, config.aesKey}, pool(config.databasePath, config.threads) {
+        auto db = pool.Acquire();
+        ApplySchema(*db);
+    }
+
+    void Log(const std::string& line) {
+        std::lock_guard lock(logMutex);
+        if (logSink) logSink(line);
+        else std::cerr << line << std::endl;
+    }
+
+    void LogRequest(const char* method, const std::string& path, int64_t userId, int code, int status,
+                    std::chrono::steady_clock::time_point start) {
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        char timing[32];
+        std::snprintf(timing, sizeof timing, "%.2fms", ms);
+        std::string user = userId > 0 ? std::to_string(userId) : "-";
+        Log(std::string(method) + " " + path + " user=" + user + " code=" + std::to_string(code) +
+            " status=" + std::to_string(status) + " " + timing);
+    }
+
+    // Path relative to the prefix, or nullopt when it lies outside it.
+    std::optional<std::string> Relative(const std::string& path) const {
+        const auto& prefix = config.pathPrefix;
+        if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0 || path[prefix.size()] != '/') {
+            return std::nullopt;
+        }
+        return path.substr(prefix.size());
+    }
+
+    HttpReply Game(const std::string& path, std::string_view body) {
+        auto start = std::chrono::steady_clock::now();
+        int64_t userId = 0;
+        auto finish = [&](int status, int code, const std::string& message, const engine::Json& data) {
+            LogRequest("POST", path, userId, code, status, start);
+            return HttpReply{status, SealReply(code, message, data, keys)};
+        };
+
+        auto relative = Relative(path);
+        const Route* route = relative ? routes.Find(*relative) : nullptr;
+        if (!route) return finish(404, codes::kUnknownPath, "unknown path", nullptr);
+
+        OpenedRequest request;
+        try {
+            request = OpenRequest(body, keys, clock.Now(), config.timestampWindowSeconds);
+        } catch (const EnvelopeError& e) {
+            return finish(e.HttpStatus(), e.Code(), e.what(), nullptr);
+        }
+        auto version = request.payload.find("version");
+        if (version == request.payload.end() || !version->is_string() || version->get<std::string>() != "1") {
+            return finish(kBadRequest, codes::kBadPayload, "payload version must be the string \"1\"", nullptr);
+        }
+        std::string token;
+        if (auto t = request.payload.find("token"); t != request.payload.end()) {
+            if (!t->is_string()) return finish(200, codes::kBadToken, "登录已失效，请重新登录", nullptr);
+            token = t->get<std::string>();
+        }
+
+        try {
+            auto db = pool.Acquire();
+            Transaction tx(*db);
+            int64_t now = clock.Now();
+            RouteContext ctx{*db, request.payload, now, ServerClock::DayOf(now), nullptr};
+            std::optional<UserState> user;
+            if (route->needsToken) {
+                if (!token.empty()) user = FindUserByToken(*db, token);
+                if (!user) return finish(200, codes::kBadToken, "登录已失效，请重新登录", nullptr);
+                userId = user->id;
+                ctx.user = &*user;
+            }
+            engine::Json data = route->handler(ctx);
+            if (user) SaveUser(*db, *user);
+            tx.Commit();
+            return finish(200, codes::kOk, "", data);
+        } catch (const BusinessError& e) {
+            return finish(200, e.Code(), e.what(), nullptr);
+        } catch (const std::exception& e) {
+            // The reason goes to the log (it names no secret: database and encoder errors
+            // only); the client gets a generic answer.
+            Log(std::string("internal error on ") + path + ": " + e.what());
+            return finish(500, codes::kInternalError, "internal error", nullptr);
+        }
+    }
+
+    HttpReply Admin(const std::string& path, std::string_view body, std::string_view remoteAddr, std::string_view token) {
+        auto start = std::chrono::steady_clock::now();
+        auto finish = [&](int status, const std::string& text) {
+            LogRequest("ADMIN", path, 0, status == 200 ? 0 : status, status, start);
+            return HttpReply{status, text};
+        };
+        if (!IsLoopback(remoteAddr)) return finish(403, ErrorJson("the admin interface answers loopback only"));
+        if (!SameSecret(token, config.adminToken)) return finish(403, ErrorJson("bad admin token"));
+        auto relative = Relative(path);
+        if (!relative || relative->rfind("/admin/", 0) != 0) return finish(404, ErrorJson("unknown admin path"));
+        engine::Json json;
+        try {
+            json = body.empty() ? engine::Json::object() : engine::ParseJson(body);
+        } catch (const engine::JsonParseError&) {
+            return finish(400, ErrorJson("body is not JSON"));
+        }
+        try {
+            auto db = pool.Acquire();
+            return finish(200, engine::DumpCompact(devserver::HandleAdmin(relative->substr(6), json, *db, clock)));
+        } catch (const AdminError& e) {
+            return finish(e.HttpStatus(), ErrorJson(e.what()));
+        } catch (const std::exception& e) {
+            Log(std::string("internal error on ") + path + ": " + e.what());
+            return finish(500, ErrorJson("internal error"));
+        }
+    }
+
+    HttpReply Get(const std::string& path) {
+        auto start = std::chrono::steady_clock::now();
+        auto relative = Relative(path);
+        HttpReply reply;
+        if (relative == "/v1/now") {
+            reply.body = engine::DumpCompact(engine::Json{{"CurrentTime", clock.Now()}});
+        } else if (relative == "/static/user-agreement.html") {
+            reply.body = kUserAgreementHtml;
+            reply.contentType = "text/html; charset=utf-8";
+        } else if (relative == "/static/privacy-policy.html") {
+            reply.body = kPrivacyPolicyHtml;
+            reply.contentType = "text/html; charset=utf-8";
+        } else {
+            reply.status = 404;
+            reply.body = ErrorJson("not found");
+        }
+        LogRequest("GET", path, 0, 0, reply.status, start);
+        return reply;
+    }
+};
+
+GameServer::GameServer(ServerConfig config) : m_Impl(std::make_unique<Impl>(std::move(config))) {
+    auto& impl = *m_Impl;
+    if (impl.config.tlsCertFile.empty()) {
+        impl.http = std::make_unique<httplib::Server>();
+    } else {
+        auto tls = std::make_unique<httplib::SSLServer>(impl.config.tlsCertFile.c_str(), impl.config.tlsKeyFile.c_str());
+        if (!tls->is_valid()) throw ConfigError("cannot load the TLS certificate or key");
+        impl.http = std::move(tls);
+    }
+    int threads = impl.config.threads;
+    impl.http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    auto send = [](httplib::Response& res, HttpReply reply) {
+        res.status = reply.status;
+        res.set_content(std::move(reply.body), reply.contentType.c_str());
+    };
+    Impl* p = m_Impl.get();
+    impl.http->Post(".*", [p, send](const httplib::Request& req, httplib::Response& res) {
+        auto relative = p->Relative(req.path);
+        if (relative && relative->rfind("/admin/", 0) == 0) {
+            send(res, p->Admin(req.path, req.body, req.remote_addr, req.get_header_value("X-Admin-Token")));
+        } else {
+            send(res, p->Game(req.path, req.body));
+        }
+    });
+    impl.http->Get(".*", [p, send](const httplib::Request& req, httplib::Response& res) { send(res, p->Get(req.path)); });
+}
+
+GameServer::~GameServer() { Stop(); }
+
+int GameServer::Bind() {
+    auto& impl = *m_Impl;
+    if (impl.config.port == 0) {
+        impl.port = impl.http->bind_to_any_port(impl.config.listenAddress);
+    } else {
+        impl.port = impl.http->bind_to_port(impl.config.listenAddress, impl.config.port) ? impl.config.port : -1;
+    }
+    if (impl.port <= 0) {
+        throw ConfigError("cannot listen on " + impl.config.listenAddress + ":" + std::to_string(impl.config.port));
+    }
+    return impl.port;
+}
+
+void GameServer::Serve() { m_Impl->http->listen_after_bind(); }
+
+void GameServer::Stop() {
+    if (m_Impl && m_Impl->http) m_Impl->http->stop();
+}
+
+std::string GameServer::BaseUrl() const { return devserver::BaseUrl(m_Impl->config, m_Impl->port); }
+
+ServerClock& GameServer::Clock() { return m_Impl->clock; }
+
+const ServerConfig& GameServer::Config() const { return m_Impl->config; }
+
+void GameServer::SetLogSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard lock(m_Impl->logMutex);
+    m_Impl->logSink = std::move(sink);
+}
+
+HttpReply GameServer::HandleGame(const std::string& path, std::string_view body) { return m_Impl->Game(path, body); }
+
+HttpReply GameServer::HandleAdmin(const std::string& path, std::string_view body, std::string_view remoteAddr,
+                                  std::string_view adminToken) {
+    return m_Impl->Admin(path, body, remoteAddr, adminToken);
+}
+
+HttpReply GameServer::HandleGet(const std::string& path) { return m_Impl->Get(path); }
+
+}  // namespace devserver
