@@ -1,0 +1,139 @@
+#include "devserver/Codes.h"
+#include "engine/crypto/Base64.h"
+#include "tests/devserver/DevServerFixture.h"
+
+namespace devserver::test {
+namespace {
+
+using engine::Json;
+
+class Envelope : public DevServerTest {
+protected:
+    // A request body whose parts can be spoiled one at a time.
+    std::string Body(int64_t t, const std::string& sign, const std::string& params) {
+        Json outer = Json::object();
+        outer["t"] = t;
+        outer["sign"] = sign;
+        outer["params"] = params;
+        return engine::DumpIndented(outer);
+    }
+    std::string Signed(const std::string& payloadText, int64_t t) {
+        return Body(t, SignText(payloadText, m_Config.signKey, t), EncryptText(payloadText, m_Config.aesKey));
+    }
+};
+
+TEST_F(Envelope, RequestSealedLikeTheClientOpensWithPayloadIntact) {
+    Json payload = {{"grass", 10}, {"version", "1"}, {"token", "abc"}};
+    auto body = SealRequest(payload, 1700000000, Keys());
+    auto outer = engine::ParseJson(body);
+    const auto& params = outer["params"].get_ref<const std::string&>();
+    EXPECT_EQ(params.find_first_of("+/="), std::string::npos);
+    EXPECT_NE(params, engine::ParseJson(SealRequest(payload, 1700000000, Keys()))["params"]) << "fresh IV each time";
+
+    auto opened = OpenRequest(body, Keys(), 1700000000, 300);
+    EXPECT_EQ(opened.payload, payload);
+    EXPECT_EQ(opened.timestamp, 1700000000);
+}
+
+TEST_F(Envelope, ReplyDataDecryptsToTheRecordAndErrorsCarryNoData) {
+    auto ok = engine::ParseJson(SealReply(0, "", Json{{"token", "t"}}, Keys()));
+    EXPECT_EQ(engine::ParseJson(DecryptText(ok["data"].get<std::string>(), m_Config.aesKey)), (Json{{"token", "t"}}));
+    auto refused = engine::ParseJson(SealReply(1001, "no", Json{{"token", "t"}}, Keys()));
+    EXPECT_EQ(refused["code"], 1001);
+    EXPECT_EQ(refused["data"], "");
+}
+
+TEST_F(Envelope, MalformedRequestsAreHttp400WithACode) {
+    int64_t now = m_Server->Clock().Now();
+    std::string payload = engine::DumpIndented(Json{{"device_id", "d"}, {"version", "1"}});
+    std::string good = EncryptText(payload, m_Config.aesKey);
+    std::string sign = SignText(payload, m_Config.signKey, now);
+    std::string notJson = "not json at all";
+    struct Case {
+        const char* name;
+        std::string body;
+        int code;
+    };
+    std::vector<Case> cases{
+        {"body not JSON", "{\"t\":", codes::kMalformedEnvelope},
+        {"body an array", "[1,2]", codes::kMalformedEnvelope},
+        {"t missing", engine::DumpCompact(Json{{"sign", sign}, {"params", good}}), codes::kMalformedEnvelope},
+        {"t a string", engine::DumpCompact(Json{{"t", "1"}, {"sign", sign}, {"params", good}}), codes::kMalformedEnvelope},
+        {"sign missing", engine::DumpCompact(Json{{"t", now}, {"params", good}}), codes::kMalformedEnvelope},
+        {"params missing", engine::DumpCompact(Json{{"t", now}, {"sign", sign}}), codes::kMalformedEnvelope},
+        {"params not Base64", Body(now, sign, "***"), codes::kBadCipherText},
+        {"params cut short", Body(now, sign, good.substr(0, good.size() - 3)), codes::kBadCipherText},
+        {"payload not JSON", Signed(notJson, now), codes::kBadPayload},
+        {"payload an array", Signed("[1]", now), codes::kBadPayload},
+        {"version a number", Signed(engine::DumpIndented(Json{{"device_id", "d"}, {"version", 1}}), now), codes::kBadPayload},
+        {"version missing", Signed(engine::DumpIndented(Json{{"device_id", "d"}}), now), codes::kBadPayload},
+    };
+    for (const auto& c : cases) {
+        auto reply = Raw("/api/user/login", c.body);
+        EXPECT_EQ(reply.status, 400) << c.name;
+        EXPECT_EQ(reply.code, c.code) << c.name;
+        EXPECT_FALSE(reply.message.empty()) << c.name;
+    }
+    // Under a wrong key the padding check fails almost always; when the last byte happens to
+    // look like padding, the signature over the garbled text fails instead.
+    auto wrongKey = Raw("/api/user/login", Body(now, sign, EncryptText(payload, RandomKey())));
+    EXPECT_TRUE(wrongKey.code == codes::kBadCipherText || wrongKey.code == codes::kBadSignature) << wrongKey.code;
+    auto http = m_Server->HandleAdmin(m_Config.pathPrefix + "/admin/user", R"({"device_id":"d"})", "127.0.0.1",
+                                      m_Config.adminToken);
+    EXPECT_EQ(http.status, 404) << "no refused request may create the account";
+}
+
+TEST_F(Envelope, SignatureTimestampAndTokenAreChecked) {
+    std::string token = Login("device-1");
+    int64_t now = m_Server->Clock().Now();
+    std::string payload = engine::DumpIndented(Json{{"grass", 10}, {"version", "1"}, {"token", token}});
+    std::string spaced = payload;
+    spaced.insert(spaced.find(':') + 1, " ");  // one more space: same JSON, other text
+
+    struct Case {
+        const char* name;
+        std::string body;
+        int code;
+    };
+    std::vector<Case> cases{
+        {"signature of other text",
+         Body(now, SignText(spaced, m_Config.signKey, now), EncryptText(payload, m_Config.aesKey)),
+         codes::kBadSignature},
+        {"signature under another salt",
+         Body(now, SignText(payload, RandomKey(), now), EncryptText(payload, m_Config.aesKey)),
+         codes::kBadSignature},
+        {"signature of another time",
+         Body(now, SignText(payload, m_Config.signKey, now + 1), EncryptText(payload, m_Config.aesKey)),
+         codes::kBadSignature},
+        {"timestamp too old", Signed(payload, now - m_Config.timestampWindowSeconds - 1), codes::kStaleTimestamp},
+        {"timestamp too far ahead", Signed(payload, now + m_Config.timestampWindowSeconds + 1), codes::kStaleTimestamp},
+        {"unknown token", Signed(engine::DumpIndented(Json{{"grass", 10}, {"version", "1"}, {"token", "nope"}}), now),
+         codes::kBadToken},
+        {"no token", Signed(engine::DumpIndented(Json{{"grass", 10}, {"version", "1"}}), now), codes::kBadToken},
+        {"token not text", Signed(engine::DumpIndented(Json{{"grass", 10}, {"version", "1"}, {"token", 5}}), now),
+         codes::kBadToken},
+    };
+    for (const auto& c : cases) {
+        auto reply = Raw("/api/pasture/feed", c.body);
+        EXPECT_EQ(reply.status, 200) << c.name;
+        EXPECT_EQ(reply.code, c.code) << c.name;
+    }
+    EXPECT_EQ(State("device-1")["total_feed_count"], 0) << "refused requests write nothing";
+
+    auto edge = Raw("/api/pasture/feed", Signed(payload, now - m_Config.timestampWindowSeconds));
+    EXPECT_EQ(edge.code, 0) << "the window includes its edge";
+}
+
+TEST_F(Envelope, UnknownPathIs404AndTheLogNamesNoSecret) {
+    std::string token = Login("device-2");
+    EXPECT_EQ(Call("/api/nothing/here", Json::object(), token).status, 404);
+    Call("/api/pasture/feed", {{"grass", 10}}, token);
+    EXPECT_NE(m_Log.find("/dev/api/pasture/feed user=1 code=0 status=200"), std::string::npos) << m_Log;
+    for (const auto& secret : {token, m_Config.signKey, m_Config.aesKey, m_Config.adminToken}) {
+        EXPECT_EQ(m_Log.find(secret), std::string::npos);
+    }
+    EXPECT_EQ(m_Log.find("device-2"), std::string::npos) << "no payload member reaches the log";
+}
+
+}  // namespace
+}  // namespace devserver::test

@@ -1,0 +1,185 @@
+// The orchard-devserver executable over real HTTP on loopback.
+#include <httplib.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "devserver/Codes.h"
+#include "tests/devserver/DevServerFixture.h"
+
+namespace devserver::test {
+namespace {
+
+using engine::Json;
+
+class ServerProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Dir = std::filesystem::temp_directory_path() / ("devserver-proc-" + RandomKey());
+        ASSERT_EQ(Run({ORCHARD_DEVSERVER_EXE, "--init", m_Dir.string()}), 0);
+        m_Config = LoadServerConfig((m_Dir / "devserver.json").string());
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        m_Pid = ::fork();
+        if (m_Pid == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);
+            ::execl(ORCHARD_DEVSERVER_EXE, ORCHARD_DEVSERVER_EXE, "--config", (m_Dir / "devserver.json").c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string line;
+        char c;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        ::close(out[0]);
+        ASSERT_EQ(line.rfind("listening on ", 0), 0u) << line;
+        m_BaseUrl = line.substr(13);
+    }
+
+    void TearDown() override {
+        if (m_Pid > 0) {
+            ::kill(m_Pid, SIGKILL);
+            ::waitpid(m_Pid, nullptr, 0);
+        }
+        std::filesystem::remove_all(m_Dir);
+    }
+
+    static int Run(std::vector<std::string> args) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    httplib::Client Client() {
+        httplib::Client client(m_Config.listenAddress, m_Config.port);
+        client.set_read_timeout(10, 0);
+        return client;
+    }
+
+    GameReply Post(httplib::Client& client, const std::string& path, Json record, const std::string& token = "") {
+        record["version"] = "1";
+        if (!token.empty()) record["token"] = token;
+        auto now = engine::ParseJson(client.Get(m_Config.pathPrefix + "/v1/now")->body)["CurrentTime"].get<int64_t>();
+        auto res = client.Post(m_Config.pathPrefix + path, SealRequest(record, now, {m_Config.signKey, m_Config.aesKey}),
+                               "application/json");
+        if (!res) return {};
+        return DecodeReply(HttpReply{res->status, res->body}, {m_Config.signKey, m_Config.aesKey});
+    }
+
+    std::filesystem::path m_Dir;
+    ServerConfig m_Config;
+    pid_t m_Pid = -1;
+    std::string m_BaseUrl;
+};
+
+TEST_F(ServerProcess, InitWritesPrivateFilesThatMatchEachOther) {
+    EXPECT_EQ(m_BaseUrl, "http://127.0.0.1:" + std::to_string(m_Config.port) + "/dev");
+    for (const char* name : {"devserver.json", "client-settings.json"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((m_Dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
+    std::ifstream in(m_Dir / "client-settings.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto client = engine::ParseJson(text.str());
+    EXPECT_EQ(client["SERVER_URL"], m_BaseUrl);
+    EXPECT_EQ(client["SERVER_TIME_URL"], m_BaseUrl + "/v1/now");
+    EXPECT_EQ(client["SIGN_KEY"], m_Config.signKey);
+    EXPECT_EQ(client["AES_KEY"], m_Config.aesKey);
+}
+
+TEST_F(ServerProcess, ConcurrentFeedsOnOneAccountAllCount) {
+    auto client = Client();
+    std::string token = Post(client, "/api/user/login", {{"device_id", "busy"}}).data["token"];
+    auto admin = client.Post(m_Config.pathPrefix + "/admin/user/set",
+                             httplib::Headers{{"X-Admin-Token", m_Config.adminToken}},
+                             R"({"device_id":"busy","fields":{"grass":100000}})", "application/json");
+    ASSERT_TRUE(admin);
+    ASSERT_EQ(admin->status, 200) << admin->body;
+
+    constexpr int kThreads = 8, kFeeds = 25;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            auto own = Client();
+            for (int i = 0; i < kFeeds; ++i) {
+                if (Post(own, "/api/pasture/feed", {{"grass", 3}}, token).code != 0) ++failures;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures, 0);
+    auto pasture = Post(client, "/api/pasture/info", Json::object(), token).data;
+    EXPECT_EQ(pasture["total_feed_count"], kThreads * kFeeds);
+    EXPECT_EQ(Post(client, "/api/user/info", Json::object(), token).data["grass"], 100000 - 3 * kThreads * kFeeds);
+}
+
+TEST_F(ServerProcess, AdminNeedsItsTokenOverHttpAndSigtermStopsCleanly) {
+    auto client = Client();
+    auto refused = client.Post(m_Config.pathPrefix + "/admin/clock", "{}", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
+    auto malformed = client.Post(m_Config.pathPrefix + "/api/pasture/info", "{}", "application/json");
+    ASSERT_TRUE(malformed);
+    EXPECT_EQ(malformed->status, 400);
+    EXPECT_EQ(engine::ParseJson(malformed->body)["code"], codes::kMalformedEnvelope);
+
+    ASSERT_EQ(::kill(m_Pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(m_Pid, &status, 0), m_Pid);
+    m_Pid = -1;
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ServerConfigFile, BadConfigurationsAreRefusedWithAReason) {
+    auto dir = std::filesystem::temp_directory_path() / ("devserver-cfg-" + RandomKey());
+    std::filesystem::create_directories(dir);
+    auto path = (dir / "c.json").string();
+    std::string good = RandomKey();
+    struct Case {
+        std::string text;
+        const char* mentions;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"not json", "not JSON"},
+             {R"({"SIGN_KEY":"short","AES_KEY":")" + good + R"(","admin_token":")" + good + "\"}", "SIGN_KEY"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345","admin_token":")" + good + "\"}", "AES_KEY"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":"x"})", "admin_token"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","port":70000})", "port"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","path_prefix":"dev/"})", "path_prefix"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","port":"80"})", "port"},
+         }) {
+        std::ofstream(path) << c.text;
+        try {
+            LoadServerConfig(path);
+            ADD_FAILURE() << c.text;
+        } catch (const ConfigError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace devserver::test
