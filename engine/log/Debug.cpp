@@ -1,0 +1,221 @@
+#include "engine/log/Debug.h"
+
+#include "engine/log/LogEvents.h"
+
+#include <execinfo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct HandlerEntry {
+    std::uint64_t id = 0;
+    LogEvent::Handler handler;
+    // Held while the handler runs, so that Dispose() can wait for a call in progress on
+    // another thread. Recursive because a handler may dispose its own subscription.
+    std::recursive_mutex callMutex;
+    bool active = true;
+};
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<HandlerEntry>> channels[2];
+    std::uint64_t nextId = 1;
+    std::thread::id mainThread = std::this_thread::get_id();
+    const void* owner = nullptr;
+    LogContext::FrameSource frameSource = nullptr;
+    std::atomic<bool> console{true};
+    std::mutex consoleMutex;
+};
+
+LogState& State() {
+    // Built on first use, never destroyed: threads may log while the process exits.
+    static LogState* state = new LogState();
+    return *state;
+}
+
+thread_local int t_dispatchDepth = 0;
+
+std::string CaptureStackTrace() {
+    void* frames[48];
+    int count = backtrace(frames, 48);
+    // The first three frames are this function, Write and the public entry point.
+    constexpr int skipped = 3;
+    if (count <= skipped) return {};
+    char** symbols = backtrace_symbols(frames + skipped, count - skipped);
+    if (!symbols) return {};
+    std::string trace;
+    for (int i = 0; i < count - skipped; ++i) {
+        trace += symbols[i];
+        trace += '\n';
+    }
+    std::free(symbols);
+    return trace;
+}
+
+void WriteConsole(LogState& state, const LogMessage& message, bool onMainThread) {
+    if (!state.console.load(std::memory_order_relaxed)) return;
+    long long frame = -1;
+    {
+        std::lock_guard lock(state.mutex);
+        if (onMainThread && state.frameSource) frame = state.frameSource(state.owner);
+    }
+    std::lock_guard lock(state.consoleMutex);
+    // Standard error: standard output belongs to the automation driver's JSON lines.
+    if (frame >= 0) {
+        std::fprintf(stderr, "[%s] [frame %lld] %.*s\n", LogTypeName(message.type).data(), frame,
+                     static_cast<int>(message.text.size()), message.text.data());
+    } else {
+        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(message.type).data(),
+                     static_cast<int>(message.text.size()), message.text.data());
+    }
+}
+
+void Dispatch(LogState& state, int channel, const LogMessage& message) {
+    std::vector<std::shared_ptr<HandlerEntry>> snapshot;
+    {
+        std::lock_guard lock(state.mutex);
+        snapshot = state.channels[channel];
+    }
+    for (auto& entry : snapshot) {
+        std::lock_guard call(entry->callMutex);
+        if (!entry->active) continue;
+        try {
+            entry->handler(message);
+        } catch (const std::exception& e) {
+            std::lock_guard lock(state.consoleMutex);
+            std::fprintf(stderr, "[Exception] log handler failed: %s\n", e.what());
+        } catch (...) {
+            std::lock_guard lock(state.consoleMutex);
+            std::fprintf(stderr, "[Exception] log handler failed with a non-standard exception\n");
+        }
+    }
+}
+
+}  // namespace
+
+std::string_view LogTypeName(LogType type) {
+    switch (type) {
+        case LogType::Log: return "Log";
+        case LogType::Warning: return "Warning";
+        case LogType::Error: return "Error";
+        case LogType::Exception: return "Exception";
+        case LogType::Assert: return "Assert";
+    }
+    return "Log";
+}
+
+void Debug::Write(LogType type, std::string_view text) {
+    LogState& state = State();
+    LogMessage message{type, std::string(text), CaptureStackTrace()};
+    bool onMainThread = LogContext::IsMainThread();
+    WriteConsole(state, message, onMainThread);
+    // A message logged by a log handler stops at the console: delivering it again could
+    // recurse without end.
+    if (t_dispatchDepth > 0) return;
+    ++t_dispatchDepth;
+    Dispatch(state, 1, message);
+    if (onMainThread) Dispatch(state, 0, message);
+    --t_dispatchDepth;
+}
+
+void Debug::Log(std::string_view text) { Write(LogType::Log, text); }
+void Debug::LogWarning(std::string_view text) { Write(LogType::Warning, text); }
+void Debug::LogError(std::string_view text) { Write(LogType::Error, text); }
+void Debug::LogAssertion(std::string_view text) { Write(LogType::Assert, text); }
+
+void Debug::LogException(const std::exception& error) {
+    Write(LogType::Exception, error.what());
+}
+
+void Debug::LogException(const std::exception_ptr& error) {
+    if (!error) return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Write(LogType::Exception, e.what());
+    } catch (...) {
+        Write(LogType::Exception, "non-standard exception");
+    }
+}
+
+void Debug::SetConsoleOutput(bool enabled) { State().console = enabled; }
+bool Debug::ConsoleOutput() { return State().console; }
+
+void LogContext::Attach(const void* owner, FrameSource frameSource) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.owner = owner;
+    state.frameSource = frameSource;
+    state.mainThread = std::this_thread::get_id();
+}
+
+void LogContext::Detach(const void* owner) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.owner != owner) return;
+    state.owner = nullptr;
+    state.frameSource = nullptr;
+}
+
+bool LogContext::IsMainThread() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.mainThread == std::this_thread::get_id();
+}
+
+LogSubscription LogEvent::Subscribe(Handler handler) {
+    LogState& state = State();
+    auto entry = std::make_shared<HandlerEntry>();
+    entry->handler = std::move(handler);
+    std::lock_guard lock(state.mutex);
+    entry->id = state.nextId++;
+    state.channels[m_Channel].push_back(entry);
+    return LogSubscription(m_Channel, entry->id);
+}
+
+LogSubscription::LogSubscription(LogSubscription&& other) noexcept
+    : m_Channel(other.m_Channel), m_Id(other.m_Id) {
+    other.m_Id = 0;
+}
+
+LogSubscription& LogSubscription::operator=(LogSubscription&& other) noexcept {
+    if (this != &other) {
+        Dispose();
+        m_Channel = other.m_Channel;
+        m_Id = other.m_Id;
+        other.m_Id = 0;
+    }
+    return *this;
+}
+
+LogSubscription::~LogSubscription() { Dispose(); }
+
+void LogSubscription::Dispose() {
+    if (m_Id == 0) return;
+    LogState& state = State();
+    std::shared_ptr<HandlerEntry> entry;
+    {
+        std::lock_guard lock(state.mutex);
+        auto& list = state.channels[m_Channel];
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const auto& e) { return e->id == m_Id; });
+        if (it != list.end()) {
+            entry = *it;
+            list.erase(it);
+        }
+    }
+    m_Id = 0;
+    if (!entry) return;
+    std::lock_guard call(entry->callMutex);
+    entry->active = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// The engine's debug log: five levels, console output with the level and the frame number,
+// and the two log-message events (see LogEvents.h).
+// Thread-safe: any thread may log. Messages keep their order per thread.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogType { Log, Warning, Error, Exception, Assert };
+
+struct LogMessage {
+    LogType type = LogType::Log;
+    std::string text;
+    // A backtrace of the logging call where the platform gives one, otherwise empty.
+    std::string stackTrace;
+};
+
+// The level's name as printed on the console ("Log", "Warning", "Error", ...).
+std::string_view LogTypeName(LogType type);
+
+class Debug {
+public:
+    static void Log(std::string_view text);
+    static void LogWarning(std::string_view text);
+    static void LogError(std::string_view text);
+    static void LogException(const std::exception& error);
+    // Logs the exception held by `error`; a null pointer logs nothing.
+    static void LogException(const std::exception_ptr& error);
+    static void LogAssertion(std::string_view text);
+    static void Write(LogType type, std::string_view text);
+
+    // Console output is on by default; tests that expect many lines may turn it off.
+    static void SetConsoleOutput(bool enabled);
+    static bool ConsoleOutput();
+};
+
+// Who runs the frame: the thread whose messages reach the main-thread event, and the frame
+// counter printed on the console. The application attaches itself while it lives; without
+// one, the thread that first used the log counts as the main thread and no frame is printed.
+class LogContext {
+public:
+    using FrameSource = long long (*)(const void* owner);
+    static void Attach(const void* owner, FrameSource frameSource);
+    static void Detach(const void* owner);
+    static bool IsMainThread();
+};
+
+}  // namespace engine

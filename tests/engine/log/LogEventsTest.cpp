@@ -1,0 +1,127 @@
+#include "engine/log/LogEvents.h"
+#include "tests/support/LogExpectations.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace engine;
+using engine::test::ExpectLog;
+
+namespace {
+
+struct Recorded {
+    std::mutex mutex;
+    std::vector<std::pair<LogType, std::string>> messages;
+    void Add(const LogMessage& message) {
+        std::lock_guard lock(mutex);
+        messages.emplace_back(message.type, message.text);
+    }
+    bool Has(const std::string& text) {
+        std::lock_guard lock(mutex);
+        for (auto& [type, recorded] : messages) {
+            if (recorded == text) return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(LogEvents, MainThreadEventHearsOnlyMainThreadMessagesAndAnyThreadEventHearsAll) {
+    Recorded main;
+    Recorded any;
+    auto mainSubscription = LogEvents::OnMainThread().Subscribe([&](const LogMessage& m) { main.Add(m); });
+    auto anySubscription = LogEvents::OnAnyThread().Subscribe([&](const LogMessage& m) { any.Add(m); });
+
+    Debug::Log("from main");
+    std::thread worker([] { Debug::LogWarning("from worker"); });
+    worker.join();
+
+    EXPECT_TRUE(main.Has("from main"));
+    EXPECT_FALSE(main.Has("from worker"));
+    EXPECT_TRUE(any.Has("from main"));
+    EXPECT_TRUE(any.Has("from worker"));
+}
+
+TEST(LogEvents, EachLevelArrivesWithItsTypeAndAStackTrace) {
+    std::vector<LogMessage> seen;
+    auto subscription = LogEvents::OnMainThread().Subscribe([&](const LogMessage& m) { seen.push_back(m); });
+    ExpectLog(LogType::Error, "e1");
+    ExpectLog(LogType::Exception, "x1");
+    ExpectLog(LogType::Assert, "a1");
+    Debug::Log("l1");
+    Debug::LogWarning("w1");
+    Debug::LogError("e1");
+    Debug::LogException(std::runtime_error("x1"));
+    Debug::LogAssertion("a1");
+    ASSERT_EQ(seen.size(), 5u);
+    const LogType expected[] = {LogType::Log, LogType::Warning, LogType::Error, LogType::Exception, LogType::Assert};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].type, expected[i]);
+        EXPECT_FALSE(seen[i].stackTrace.empty()) << "glibc gives a backtrace";
+    }
+}
+
+TEST(LogEvents, DisposedSubscriptionHearsNothingMore) {
+    int calls = 0;
+    auto subscription = LogEvents::OnAnyThread().Subscribe([&](const LogMessage&) { ++calls; });
+    Debug::Log("one");
+    subscription.Dispose();
+    Debug::Log("two");
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(subscription.IsActive());
+}
+
+TEST(LogEvents, HandlerThatThrowsDoesNotSilenceTheOthers) {
+    int later = 0;
+    auto failing = LogEvents::OnMainThread().Subscribe([](const LogMessage&) { throw std::runtime_error("handler"); });
+    auto counting = LogEvents::OnMainThread().Subscribe([&](const LogMessage&) { ++later; });
+    Debug::Log("goes on");
+    EXPECT_EQ(later, 1);
+}
+
+TEST(LogEvents, MessageLoggedInsideAHandlerDoesNotRecurse) {
+    int calls = 0;
+    auto subscription = LogEvents::OnMainThread().Subscribe([&](const LogMessage&) {
+        ++calls;
+        Debug::Log("from inside the handler");
+    });
+    Debug::Log("outer");
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(LogEvents, DisposeWaitsForAHandlerRunningOnAnotherThread) {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+    auto subscription = LogEvents::OnAnyThread().Subscribe([&](const LogMessage& m) {
+        if (m.text != "slow") return;
+        entered = true;
+        while (!release) std::this_thread::yield();
+        finished = true;
+    });
+    std::thread worker([] { Debug::Log("slow"); });
+    while (!entered) std::this_thread::yield();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release = true;
+    });
+    subscription.Dispose();
+    EXPECT_TRUE(finished) << "Dispose returned while the handler still ran";
+    worker.join();
+    releaser.join();
+}
+
+using engine::test::CountLogged;
+using engine::test::ExpectLog;
+
+TEST(TestLogCapture, ExpectedErrorsAreAcceptedAndCounted) {
+    ExpectLog(LogType::Error, "planned failure");
+    Debug::LogError("a planned failure happened");
+    Debug::LogError("another planned failure");
+    EXPECT_EQ(CountLogged(LogType::Error, "planned failure"), 2);
+}
