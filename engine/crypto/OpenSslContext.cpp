@@ -1,6 +1,7 @@
 #include "engine/crypto/OpenSslContext.h"
 
 #include <climits>
+#include <cstdlib>
 #include <memory>
 
 #include <openssl/crypto.h>
@@ -17,10 +18,22 @@ std::string OpenSslErrorText() {
     while (unsigned long code = ERR_get_error()) {
         char buffer[256];
         ERR_error_string_n(code, buffer, sizeof buffer);
+        // OpenSSL often queues the same reason twice as it unwinds; once is enough to read.
+        if (text.ends_with(buffer)) continue;
         if (!text.empty()) text += "; ";
         text += buffer;
     }
     return text.empty() ? "no details" : text;
+}
+
+std::string OpenSslContext::ModuleFolder() const {
+    if (m_ModuleDirectory) return *m_ModuleDirectory;
+    if (const char* fromEnvironment = std::getenv("OPENSSL_MODULES")) return fromEnvironment;
+    // OpenSSL reports its built-in folder as MODULESDIR: "<folder>".
+    std::string_view built(OpenSSL_version(OPENSSL_MODULES_DIR));
+    if (auto open = built.find('"'), close = built.rfind('"'); open != std::string_view::npos && close > open)
+        built = built.substr(open + 1, close - open - 1);
+    return std::string(built);
 }
 
 OpenSslContext& OpenSslContext::Shared() {
@@ -28,10 +41,11 @@ OpenSslContext& OpenSslContext::Shared() {
     return shared;
 }
 
-OpenSslContext::OpenSslContext(std::optional<std::string> moduleDirectory) {
+OpenSslContext::OpenSslContext(std::optional<std::string> moduleDirectory)
+    : m_ModuleDirectory(std::move(moduleDirectory)) {
     m_Context = OSSL_LIB_CTX_new();
     if (m_Context == nullptr) throw CryptoError("cannot create an OpenSSL library context: " + OpenSslErrorText());
-    if (moduleDirectory && OSSL_PROVIDER_set_default_search_path(m_Context, moduleDirectory->c_str()) != 1) {
+    if (m_ModuleDirectory && OSSL_PROVIDER_set_default_search_path(m_Context, m_ModuleDirectory->c_str()) != 1) {
         OSSL_LIB_CTX_free(m_Context);
         throw CryptoError("cannot set the OpenSSL module folder: " + OpenSslErrorText());
     }
@@ -70,9 +84,8 @@ const EVP_CIPHER* OpenSslContext::DesCbc() {
     std::call_once(m_DesOnce, [this] {
         m_Legacy = OSSL_PROVIDER_load(m_Context, "legacy");
         if (m_Legacy == nullptr) {
-            const char* folder = OpenSSL_version(OPENSSL_MODULES_DIR);
-            m_DesFailure = "DES needs OpenSSL's legacy provider (legacy.so), which could not be loaded (module folder " +
-                           std::string(folder) + ", overridable with OPENSSL_MODULES): " + OpenSslErrorText();
+            m_DesFailure = "DES needs OpenSSL's legacy provider, but " + ModuleFolder() +
+                           "/legacy.so could not be loaded: " + OpenSslErrorText();
             return;
         }
         try {

@@ -34,6 +34,11 @@ public:
 
 private:
     EVP_CIPHER* FetchCipher(const char* name, const char* properties);
+    // Where OpenSSL looks for provider modules: ours if given, else OPENSSL_MODULES, else
+    // the folder OpenSSL was built with.
+    std::string ModuleFolder() const;
+
+    std::optional<std::string> m_ModuleDirectory;
 
     OSSL_LIB_CTX* m_Context = nullptr;
     OSSL_PROVIDER* m_Default = nullptr;

@@ -11,8 +11,9 @@
 // JsonDecodeError naming the member's path. Numbers are never coerced silently: 3.7 is not
 // an int and 300 is not an int8_t.
 //
-// Field types: bool, every integer type, float, double, std::string, Json (kept as is),
-// std::vector, std::optional, std::map with text keys, and other records.
+// Field types: bool, every integer type, enumerations (as their number), float, double,
+// std::string, Json (kept as is), std::vector, std::optional, std::map with text keys, and
+// other records.
 // Stateless and thread-safe.
 #pragma once
 
@@ -158,6 +159,22 @@ struct Codec<T> {
         } else {
             ThrowTypeMismatch(path, "an integer", in);
         }
+    }
+};
+
+// An enumeration travels as its number; a number that names no enumerator is still read,
+// as the enumeration's own range allows.
+template <class T>
+    requires std::is_enum_v<T>
+struct Codec<T> {
+    using Number = std::underlying_type_t<T>;
+    static void Encode(T value, Json& out, const PathNode* path) {
+        Codec<Number>::Encode(static_cast<Number>(value), out, path);
+    }
+    static void Decode(const Json& in, T& value, const PathNode* path) {
+        Number number{};
+        Codec<Number>::Decode(in, number, path);
+        value = static_cast<T>(number);
     }
 };
 

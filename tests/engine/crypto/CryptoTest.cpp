@@ -90,6 +90,7 @@ TEST(Des, MissingLegacyModuleGivesAClearErrorAndLeavesAesWorking) {
     crypto_detail::OpenSslContext context(std::string("/nonexistent/ossl-modules"));
     std::string message = MessageOf<CryptoError>([&] { context.DesCbc(); });
     EXPECT_NE(message.find("legacy provider"), std::string::npos) << message;
+    EXPECT_NE(message.find("/nonexistent/ossl-modules/legacy.so"), std::string::npos) << message;
     // The failure is remembered, not retried into a different error.
     EXPECT_EQ(MessageOf<CryptoError>([&] { context.DesCbc(); }), message);
     EXPECT_NE(context.Aes256Cfb128(), nullptr);

@@ -52,6 +52,8 @@ struct Reply {
 ORCHARD_RECORD_TEMPLATE((class T), (Reply<T>), code, message, data)
 
 namespace devtest {
+enum class Kind : std::uint8_t { Cash = 1, Fruit = 2, Water = 3 };
+
 // A record in a named namespace is found the same way.
 struct Limits {
     std::int8_t tiny = 0;
@@ -61,8 +63,9 @@ struct Limits {
     std::int64_t big = 0;
     std::uint64_t huge = 0;
     float ratio = 0;
+    Kind kind = Kind::Cash;
 };
-ORCHARD_RECORD(Limits, tiny, port, whole, count, big, huge, ratio)
+ORCHARD_RECORD(Limits, tiny, port, whole, count, big, huge, ratio, kind)
 }  // namespace devtest
 
 namespace {
@@ -187,7 +190,7 @@ TEST(Record, IntegersAreRangeCheckedPerFieldType) {
     using devtest::Limits;
     auto extremes = FromJsonText<Limits>(
         R"({"tiny":-128,"port":65535,"whole":-2147483648,"count":4294967295,)"
-        R"("big":-9223372036854775808,"huge":18446744073709551615,"ratio":5})");
+        R"("big":-9223372036854775808,"huge":18446744073709551615,"ratio":5,"kind":3})");
     EXPECT_EQ(extremes.tiny, -128);
     EXPECT_EQ(extremes.port, 65535);
     EXPECT_EQ(extremes.whole, std::numeric_limits<int>::min());
@@ -195,6 +198,7 @@ TEST(Record, IntegersAreRangeCheckedPerFieldType) {
     EXPECT_EQ(extremes.big, std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(extremes.huge, std::numeric_limits<std::uint64_t>::max());
     EXPECT_FLOAT_EQ(extremes.ratio, 5.0f);
+    EXPECT_EQ(extremes.kind, devtest::Kind::Water);
     EXPECT_EQ(FromJson<Limits>(ToJson(extremes)).huge, extremes.huge);
 
     // Whole numbers written in float form are still whole numbers.
@@ -206,7 +210,7 @@ TEST(Record, IntegersAreRangeCheckedPerFieldType) {
     const char* outOfRange[] = {
         R"({"tiny":128})", R"({"tiny":-129})", R"({"port":65536})", R"({"port":-1})",
         R"({"count":-1})", R"({"huge":-1})", R"({"whole":2147483648})", R"({"huge":1.8446744073709552e19})",
-        R"({"big":9223372036854775808})", R"({"count":-1e0})",
+        R"({"big":9223372036854775808})", R"({"count":-1e0})", R"({"kind":256})", R"({"kind":"Water"})",
     };
     for (const char* text : outOfRange) {
         SCOPED_TRACE(text);
@@ -228,7 +232,7 @@ TEST(Record, TemplateRecordWithOptionalNestedData) {
 TEST(Record, FloatsAreWrittenWithTheirShortestDigits) {
     devtest::Limits l;
     l.ratio = 0.1f;
-    EXPECT_NE(ToJsonText(l).find(R"("ratio":0.1})"), std::string::npos) << ToJsonText(l);
+    EXPECT_NE(ToJsonText(l).find(R"("ratio":0.1,)"), std::string::npos) << ToJsonText(l);
     l.ratio = std::numeric_limits<float>::quiet_NaN();
     EXPECT_THROW(ToJsonText(l), JsonEncodeError);
 }
