@@ -12,13 +12,36 @@ namespace {
 
 }  // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) : m_Db(db) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_Stmt, nullptr) != SQLITE_OK) {
-        Fail(db, "prepare failed");
+Statement::Statement(Database& db, std::string_view sql) : m_Db(db.m_Db) {
+    auto [entry, added] = db.m_Cache.try_emplace(std::string(sql));
+    auto& cached = entry->second;
+    if (!added && !cached.inUse) {
+        m_Stmt = cached.stmt;
+        cached.inUse = true;
+        m_InUse = &cached.inUse;
+        return;
+    }
+    if (sqlite3_prepare_v2(m_Db, sql.data(), static_cast<int>(sql.size()), &m_Stmt, nullptr) != SQLITE_OK) {
+        if (added) db.m_Cache.erase(entry);
+        Fail(m_Db, "prepare failed");
+    }
+    if (added) {
+        // The same text already borrowed (a nested use) gets a statement of its own instead.
+        cached.stmt = m_Stmt;
+        cached.inUse = true;
+        m_InUse = &cached.inUse;
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(m_Stmt); }
+Statement::~Statement() {
+    if (m_InUse) {
+        sqlite3_reset(m_Stmt);
+        sqlite3_clear_bindings(m_Stmt);
+        *m_InUse = false;
+    } else {
+        sqlite3_finalize(m_Stmt);
+    }
+}
 
 Statement& Statement::Bind(int index, int64_t value) {
     if (sqlite3_bind_int64(m_Stmt, index, value) != SQLITE_OK) Fail(m_Db, "bind failed");
@@ -66,7 +89,10 @@ Database::Database(const std::string& path) {
     ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
 }
 
-Database::~Database() { sqlite3_close(m_Db); }
+Database::~Database() {
+    for (auto& [sql, cached] : m_Cache) sqlite3_finalize(cached.stmt);
+    sqlite3_close(m_Db);
+}
 
 void Database::ExecScript(const char* sql) {
     char* error = nullptr;
@@ -81,19 +107,19 @@ int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(m_Db);
 
 int Database::Changes() const { return sqlite3_changes(m_Db); }
 
-Transaction::Transaction(Database& db) : m_Db(db) { m_Db.ExecScript("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : m_Db(db) { m_Db.Prepare("BEGIN IMMEDIATE").Run(); }
 
 Transaction::~Transaction() {
     if (m_Done) return;
     try {
-        m_Db.ExecScript("ROLLBACK");
+        m_Db.Prepare("ROLLBACK").Run();
     } catch (const DatabaseError&) {
         // SQLite may already have rolled back on its own after an error; nothing is left to undo.
     }
 }
 
 void Transaction::Commit() {
-    m_Db.ExecScript("COMMIT");
+    m_Db.Prepare("COMMIT").Run();
     m_Done = true;
 }
 

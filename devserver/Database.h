@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -23,9 +24,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class Database;
+
+// A statement borrowed from its connection's cache: parsing SQL costs more than running the
+// small statements of a request, so each text is prepared once per connection. The borrow
+// ends (reset, bindings cleared) when the Statement goes.
 class Statement {
 public:
-    Statement(sqlite3* db, std::string_view sql);
+    Statement(Database& db, std::string_view sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -49,6 +55,7 @@ public:
 private:
     sqlite3* m_Db;
     sqlite3_stmt* m_Stmt = nullptr;
+    bool* m_InUse = nullptr;  // the cache entry's flag; null for a statement of its own
 };
 
 class Database {
@@ -62,12 +69,19 @@ public:
 
     // For schema scripts only: runs text without parameters.
     void ExecScript(const char* sql);
-    Statement Prepare(std::string_view sql) { return Statement(m_Db, sql); }
+    Statement Prepare(std::string_view sql) { return Statement(*this, sql); }
     int64_t LastInsertId() const;
     int Changes() const;
 
 private:
+    friend class Statement;
+    struct CachedStatement {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+
     sqlite3* m_Db = nullptr;
+    std::unordered_map<std::string, CachedStatement> m_Cache;
 };
 
 // BEGIN IMMEDIATE takes the write lock up front: every request may write, and taking the

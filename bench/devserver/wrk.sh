@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Requests per second of the reference server over HTTP on loopback, with the server held to
+# two cores: the signed feed endpoint against the time service (a route that does no work).
+# Usage: bench/devserver/wrk.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+
+build=${1:?usage: wrk.sh BUILD_DIR [SECONDS]}
+seconds=${2:-10}
+exe="$build/devserver/orchard-devserver"
+command -v wrk >/dev/null || { echo "wrk is missing: run scripts/setup" >&2; exit 1; }
+[ -x "$exe" ] || { echo "build orchard-devserver first: $exe" >&2; exit 1; }
+[ -x "$build/bench/devserver/devserver_seal_feed" ] || { echo "build devserver_seal_feed first" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "python3 is needed to seal the request" >&2; exit 1; }
+
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$exe" --init "$work" >/dev/null
+# Two worker threads for two cores.
+python3 - "$work/devserver.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+config = json.load(open(path))
+config["threads"] = 2
+json.dump(config, open(path, "w"), indent=2)
+PY
+
+taskset -c 0,1 "$exe" --config "$work/devserver.json" >"$work/out" 2>/dev/null &
+server_pid=$!
+for _ in $(seq 50); do grep -q '^listening on ' "$work/out" 2>/dev/null && break; sleep 0.1; done
+base=$(sed -n 's/^listening on //p' "$work/out")
+[ -n "$base" ] || { echo "the server did not start" >&2; exit 1; }
+
+# The feed body is sealed by our own envelope code, exactly as a client seals it.
+"$build/bench/devserver/devserver_seal_feed" "$work/devserver.json" >"$work/feed.json"
+
+cat >"$work/feed.lua" <<LUA
+wrk.method = "POST"
+wrk.headers["Content-Type"] = "application/json"
+local f = io.open("$work/feed.json", "rb")
+wrk.body = f:read("*a")
+f:close()
+LUA
+
+cores=$(nproc)
+client_cpus="2-$((cores - 1))"
+[ "$cores" -gt 2 ] || client_cpus="0-$((cores - 1))"
+echo "== no-op route: GET /v1/now"
+taskset -c "$client_cpus" wrk -t2 -c16 -d"${seconds}s" "$base/v1/now"
+echo "== signed feed: POST /api/pasture/feed"
+taskset -c "$client_cpus" wrk -t2 -c16 -d"${seconds}s" -s "$work/feed.lua" "$base/api/pasture/feed"
