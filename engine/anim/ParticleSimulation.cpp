@@ -1,0 +1,166 @@
+#include "engine/anim/ParticleSimulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/anim/KeyCurve.h"
+
+namespace engine {
+
+namespace {
+
+float Member(const Json& document, const char* name, float fallback) {
+    if (!document.contains(name)) return fallback;
+    float value = 0;
+    ReadKeyValue(document[name], 1, &value, name);
+    return value;
+}
+
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+
+}  // namespace
+
+ParticleSettings ParticleSettings::FromJson(const Json& document) {
+    if (!document.is_object()) throw AnimationFormatError("particles: expected an object");
+    ParticleSettings s;
+    s.duration = Member(document, "duration", s.duration);
+    if (document.contains("looping")) {
+        if (!document["looping"].is_boolean()) throw AnimationFormatError("looping: expected true or false");
+        s.looping = document["looping"].get<bool>();
+    }
+    s.rate = Member(document, "rate", s.rate);
+    s.lifetimeMin = Member(document, "lifetimeMin", s.lifetimeMin);
+    s.lifetimeMax = Member(document, "lifetimeMax", s.lifetimeMin);
+    s.speedMin = Member(document, "speedMin", s.speedMin);
+    s.speedMax = Member(document, "speedMax", s.speedMin);
+    s.direction = Member(document, "direction", s.direction);
+    s.spread = Member(document, "spread", s.spread);
+    s.gravityX = Member(document, "gravityX", s.gravityX);
+    s.gravityY = Member(document, "gravityY", s.gravityY);
+    s.startSize = Member(document, "startSize", s.startSize);
+    s.endSize = Member(document, "endSize", s.startSize);
+    s.startAlpha = Member(document, "startAlpha", s.startAlpha);
+    s.endAlpha = Member(document, "endAlpha", s.startAlpha);
+    s.maxParticles = static_cast<int>(Member(document, "maxParticles", static_cast<float>(s.maxParticles)));
+    if (document.contains("sprite")) {
+        if (!document["sprite"].is_string()) throw AnimationFormatError("sprite: expected a string");
+        s.sprite = document["sprite"].get<std::string>();
+    }
+    if (document.contains("bursts")) {
+        const Json& bursts = document["bursts"];
+        if (!bursts.is_array()) throw AnimationFormatError("bursts: expected an array");
+        for (std::size_t i = 0; i < bursts.size(); ++i) {
+            const std::string where = "bursts[" + std::to_string(i) + "]";
+            if (!bursts[i].is_object()) throw AnimationFormatError(where + ": expected an object");
+            ParticleBurst burst;
+            if (bursts[i].contains("time")) ReadKeyValue(bursts[i]["time"], 1, &burst.time, where + ".time");
+            float count = 0;
+            ReadKeyValue(bursts[i].value("count", Json(0)), 1, &count, where + ".count");
+            if (count < 0) throw AnimationFormatError(where + ".count: must not be negative");
+            burst.count = static_cast<int>(count);
+            s.bursts.push_back(burst);
+        }
+    }
+    if (s.duration <= 0) throw AnimationFormatError("duration: must be above 0");
+    if (s.rate < 0) throw AnimationFormatError("rate: must not be negative");
+    if (s.lifetimeMin <= 0 || s.lifetimeMax < s.lifetimeMin)
+        throw AnimationFormatError("lifetimeMin, lifetimeMax: need 0 < lifetimeMin <= lifetimeMax");
+    if (s.speedMax < s.speedMin) throw AnimationFormatError("speedMax: must not be below speedMin");
+    if (s.maxParticles < 0) throw AnimationFormatError("maxParticles: must not be negative");
+    return s;
+}
+
+ParticleSimulation::ParticleSimulation(ParticleSettings settings, uint32_t seed)
+    : m_Settings(std::move(settings)), m_Random(seed) {
+    m_Settings.duration = std::max(m_Settings.duration, 1e-3f);
+    m_Settings.lifetimeMin = std::max(m_Settings.lifetimeMin, 1e-3f);
+    m_Settings.lifetimeMax = std::max(m_Settings.lifetimeMax, m_Settings.lifetimeMin);
+    m_Settings.speedMax = std::max(m_Settings.speedMax, m_Settings.speedMin);
+}
+
+void ParticleSimulation::Play() {
+    m_Emitting = true;
+    m_CycleTime = 0;
+    m_RateCarry = 0;
+    // Bursts at time 0 go off at once.
+    EmitOverCycle(-1, 0);
+}
+
+void ParticleSimulation::Stop() {
+    m_Emitting = false;
+}
+
+void ParticleSimulation::Clear() {
+    m_Particles.clear();
+}
+
+void ParticleSimulation::Emit(int count) {
+    const auto room = static_cast<int>(m_Settings.maxParticles) - static_cast<int>(m_Particles.size());
+    count = std::min(count, std::max(0, room));
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < count; ++i) {
+        Particle p;
+        p.lifetime = Lerp(m_Settings.lifetimeMin, m_Settings.lifetimeMax, unit(m_Random));
+        const float speed = Lerp(m_Settings.speedMin, m_Settings.speedMax, unit(m_Random));
+        const float angle = (m_Settings.direction + (unit(m_Random) - 0.5f) * m_Settings.spread) *
+                            std::numbers::pi_v<float> / 180.0f;
+        p.vx = std::cos(angle) * speed;
+        p.vy = std::sin(angle) * speed;
+        p.size = m_Settings.startSize;
+        p.alpha = m_Settings.startAlpha;
+        m_Particles.push_back(p);
+    }
+}
+
+// Bursts whose time lies in (from, to] of the current cycle.
+void ParticleSimulation::EmitOverCycle(double from, double to) {
+    for (const auto& burst : m_Settings.bursts)
+        if (burst.time > from && burst.time <= to) Emit(burst.count);
+}
+
+void ParticleSimulation::Update(double dt) {
+    if (dt < 0) dt = 0;
+    const float step = static_cast<float>(dt);
+    // Living particles first, so that the ones born below start their lives at age 0.
+    for (auto& p : m_Particles) {
+        p.age += step;
+        p.vx += m_Settings.gravityX * step;
+        p.vy += m_Settings.gravityY * step;
+        p.x += p.vx * step;
+        p.y += p.vy * step;
+        const float t = std::min(1.0f, p.age / p.lifetime);
+        p.size = Lerp(m_Settings.startSize, m_Settings.endSize, t);
+        p.alpha = Lerp(m_Settings.startAlpha, m_Settings.endAlpha, t);
+    }
+    std::erase_if(m_Particles, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    double left = dt;
+    while (m_Emitting && left > 0) {
+        // A cycle end within rounding of the frame's end counts as reached, so that the loop
+        // always makes progress.
+        const double duration = m_Settings.duration;
+        const bool reachesEnd = m_CycleTime + left >= duration - 1e-9;
+        const double until = reachesEnd ? duration : m_CycleTime + left;
+        const double span = until - m_CycleTime;
+        m_RateCarry += span * m_Settings.rate;
+        const int count = static_cast<int>(std::floor(m_RateCarry + 1e-9));
+        m_RateCarry -= count;
+        Emit(count);
+        EmitOverCycle(m_CycleTime, until);
+        left = reachesEnd ? left - span : 0;
+        m_CycleTime = until;
+        if (reachesEnd) {
+            if (!m_Settings.looping) {
+                m_Emitting = false;
+                break;
+            }
+            m_CycleTime = 0;
+            EmitOverCycle(-1, 0);
+        }
+    }
+}
+
+}  // namespace engine
