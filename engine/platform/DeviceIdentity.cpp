@@ -8,9 +8,9 @@
 
 #include "engine/crypto/Hex.h"
 #include "engine/crypto/SecureRandom.h"
+#include "engine/log/Debug.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/FileWrite.h"
-#include "engine/storage/StorageLog.h"
 
 namespace engine {
 namespace {
@@ -103,7 +103,7 @@ DeviceIdentity::DeviceIdentity(const DataFolder& folder) {
                 throw DeviceIdentityError("device identity: cannot move the unreadable '" +
                                           file.string() + "' aside: " + error.message());
             }
-            LogStorageError("device identity: '" + file.string() +
+            Debug::LogError("device identity: '" + file.string() +
                             "' is unreadable; moved it to '" + aside.string() +
                             "' and made new identifiers");
         }

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/storage/StorageLog.h"
+#include "engine/log/Debug.h"
 
 namespace engine {
 namespace {
@@ -56,7 +56,7 @@ void SystemShell::SetClipboardText(std::string_view text) {
     if (!ReachesDesktop()) return;
     std::string copy(text);
     if (SDL_SetClipboardText(copy.c_str()) != 0) {
-        LogStorageError(std::string("clipboard: cannot copy: ") + SDL_GetError());
+        Debug::LogError(std::string("clipboard: cannot copy: ") + SDL_GetError());
     }
 }
 
@@ -73,7 +73,7 @@ std::string SystemShell::GetClipboardText() const {
 
 bool SystemShell::OpenURL(std::string_view url) {
     if (!HasScheme(url) || HasControlOrSpace(url)) {
-        LogStorageError("open URL: refused '" + Printable(url) + "': not an absolute URL");
+        Debug::LogError("open URL: refused '" + Printable(url) + "': not an absolute URL");
         return false;
     }
     {
@@ -83,7 +83,7 @@ bool SystemShell::OpenURL(std::string_view url) {
     if (!ReachesDesktop()) return true;
     std::string copy(url);
     if (SDL_OpenURL(copy.c_str()) != 0) {
-        LogStorageError("open URL: cannot open '" + copy + "': " + SDL_GetError());
+        Debug::LogError("open URL: cannot open '" + copy + "': " + SDL_GetError());
         return false;
     }
     return true;

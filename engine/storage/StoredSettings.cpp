@@ -13,9 +13,9 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/log/Debug.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/FileWrite.h"
-#include "engine/storage/StorageLog.h"
 
 namespace engine {
 namespace {
@@ -178,7 +178,7 @@ struct StoredSettings::Connection {
         bind(use.Get());
         int rc = sqlite3_step(use.Get());
         if (rc != SQLITE_DONE) {
-            LogStorageError("stored settings: could not " + std::string(what) + ": " +
+            Debug::LogError("stored settings: could not " + std::string(what) + ": " +
                             ErrorText(db, rc));
             return false;
         }
@@ -285,7 +285,7 @@ StoredSettings::StoredSettings(std::filesystem::path databaseFile)
     } catch (const UnusableStore& unusable) {
         // The failed connection is closed by now, so the files can be moved.
         m_MovedAsideFile = MoveAside(m_DatabaseFile);
-        LogStorageError("stored settings: '" + m_DatabaseFile.string() + "' is unreadable (" +
+        Debug::LogError("stored settings: '" + m_DatabaseFile.string() + "' is unreadable (" +
                         unusable.reason + "); moved it to '" + m_MovedAsideFile.string() +
                         "' and opened an empty store");
     }
@@ -311,7 +311,7 @@ void Lookup(sqlite3* db, const Statement& statement, std::string_view key, Kind 
     if (rc == SQLITE_ROW) {
         if (sqlite3_column_int(use.Get(), 0) == static_cast<int>(kind)) read(use.Get(), 1);
     } else if (rc != SQLITE_DONE) {
-        LogStorageError("stored settings: could not read '" + std::string(key) +
+        Debug::LogError("stored settings: could not read '" + std::string(key) +
                         "': " + ErrorText(db, rc));
     }
 }
@@ -391,7 +391,7 @@ bool StoredSettings::HasKey(std::string_view key) const {
     BindText(use.Get(), 1, key);
     int rc = sqlite3_step(use.Get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        LogStorageError("stored settings: could not look up '" + std::string(key) +
+        Debug::LogError("stored settings: could not look up '" + std::string(key) +
                         "': " + ErrorText(m_Connection->db, rc));
     }
     return rc == SQLITE_ROW;
@@ -416,14 +416,14 @@ bool StoredSettings::Save() {
     StatementUse use(m_Connection->checkpoint);
     int rc = sqlite3_step(use.Get());
     if (rc != SQLITE_ROW) {
-        LogStorageError("stored settings: save failed: " + ErrorText(m_Connection->db, rc));
+        Debug::LogError("stored settings: save failed: " + ErrorText(m_Connection->db, rc));
         return false;
     }
     int busy = sqlite3_column_int(use.Get(), 0);
     int logFrames = sqlite3_column_int(use.Get(), 1);
     int copiedFrames = sqlite3_column_int(use.Get(), 2);
     if (busy != 0 || logFrames != copiedFrames) {
-        LogStorageError("stored settings: save incomplete: another process holds '" +
+        Debug::LogError("stored settings: save incomplete: another process holds '" +
                         m_DatabaseFile.string() + "' open");
         return false;
     }
@@ -453,7 +453,7 @@ std::vector<StoredSetting> StoredSettings::Entries() const {
         }
     }
     if (rc != SQLITE_DONE) {
-        LogStorageError("stored settings: could not list the keys: " +
+        Debug::LogError("stored settings: could not list the keys: " +
                         ErrorText(m_Connection->db, rc));
     }
     return entries;

@@ -9,6 +9,7 @@
 
 #include "engine/storage/DataFolder.h"
 #include "tests/engine/storage/TempFolder.h"
+#include "tests/support/LogExpectations.h"
 
 namespace engine {
 namespace {
@@ -67,6 +68,7 @@ TEST(DeviceIdentity, UnreadableFileIsMovedAsideAndReplaced) {
         "unique_identifier=0123456789abcdef0123456789abcdef\nandroid_id=0123456789abcde\n",
         "unique_identifier=0123456789abcdef0123456789abcdef\n",
     };
+    engine::test::ExpectLog(LogType::Error, "device identity");
     for (const std::string& contents : cases) {
         SCOPED_TRACE(contents);
         TempFolder temp;
@@ -80,6 +82,7 @@ TEST(DeviceIdentity, UnreadableFileIsMovedAsideAndReplaced) {
         std::filesystem::path aside = files[0] == file ? files[1] : files[0];
         EXPECT_NE(aside.filename().string().find("device_identity.corrupt-"), std::string::npos);
         EXPECT_EQ(ReadBytes(aside), contents);
+        EXPECT_EQ(engine::test::CountLogged(LogType::Error, aside.string()), 1);
         EXPECT_EQ(DeviceIdentity(DataFolder{temp.Path()}).AndroidId(), identity.AndroidId());
     }
 }

@@ -12,6 +12,7 @@
 
 #include "tests/engine/storage/ScopedEnv.h"
 #include "tests/engine/storage/TempFolder.h"
+#include "tests/support/LogExpectations.h"
 
 namespace engine {
 namespace {
@@ -48,10 +49,14 @@ TEST(SystemShell, TextsThatAreNotAbsoluteUrlsAreRefused) {
         "http://host/a b",
         "http://host/\nsecond",
     };
+    engine::test::ExpectLog(LogType::Error, "open URL: refused");
     for (const char* url : refused) {
         SCOPED_TRACE(url);
         EXPECT_FALSE(shell.OpenURL(url));
     }
+    EXPECT_EQ(engine::test::CountLogged(LogType::Error, "open URL: refused"), 9);
+    // A refused text never splits the log line it is reported in.
+    EXPECT_EQ(engine::test::CountLogged(LogType::Error, "http://host/\\x0asecond"), 1);
     EXPECT_TRUE(shell.OpenedUrls().empty());
 }
 

@@ -16,6 +16,7 @@
 
 #include "engine/storage/DataFolder.h"
 #include "tests/engine/storage/TempFolder.h"
+#include "tests/support/LogExpectations.h"
 
 namespace engine {
 namespace {
@@ -261,9 +262,11 @@ TEST_P(StoredSettingsDamageTest, UnreadableFileIsMovedAsideAndAFreshStoreOpens) 
     std::filesystem::remove(std::filesystem::path(m_File) += "-shm");
     GetParam().damage(m_File);
     const std::string damaged = ReadBytes(m_File);
+    engine::test::ExpectLog(LogType::Error, "is unreadable");
 
     StoredSettings settings(m_Folder);
     ASSERT_FALSE(settings.MovedAsideFile().empty());
+    EXPECT_EQ(engine::test::CountLogged(LogType::Error, settings.MovedAsideFile().string()), 1);
     EXPECT_TRUE(ReadBytes(settings.MovedAsideFile()) == damaged) << "the file was changed";
     EXPECT_EQ(settings.MovedAsideFile().parent_path(), m_File.parent_path());
     EXPECT_FALSE(settings.HasKey("WaterCount"));
@@ -280,6 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, StoredSettingsDamageTest, ::testing::ValuesIn
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoredSettingsTest, MovingAsideKeepsTheLogWithItsDatabaseAndNeverOverwrites) {
+    engine::test::ExpectLog(LogType::Error, "is unreadable");
     const std::string garbage(5000, 'x');
     WriteBytes(m_File, garbage);
     std::filesystem::path first;
@@ -299,6 +303,7 @@ TEST_F(StoredSettingsTest, MovingAsideKeepsTheLogWithItsDatabaseAndNeverOverwrit
     std::filesystem::path second = settings.MovedAsideFile();
     ASSERT_FALSE(second.empty());
     EXPECT_NE(first, second);
+    EXPECT_EQ(engine::test::CountLogged(LogType::Error, "is unreadable"), 2);
     EXPECT_TRUE(ReadBytes(first) == garbage);
     EXPECT_TRUE(ReadBytes(second) == garbage + "2");
     EXPECT_TRUE(ReadBytes(std::filesystem::path(second) += "-wal") == walBytes);
