@@ -190,6 +190,10 @@ GameServer::GameServer(ServerConfig config) : m_Impl(std::make_unique<Impl>(std:
         if (!tls->is_valid()) throw ConfigError("cannot load the TLS certificate or key");
         impl.http = std::move(tls);
     }
+    // Replies are small and written in one piece; without TCP_NODELAY each one waits for the
+    // peer's delayed acknowledgement.
+    impl.http->set_tcp_nodelay(true);
+    impl.http->set_keep_alive_max_count(1000);
     int threads = impl.config.threads;
     impl.http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     auto send = [](httplib::Response& res, HttpReply reply) {

@@ -21,12 +21,12 @@ cleanup() {
 trap cleanup EXIT
 
 "$exe" --init "$work" >/dev/null
-# Two worker threads for two cores.
+# More worker threads than connections: cpp-httplib holds a thread per keep-alive connection.
 python3 - "$work/devserver.json" <<'PY'
 import json, sys
 path = sys.argv[1]
 config = json.load(open(path))
-config["threads"] = 2
+config["threads"] = 32
 json.dump(config, open(path, "w"), indent=2)
 PY
 
@@ -54,3 +54,12 @@ echo "== no-op route: GET /v1/now"
 taskset -c "$client_cpus" wrk -t2 -c16 -d"${seconds}s" "$base/v1/now"
 echo "== signed feed: POST /api/pasture/feed"
 taskset -c "$client_cpus" wrk -t2 -c16 -d"${seconds}s" -s "$work/feed.lua" "$base/api/pasture/feed"
+# Every feed answered with code 0 is one feeding on the account: show that the load was real.
+python3 - "$work/devserver.json" "$base" <<'PY'
+import json, sys, urllib.request
+config = json.load(open(sys.argv[1]))
+request = urllib.request.Request(sys.argv[2] + "/admin/user", data=b'{"device_id":"wrk-load"}',
+                                 headers={"X-Admin-Token": config["admin_token"], "Content-Type": "application/json"})
+state = json.load(urllib.request.urlopen(request))
+print("feedings booked on the load account:", state["total_feed_count"])
+PY
