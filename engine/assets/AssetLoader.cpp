@@ -82,9 +82,7 @@ AssetLoader& AssetLoader::Install(Application& app, AssetLoaderOptions options) 
 }
 
 AssetLoader& AssetLoader::Current() {
-    Application* app = Application::Current();
-    if (!app) throw std::logic_error("AssetLoader::Current() needs a running Application");
-    return app->Services().Get<AssetLoader>();
+    return Application::Require("AssetLoader::Current()").Services().Get<AssetLoader>();
 }
 
 }  // namespace engine

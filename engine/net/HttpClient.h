@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/async/MainThread.h"
 #include "engine/async/Task.h"
+#include "engine/async/TaskCompletionSource.h"
 #include "engine/net/HttpRequest.h"
 
 namespace engine {
@@ -20,6 +22,9 @@ class TransferThread;
 struct HttpClientOptions {
     // PEM bundle of trusted roots for private deployments; empty uses the system's store.
     std::string caFile;
+    // Connections open at once to one host; further requests wait for a free one (their
+    // timeout runs while they wait).
+    long maxConnectionsPerHost = 6;
 };
 
 class HttpClient {
@@ -34,6 +39,12 @@ public:
     // task fails (std::invalid_argument) only for a request that cannot be sent at all: a
     // URL that is not http or https, a bad method or header name, a line break in a header.
     Task<HttpResponse> Send(HttpRequest request);
+
+    // Like Send(), completing with what `convert` makes of the response; `convert` runs on
+    // the transfer thread (for work such as decoding that must stay out of the frame) and
+    // must not throw.
+    template <class T>
+    Task<T> SendAndConvert(HttpRequest request, std::function<T(HttpResponse)> convert);
 
     // Runs `onDone` on the transfer thread when the request ends; it must be brief, as it
     // holds up the other transfers. Throws std::invalid_argument like Send().
@@ -50,5 +61,23 @@ public:
 private:
     std::unique_ptr<TransferThread> m_Transfers;
 };
+
+template <class T>
+Task<T> HttpClient::SendAndConvert(HttpRequest request, std::function<T(HttpResponse)> convert) {
+    TaskCompletionSource<T> source;
+    Task<T> task = source.GetTask();
+    try {
+        Start(std::move(request), [source, convert = std::move(convert)](HttpResponse response) {
+            // Completing through the main queue makes the task turn complete at a fixed point
+            // of the frame, not at whatever moment the transfer thread got there.
+            MainThread::Post([source, result = convert(std::move(response))]() mutable {
+                source.TrySetResult(std::move(result));
+            });
+        });
+    } catch (...) {
+        source.TrySetException(std::current_exception());
+    }
+    return task;
+}
 
 }  // namespace engine

@@ -117,6 +117,12 @@ void SetOption(CURL* easy, CURLoption option, T value) {
     }
 }
 
+void AppendHeader(Transfer& transfer, const char* line) {
+    curl_slist* grown = curl_slist_append(transfer.headers, line);
+    if (!grown) throw std::bad_alloc();
+    transfer.headers = grown;
+}
+
 void Configure(Transfer& transfer, const TransferOptions& options) {
     CURL* easy = transfer.easy;
     const HttpRequest& request = transfer.request;
@@ -142,26 +148,29 @@ void Configure(Transfer& transfer, const TransferOptions& options) {
         SetOption(easy, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));
     }
 
+    const std::string& method = request.method;
+    bool sendsBody = !request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
     bool hasExpect = false;
+    bool hasContentType = false;
     for (const auto& [name, value] : request.headers) {
-        if (StartsWithNoCase(name, "expect") && name.size() == 6) hasExpect = true;
+        if (name.size() == 6 && StartsWithNoCase(name, "expect")) hasExpect = true;
+        if (name.size() == 12 && StartsWithNoCase(name, "content-type")) hasContentType = true;
         // "Name;" is libcurl's way to send a header with an empty value.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
-        curl_slist* grown = curl_slist_append(transfer.headers, line.c_str());
-        if (!grown) throw std::bad_alloc();
-        transfer.headers = grown;
+        AppendHeader(transfer, line.c_str());
     }
     // libcurl waits for "100 Continue" before a large body; servers that never send one cost a
     // second per request, so the body goes at once.
     if (!hasExpect) {
-        curl_slist* grown = curl_slist_append(transfer.headers, "Expect:");
-        if (!grown) throw std::bad_alloc();
-        transfer.headers = grown;
+        AppendHeader(transfer, "Expect:");
+    }
+    // Without a type of its own a body goes as plain bytes, not as libcurl's default of form
+    // fields, which servers parse (and limit) differently.
+    if (sendsBody && !hasContentType) {
+        AppendHeader(transfer, "Content-Type: application/octet-stream");
     }
     SetOption(easy, CURLOPT_HTTPHEADER, transfer.headers);
 
-    const std::string& method = request.method;
-    bool sendsBody = !request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
     if (method == "HEAD" && request.body.empty()) {
         SetOption(easy, CURLOPT_NOBODY, 1L);
     } else if (sendsBody) {
@@ -287,6 +296,13 @@ TransferThread::TransferThread(TransferOptions options) : m_State(std::make_uniq
     m_State->options = std::move(options);
     m_State->multi = curl_multi_init();
     if (!m_State->multi) throw std::runtime_error("libcurl could not create a transfer group");
+    // A burst of requests otherwise opens a connection each, all at once; small listen
+    // queues (cpp-httplib's holds five) then drop connection attempts, which retry only after
+    // a second or more, longer than a request's timeout may allow.
+    if (m_State->options.maxConnectionsPerHost > 0) {
+        curl_multi_setopt(m_State->multi, CURLMOPT_MAX_HOST_CONNECTIONS,
+                          m_State->options.maxConnectionsPerHost);
+    }
     m_State->thread = std::thread([state = m_State.get()] { state->Run(); });
 }
 

@@ -15,6 +15,8 @@ namespace engine {
 struct TransferOptions {
     // PEM bundle of trusted roots for private deployments; empty uses the system's store.
     std::string caFile;
+    // Connections open at once to one host; further requests queue for a free one.
+    long maxConnectionsPerHost = 6;
 };
 
 class TransferThread {

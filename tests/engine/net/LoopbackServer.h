@@ -2,7 +2,6 @@
 // run on its own threads for the life of the object.
 #pragma once
 
-#define CPPHTTPLIB_OPENSSL_SUPPORT
 #include <httplib.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +27,7 @@ public:
         // Enough workers that a hundred parallel connections are all served at once instead
         // of queueing behind idle keep-alive connections.
         m_Server->new_task_queue = [] { return new httplib::ThreadPool(128); };
+        m_Server->set_payload_max_length(16 << 20);
         m_Scheme = certFile.empty() ? "http" : "https";
     }
 
@@ -43,7 +43,11 @@ public:
         m_Port = m_Server->bind_to_any_port("127.0.0.1");
         ASSERT_GT(m_Port, 0) << "the loopback test server could not bind a port";
         m_Thread = std::thread([this] { m_Server->listen_after_bind(); });
-        m_Server->wait_until_ready();
+        // The socket already listens, so early connections queue; this only waits for the
+        // accept loop, and gives up after a second rather than hang a test.
+        for (int i = 0; i < 1000 && !m_Server->is_running(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     std::string Url(const std::string& path) const {

@@ -1,0 +1,331 @@
+#include "engine/net/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Services.h"
+#include "tests/engine/net/FrameWait.h"
+#include "tests/engine/net/LoopbackServer.h"
+
+namespace engine {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A loopback port that nothing listens on: bound once to be handed out, then closed.
+int UnusedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(generator() & 0xff);
+    return bytes;
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    HttpClientTest() : client(HttpClient::Install(app)) {
+        auto& routes = server.Routes();
+        routes.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello", "text/plain");
+        });
+        routes.Get("/gone", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("gone", "text/plain");
+        });
+        routes.Post("/boom", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("boom", "text/plain");
+        });
+        routes.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/ok");
+        });
+        auto record = [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(mutex);
+                seen.push_back(req);
+            }
+            res.set_content(req.body, "application/octet-stream");
+            res.set_header("X-Method", req.method);
+        };
+        routes.Get("/echo", record);
+        routes.Post("/echo", record);
+        routes.Put("/echo", record);
+        routes.Delete("/echo", record);
+        routes.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            server.SlowDown(30);
+            res.set_content("late", "text/plain");
+        });
+        routes.Get("/port", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::to_string(req.remote_port), "text/plain");
+        });
+        routes.Post("/busy", [this](const httplib::Request& req, httplib::Response& res) {
+            int now = ++concurrent;
+            int seenPeak = peak.load();
+            while (now > seenPeak && !peak.compare_exchange_weak(seenPeak, now)) {
+            }
+            server.SlowDown(0.05);
+            --concurrent;
+            res.set_content(req.body, "text/plain");
+        });
+        server.Start();
+    }
+
+    HttpRequest Get(const std::string& path) {
+        HttpRequest request;
+        request.url = server.Url(path);
+        return request;
+    }
+
+    HttpResponse Await(const Task<HttpResponse>& task) { return test::AwaitResult(app, task); }
+
+    // The server outlives the client, whose closing connections let it stop at once.
+    test::LoopbackServer server;
+    Application app;
+    HttpClient& client;
+    std::mutex mutex;
+    std::vector<httplib::Request> seen;
+    std::atomic<int> concurrent{0};
+    std::atomic<int> peak{0};
+};
+
+TEST_F(HttpClientTest, RepliesOfEveryStatusCompleteWithTheirFlags) {
+    struct Case {
+        const char* method;
+        const char* path;
+        long status;
+        bool isHttpError;
+        const char* body;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"GET", "/ok", 200, false, "hello", ""},
+        {"GET", "/gone", 404, true, "gone", "404 Not Found"},
+        {"POST", "/boom", 500, true, "boom", "500 Internal Server Error"},
+        {"GET", "/no-such-route", 404, true, "", "404"},
+        {"GET", "/redirect", 200, false, "hello", ""},
+    };
+    for (const Case& c : cases) {
+        HttpRequest request = Get(c.path);
+        request.method = c.method;
+        HttpResponse response = Await(client.Send(request));
+        EXPECT_EQ(response.status, c.status) << c.path;
+        EXPECT_EQ(response.isHttpError, c.isHttpError) << c.path;
+        EXPECT_FALSE(response.isNetworkError) << c.path;
+        EXPECT_EQ(response.body, c.body) << c.path;
+        if (c.isHttpError) {
+            EXPECT_NE(response.error.find(c.errorPart), std::string::npos) << c.path << ": " << response.error;
+        } else {
+            EXPECT_EQ(response.error, "") << c.path;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, MethodHeadersAndBodyReachTheServer) {
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
+        HttpRequest request = Get("/echo");
+        request.method = method;
+        request.headers["Content-Type"] = "application/json";
+        request.headers["X-Trace"] = std::string("trace-") + method;
+        request.body = std::string(method) == "GET" ? "" : "{\"t\": 1}";
+        HttpResponse response = Await(client.Send(request));
+        ASSERT_TRUE(response.Succeeded()) << method << ": " << response.error;
+        EXPECT_EQ(response.body, request.body) << method;
+    }
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(seen.size(), 4u);
+    const char* methods[] = {"GET", "POST", "PUT", "DELETE"};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].method, methods[i]);
+        EXPECT_EQ(seen[i].get_header_value("Content-Type"), "application/json");
+        EXPECT_EQ(seen[i].get_header_value("X-Trace"), std::string("trace-") + methods[i]);
+        EXPECT_FALSE(seen[i].has_header("Expect")) << "a body must not wait for 100 Continue";
+    }
+}
+
+TEST_F(HttpClientTest, ReplySlowerThanTheTimeoutIsANetworkErrorWithinTheTimeout) {
+    HttpRequest request = Get("/slow");
+    request.timeoutSeconds = 0.5;
+    auto start = Clock::now();
+    HttpResponse response = Await(client.Send(request));
+    double elapsed = SecondsSince(start);
+    EXPECT_TRUE(response.isNetworkError);
+    EXPECT_FALSE(response.isHttpError);
+    EXPECT_NE(response.error.find("timed out"), std::string::npos) << response.error;
+    EXPECT_GE(elapsed, 0.45);
+    EXPECT_LT(elapsed, 0.5 + 0.75);
+}
+
+TEST_F(HttpClientTest, RefusedConnectionIsANetworkError) {
+    HttpRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/ok";
+    request.timeoutSeconds = 3;
+    HttpResponse response = Await(client.Send(request));
+    EXPECT_TRUE(response.isNetworkError);
+    EXPECT_FALSE(response.isHttpError);
+    EXPECT_EQ(response.status, 0);
+    EXPECT_FALSE(response.error.empty());
+}
+
+TEST_F(HttpClientTest, MegabyteBodyTravelsIntactBothWays) {
+    HttpRequest request = Get("/echo");
+    request.method = "POST";
+    request.body = RandomBytes(1 << 20, 7);  // NUL bytes included
+    HttpResponse response = Await(client.Send(request));
+    ASSERT_TRUE(response.Succeeded()) << response.error;
+    EXPECT_EQ(response.body.size(), request.body.size());
+    EXPECT_TRUE(response.body == request.body);
+}
+
+TEST_F(HttpClientTest, HundredRequestsRunInParallel) {
+    std::vector<Task<HttpResponse>> tasks;
+    for (int i = 0; i < 100; ++i) {
+        HttpRequest request = Get("/busy");
+        request.method = "POST";
+        request.body = "request " + std::to_string(i);
+        tasks.push_back(client.Send(request));
+    }
+    EXPECT_EQ(client.InFlight(), 100u);
+    auto start = Clock::now();
+    auto allDone = [&] {
+        return std::all_of(tasks.begin(), tasks.end(), [](const auto& t) { return t.IsCompleted(); });
+    };
+    while (!allDone() && SecondsSince(start) < 20) {
+        app.RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(allDone());
+    for (int i = 0; i < 100; ++i) {
+        HttpResponse response = tasks[i].Result();
+        EXPECT_TRUE(response.Succeeded()) << i << ": " << response.error;
+        EXPECT_EQ(response.body, "request " + std::to_string(i));
+    }
+    // All hundred were in flight at once; they reach the server over a bounded set of
+    // connections that serve several at a time.
+    EXPECT_GT(peak.load(), 1);
+    EXPECT_LE(peak.load(), HttpClientOptions{}.maxConnectionsPerHost);
+    EXPECT_EQ(client.InFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, SequentialRequestsReuseOneConnection) {
+    HttpResponse first = Await(client.Send(Get("/port")));
+    HttpResponse second = Await(client.Send(Get("/port")));
+    ASSERT_TRUE(first.Succeeded() && second.Succeeded());
+    EXPECT_EQ(first.body, second.body) << "the second request came from another client port";
+}
+
+TEST_F(HttpClientTest, FramesRunWhileARequestIsInFlight) {
+    Task<HttpResponse> task = client.Send(Get("/slow"));
+    auto start = Clock::now();
+    long long before = app.Frame().frameCount;
+    app.RunFrames(200);
+    EXPECT_EQ(app.Frame().frameCount, before + 200);
+    EXPECT_LT(SecondsSince(start), 1.0);
+    EXPECT_FALSE(task.IsCompleted());
+    server.ReleaseSlowReplies();
+    HttpResponse response = Await(task);
+    EXPECT_EQ(response.body, "late");
+}
+
+TEST_F(HttpClientTest, RequestThatCannotBeSentFailsItsTaskAndSendsNothing) {
+    struct Case {
+        const char* name;
+        HttpRequest request;
+    };
+    HttpRequest injected = Get("/echo");
+    injected.headers["X-Name"] = "a\r\nX-Injected: 1";
+    HttpRequest badName = Get("/echo");
+    badName.headers["X Name"] = "a";
+    HttpRequest badMethod = Get("/echo");
+    badMethod.method = "GE T";
+    HttpRequest otherScheme = Get("/echo");
+    otherScheme.url = "file:///etc/passwd";
+    HttpRequest noUrl;
+    const Case cases[] = {{"line break in a header", injected},
+                          {"space in a header name", badName},
+                          {"space in the method", badMethod},
+                          {"file URL", otherScheme},
+                          {"empty URL", noUrl}};
+    for (const Case& c : cases) {
+        Task<HttpResponse> task = client.Send(c.request);
+        ASSERT_TRUE(task.IsFaulted()) << c.name;
+        EXPECT_THROW(std::rethrow_exception(task.Exception()), std::invalid_argument) << c.name;
+    }
+    app.RunFrames(2);
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(HttpClientTest, RemovingTheClientEndsItsRequestsWithANetworkError) {
+    Task<HttpResponse> task = client.Send(Get("/slow"));
+    app.RunFrames(1);
+    app.Services().Remove<HttpClient>();
+    HttpResponse response = Await(task);
+    EXPECT_TRUE(response.isNetworkError);
+    EXPECT_NE(response.error.find("closed"), std::string::npos) << response.error;
+}
+
+TEST(HttpsClient, CertificateIsCheckedAgainstTheConfiguredCaFileAndHostName) {
+    test::LoopbackServer server(LOOPBACK_CERT_FILE, LOOPBACK_KEY_FILE);
+    server.Routes().Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secure hello", "text/plain");
+    });
+    server.Start();
+    struct Case {
+        const char* name;
+        std::string caFile;
+        std::string host;
+        bool accepted;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"self-signed certificate, system roots", "", "127.0.0.1", false, "certificate"},
+        {"its own CA file", LOOPBACK_CERT_FILE, "127.0.0.1", true, ""},
+        {"CA file, but a name the certificate does not carry", LOOPBACK_CERT_FILE, "localhost", false, ""},
+    };
+    for (const Case& c : cases) {
+        Application app;
+        HttpClient client(HttpClientOptions{c.caFile});
+        HttpRequest request;
+        request.url = server.Url("/ok");
+        request.url.replace(request.url.find("127.0.0.1"), 9, c.host);
+        request.timeoutSeconds = 5;
+        HttpResponse response = test::AwaitResult(app, client.Send(request));
+        EXPECT_EQ(response.Succeeded(), c.accepted) << c.name << ": " << response.error;
+        if (c.accepted) {
+            EXPECT_EQ(response.body, "secure hello") << c.name;
+        } else {
+            EXPECT_TRUE(response.isNetworkError) << c.name;
+            EXPECT_NE(response.error.find(c.errorPart), std::string::npos) << c.name << ": " << response.error;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine
