@@ -28,12 +28,7 @@ public:
     explicit ClientTestEnvironment(double wallClockUnixSeconds = 1700000000.0)
         : m_Folder(std::make_unique<engine::testing::TempFolder>()),
           m_Wall(std::make_shared<engine::ManualWallClock>(wallClockUnixSeconds)) {
-        engine::ApplicationOptions options;
-        options.clockMode = engine::ClockMode::Manual;
-        options.manualStep = 0.0;  // real time moves only through AdvanceRealtime()
-        options.wallClock = m_Wall;
-        m_App = std::make_unique<engine::Application>(options);
-        OpenServices();
+        StartApplication();
     }
 
     ~ClientTestEnvironment() {
@@ -46,7 +41,7 @@ public:
     engine::StoredSettings& Settings() { return m_App->Services().Get<engine::StoredSettings>(); }
     const std::filesystem::path& FolderPath() const { return m_Folder->Path(); }
 
-    void AdvanceRealtime(double seconds) { m_App->ManualFrameClock()->Advance(seconds); }
+    void AdvanceRealtime(double seconds) { m_Clock->Advance(seconds); }
 
     // Runs frames until the task completes; the network is real, so this waits on the wall
     // clock for at most `seconds`.
@@ -65,16 +60,23 @@ public:
 
     // Like a restart of the game on the same install: a new Application, same data folder.
     void Restart() {
-        engine::ApplicationOptions options;
-        options.clockMode = engine::ClockMode::Manual;
-        options.manualStep = 0.0;
-        options.wallClock = m_Wall;
         m_App.reset();
+        StartApplication();
+    }
+
+private:
+    // The frame clock is a manual clock that only the test moves, so a test that spins
+    // frames while the network works sees no time pass.
+    void StartApplication() {
+        m_Clock = std::make_shared<engine::ManualClock>();
+        engine::ApplicationOptions options;
+        options.clockMode = engine::ClockMode::Real;
+        options.realClock = m_Clock;
+        options.wallClock = m_Wall;
         m_App = std::make_unique<engine::Application>(options);
         OpenServices();
     }
 
-private:
     void OpenServices() {
         engine::DataFolder folder(m_Folder->Path());
         auto& services = m_App->Services();
@@ -86,6 +88,7 @@ private:
 
     std::unique_ptr<engine::testing::TempFolder> m_Folder;
     std::shared_ptr<engine::ManualWallClock> m_Wall;
+    std::shared_ptr<engine::ManualClock> m_Clock;
     std::unique_ptr<engine::Application> m_App;
 };
 
