@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -17,6 +16,7 @@
 namespace engine {
 namespace {
 
+using engine::testing::ReadBytes;
 using engine::testing::ScopedEnv;
 using engine::testing::TempFolder;
 
@@ -101,9 +101,7 @@ TEST_F(SystemShellDesktopTest, OpenUrlHandsTheUrlToTheDesktopLauncherAsOneArgume
     for (int i = 0; i < 500 && !std::filesystem::exists(log); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::ifstream in(log);
-    std::string arguments{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(arguments, "[" + url + "]");
+    EXPECT_EQ(ReadBytes(log), "[" + url + "]");
     EXPECT_EQ(shell.OpenedUrls(), std::vector<std::string>{url});
 }
 

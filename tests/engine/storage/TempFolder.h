@@ -1,10 +1,12 @@
 // A fresh folder under the system's temporary folder, removed with everything in it when
-// the test ends.
+// the test ends, and a whole-file reader for checking what was left in it.
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -29,5 +31,11 @@ public:
 private:
     std::filesystem::path m_Path;
 };
+
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 }  // namespace engine::testing
