@@ -1,0 +1,99 @@
+#include "client/resources/LogWriteManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Services.h"
+#include "engine/log/Debug.h"
+#include "engine/storage/DataFolder.h"
+#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/LogExpectations.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class LogWriteManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_App = std::make_unique<engine::Application>();
+        m_App->Services().Provide(std::make_shared<engine::DataFolder>(m_Folder.Path()));
+    }
+
+    LogWriteManager& StartWriter() {
+        LogWriteManager* writer = LogWriteManager::Instance();
+        m_App->RunFrames(1);
+        return *writer;
+    }
+
+    std::filesystem::path File(const char* name) const { return m_Folder.Path() / name; }
+
+    engine::testing::TempFolder m_Folder;
+    std::unique_ptr<engine::Application> m_App;
+};
+
+TEST_F(LogWriteManagerTest, CreationDeletesThePreviousRunsFiles) {
+    for (const char* name : {"outLog.txt", "outLogError.txt", "outLogWarining.txt"}) {
+        std::ofstream(File(name)) << "old run\n";
+    }
+    StartWriter();
+    for (const char* name : {"outLog.txt", "outLogError.txt", "outLogWarining.txt"}) {
+        EXPECT_FALSE(std::filesystem::exists(File(name))) << name;
+    }
+}
+
+TEST_F(LogWriteManagerTest, EachLevelGoesToItsOwnFileAtTheNextFrame) {
+    LogWriteManager& writer = StartWriter();
+    writer.OnLogMessage("a", "", engine::LogType::Log);
+    writer.OnLogMessage("a", "", engine::LogType::Log);
+    writer.OnLogMessage("broken", "at Error()\nat Main()", engine::LogType::Error);
+    writer.OnLogMessage("careful", "at Warn()", engine::LogType::Warning);
+    writer.OnLogMessage("never written", "at Assert()", engine::LogType::Assert);
+    EXPECT_FALSE(std::filesystem::exists(File("outLog.txt"))) << "nothing is written inside the log callback";
+
+    m_App->RunFrames(1);
+
+    // Two identical messages are both written, each followed by an empty line.
+    EXPECT_EQ(ReadFile(File("outLog.txt")), "a\n\na\n\n");
+    EXPECT_EQ(ReadFile(File("outLogError.txt")), "broken\nat Error()\nat Main()\n");
+    EXPECT_EQ(ReadFile(File("outLogWarining.txt")), "careful\nat Warn()\n");
+    EXPECT_TRUE(writer.PendingLog().empty());
+    EXPECT_EQ(ReadFile(File("outLog.txt")).find("never written"), std::string::npos);
+}
+
+TEST_F(LogWriteManagerTest, TheEngineLogReachesTheFiles) {
+    StartWriter();
+    engine::Debug::Log("hello from the frame");
+    engine::Debug::LogWarning("a warning line");
+    m_App->RunFrames(2);
+    EXPECT_NE(ReadFile(File("outLog.txt")).find("hello from the frame\n\n"), std::string::npos);
+    EXPECT_NE(ReadFile(File("outLogWarining.txt")).find("a warning line\n"), std::string::npos);
+}
+
+TEST_F(LogWriteManagerTest, AnUnwritableFileKeepsItsEntriesAndIsReportedOnce) {
+    LogWriteManager& writer = StartWriter();
+    std::filesystem::create_directory(File("outLog.txt"));
+    engine::test::ExpectLog(engine::LogType::Exception, "cannot write the log file");
+
+    writer.OnLogMessage("kept", "", engine::LogType::Log);
+    m_App->RunFrames(5);
+    EXPECT_EQ(writer.PendingLog().size(), 2u);
+    EXPECT_EQ(engine::test::CountLogged(engine::LogType::Exception, "cannot write the log file"), 1);
+
+    std::filesystem::remove(File("outLog.txt"));
+    m_App->RunFrames(1);
+    EXPECT_TRUE(writer.PendingLog().empty());
+    EXPECT_EQ(ReadFile(File("outLog.txt")).substr(0, 6), "kept\n\n");
+}
+
+}  // namespace
