@@ -4,6 +4,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "engine/core/Application.h"
+#include "engine/core/Services.h"
 #include "engine/log/Debug.h"
 
 namespace engine {
@@ -11,6 +13,22 @@ namespace engine {
 TweenManager::TweenManager() : m_Random(std::random_device{}()) {}
 
 TweenManager::~TweenManager() = default;
+
+TweenManager& TweenManager::Install(Application& app) {
+    if (auto* existing = app.Services().Find<TweenManager>()) return *existing;
+    auto manager = std::make_shared<TweenManager>();
+    app.Services().Provide<TweenManager>(manager);
+    std::weak_ptr<TweenManager> weak = manager;
+    // The callback belongs to the application, so the reference to it stays valid.
+    app.AddFrameCallback(FramePhase::Animation, [weak, &app] {
+        if (auto live = weak.lock()) live->Update(app.Frame().deltaTime, app.Frame().unscaledDeltaTime);
+    });
+    return *manager;
+}
+
+TweenManager& TweenManager::Current() {
+    return Install(Application::Require("TweenManager"));
+}
 
 std::shared_ptr<Sequence> TweenManager::CreateSequence() {
     auto sequence = std::make_shared<Sequence>();

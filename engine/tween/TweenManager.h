@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class Application;
+
 class TweenManager {
 public:
     TweenManager();
@@ -22,7 +24,10 @@ public:
     TweenManager& operator=(const TweenManager&) = delete;
     ~TweenManager();
 
-    // The manager of the current Application; throws when there is none.
+    // The application's manager, made and registered (as a service advanced in the frame's
+    // animation phase) on first use.
+    static TweenManager& Install(Application& app);
+    // The current Application's manager; throws std::logic_error when no application runs.
     static TweenManager& Current();
 
     template <class T>

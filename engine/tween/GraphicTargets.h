@@ -1,0 +1,34 @@
+// The small setter interfaces through which tweens and clips drive what belongs to the UI
+// and the renderer (an image's fill amount, a graphic's colour, a picture by name), so that
+// the animation layers need not know those components. A component that implements one is
+// found on its object by dynamic_cast. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/render/Geometry.h"
+
+namespace engine {
+
+class ColorTarget {
+public:
+    virtual ~ColorTarget() = default;
+    virtual Color GetColor() const = 0;
+    virtual void SetColor(const Color& color) = 0;
+};
+
+class FillAmountTarget {
+public:
+    virtual ~FillAmountTarget() = default;
+    virtual float GetFillAmount() const = 0;
+    virtual void SetFillAmount(float amount) = 0;
+};
+
+// Shows a picture by its name (an asset address); an empty name shows none.
+class SpriteTarget {
+public:
+    virtual ~SpriteTarget() = default;
+    virtual void SetSpriteByName(const std::string& name) = 0;
+};
+
+}  // namespace engine
