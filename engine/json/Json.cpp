@@ -34,9 +34,32 @@ std::string Dump(const Json& value, int indent) {
     }
 }
 
+// One pass over the text, outside strings, before the library builds anything.
+void CheckDepth(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                throw JsonParseError("invalid JSON: nesting deeper than " + std::to_string(kMaxJsonDepth) +
+                                         " levels at byte " + std::to_string(i + 1),
+                                     i + 1);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 }  // namespace
 
 Json ParseJson(std::string_view text) {
+    CheckDepth(text);
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {

@@ -14,8 +14,13 @@ namespace engine {
 
 using Json = nlohmann::ordered_json;
 
+// Deepest nesting of lists and objects that ParseJson accepts. The library copies and renders
+// trees recursively, so a deeper tree from outside could exhaust the stack; no document of
+// ours comes near this.
+inline constexpr int kMaxJsonDepth = 512;
+
 // Parses one complete JSON text. Throws JsonParseError on anything else, including an empty
-// text, trailing content and invalid UTF-8.
+// text, trailing content, invalid UTF-8 and nesting deeper than kMaxJsonDepth.
 Json ParseJson(std::string_view text);
 
 // One line, no spaces. Throws JsonEncodeError for a string that is not valid UTF-8.

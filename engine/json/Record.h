@@ -118,7 +118,9 @@ void EncodeFloatingPoint(double value, Json& out, const PathNode* path);
 void EncodeFloatingPoint(long double value, Json& out, const PathNode* path);
 
 template <class T>
-struct Codec;
+struct Codec {
+    static_assert(sizeof(T) == 0, "not a supported field type; a struct needs ORCHARD_RECORD after its definition");
+};
 
 template <>
 struct Codec<bool> {

@@ -73,10 +73,22 @@ TEST(Json, ParseErrorPositionPointsAtTheFault) {
     }
 }
 
-TEST(Json, DeepNestingParsesWithoutExhaustingTheStack) {
-    std::string text(100000, '[');
-    text.append(100000, ']');
-    EXPECT_TRUE(ParseJson(text).is_array());
+TEST(Json, NestingIsLimitedSoDeepTreesFromOutsideCannotExhaustTheStack) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    Json deepest = ParseJson(nested(engine::kMaxJsonDepth));
+    EXPECT_EQ(DumpCompact(deepest), nested(engine::kMaxJsonDepth));
+
+    for (int depth : {engine::kMaxJsonDepth + 1, 200000}) {
+        try {
+            ParseJson(nested(depth));
+            ADD_FAILURE() << "parsed a tree " << depth << " levels deep";
+        } catch (const JsonParseError& e) {
+            EXPECT_EQ(e.BytePosition(), static_cast<std::size_t>(engine::kMaxJsonDepth) + 1);
+        }
+    }
+    // Brackets inside strings, escaped quotes included, are text and do not count.
+    std::string inString = "[\"\\\"" + std::string(1000, '[') + "\"]";
+    EXPECT_EQ(ParseJson(inString).at(0).get<std::string>().size(), 1001u);
 }
 
 TEST(Json, ValuesJsonCannotCarryThrowEncodeError) {

@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     try {
-        // Rendering is recursive in the library, so only trees of a sane depth are rendered.
-        if (size < 4096 && engine::ParseJson(engine::DumpCompact(tree)) != tree) std::abort();
+        if (engine::ParseJson(engine::DumpCompact(tree)) != tree) std::abort();
     } catch (const engine::JsonEncodeError&) {
     }
     try {
