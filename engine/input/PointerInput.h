@@ -36,6 +36,30 @@ struct PointerEvent {
     std::string text;      // Text: committed text; Composition: the IME's text in progress
     EditKey key = EditKey::Enter;
     float wheel = 0;
+
+    static PointerEvent Mouse(Kind kind, Vec2 position) {
+        PointerEvent e;
+        e.kind = kind;
+        e.position = position;
+        return e;
+    }
+    static PointerEvent Finger(Kind kind, int fingerId, Vec2 position) {
+        PointerEvent e = Mouse(kind, position);
+        e.fingerId = fingerId;
+        return e;
+    }
+    static PointerEvent Typed(Kind kind, std::string text) {
+        PointerEvent e;
+        e.kind = kind;
+        e.text = std::move(text);
+        return e;
+    }
+    static PointerEvent Key(EditKey key) {
+        PointerEvent e;
+        e.kind = Kind::Key;
+        e.key = key;
+        return e;
+    }
 };
 
 class PointerInput {
@@ -71,6 +95,11 @@ public:
     bool TextInputActive() const { return m_TextInput; }
 
     void Translate(const SDL_Event& event);
+    // Finger coordinates come normalised; they are scaled to this screen size.
+    void SetScreenSize(int width, int height) {
+        m_ScreenWidth = width;
+        m_ScreenHeight = height;
+    }
 
 private:
     void Apply(const PointerEvent& event);
@@ -92,13 +121,6 @@ private:
     WindowHandler m_WindowHandler;
     int m_ScreenWidth = 0;
     int m_ScreenHeight = 0;
-
-public:
-    // Finger coordinates come normalised; they are scaled to this screen size.
-    void SetScreenSize(int width, int height) {
-        m_ScreenWidth = width;
-        m_ScreenHeight = height;
-    }
 };
 
 }  // namespace engine

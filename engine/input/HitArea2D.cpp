@@ -1,0 +1,110 @@
+#include "engine/input/HitArea2D.h"
+
+#include <algorithm>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Services.h"
+#include "engine/core/Transform.h"
+#include "engine/input/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+Vec2 ToLocal(const Transform& t, Vec2 world) {
+    Vector3 local = t.InverseTransformPoint(Vector3{world.x, world.y, 0});
+    return Vec2{local.x, local.y};
+}
+
+bool InMask(int layer, uint32_t mask) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
+
+int SortingOrderOf(const HitArea2D& area) {
+    auto* sprite = area.GetGameObject().GetComponent<SpriteRenderer>();
+    return sprite ? sprite->sortingOrder : 0;
+}
+
+}  // namespace
+
+bool HitArea2D::OverlapPoint(Vec2 world) const { return ContainsLocal(ToLocal(GetTransform(), world)); }
+
+std::optional<float> HitArea2D::Raycast(const Ray2D& ray) const {
+    Vec2 origin = ToLocal(GetTransform(), ray.origin);
+    Vec2 ahead = ToLocal(GetTransform(), ray.origin + ray.direction);
+    // The local direction keeps the ray's parameter: t local equals t world.
+    return RayLocal(Ray2D{origin, ahead - origin});
+}
+
+void HitArea2D::OnEnable() { HitAreaWorld::Current().Add(this); }
+void HitArea2D::OnDisable() { HitAreaWorld::Current().Remove(this); }
+
+bool PolygonHitArea2D::ContainsLocal(Vec2 p) const {
+    thread_local std::vector<Vec2> moved;
+    moved.assign(points.begin(), points.end());
+    for (Vec2& q : moved) q = q + offset;
+    return PolygonContains(moved, p);
+}
+
+std::optional<float> PolygonHitArea2D::RayLocal(const Ray2D& r) const {
+    std::vector<Vec2> moved(points);
+    for (Vec2& q : moved) q = q + offset;
+    return RayToPolygon(r, moved);
+}
+
+HitAreaWorld& HitAreaWorld::Current() {
+    Application& app = Application::Require("2D hit areas");
+    if (auto* world = app.Services().Find<HitAreaWorld>()) return *world;
+    app.Services().Provide(std::make_shared<HitAreaWorld>());
+    return *app.Services().Find<HitAreaWorld>();
+}
+
+void HitAreaWorld::Add(HitArea2D* area) {
+    Remove(area);
+    m_Areas.push_back(area->WeakFromThis<HitArea2D>());
+}
+
+void HitAreaWorld::Remove(HitArea2D* area) {
+    m_Areas.erase(std::remove_if(m_Areas.begin(), m_Areas.end(),
+                                 [&](const std::weak_ptr<HitArea2D>& w) {
+                                     auto locked = w.lock();
+                                     return !locked || locked.get() == area;
+                                 }),
+                  m_Areas.end());
+}
+
+std::vector<HitArea2D*> HitAreaWorld::OverlapPointAll(Vec2 world, uint32_t layerMask) const {
+    std::vector<HitArea2D*> found;
+    for (const auto& weak : m_Areas) {
+        auto area = weak.lock();
+        if (!area || !area->IsActiveAndEnabled() || !InMask(area->layer, layerMask)) continue;
+        if (area->OverlapPoint(world)) found.push_back(area.get());
+    }
+    // Topmost first; stable, so among equals the one enabled last comes first after reversing.
+    std::reverse(found.begin(), found.end());
+    std::stable_sort(found.begin(), found.end(),
+                     [](HitArea2D* a, HitArea2D* b) { return SortingOrderOf(*a) > SortingOrderOf(*b); });
+    return found;
+}
+
+HitArea2D* HitAreaWorld::OverlapPoint(Vec2 world, uint32_t layerMask) const {
+    auto all = OverlapPointAll(world, layerMask);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::optional<RaycastHit2D> HitAreaWorld::Raycast(const Ray2D& ray, float maxDistance, uint32_t layerMask) const {
+    if (ray.direction.x == 0 && ray.direction.y == 0) {
+        HitArea2D* area = OverlapPoint(ray.origin, layerMask);
+        if (!area) return std::nullopt;
+        return RaycastHit2D{area, 0, ray.origin};
+    }
+    std::optional<RaycastHit2D> best;
+    for (const auto& weak : m_Areas) {
+        auto area = weak.lock();
+        if (!area || !area->IsActiveAndEnabled() || !InMask(area->layer, layerMask)) continue;
+        auto t = area->Raycast(ray);
+        if (!t || *t > maxDistance) continue;
+        if (!best || *t < best->distance) best = RaycastHit2D{area.get(), *t, ray.origin + ray.direction * *t};
+    }
+    return best;
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// A picture on a canvas: a sprite drawn simple (stretched, optionally keeping its aspect),
+// nine-sliced, or filled horizontally, vertically or radially by a fill amount; no sprite
+// draws a flat colour. Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "engine/render/Sprite.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Sliced, Filled };
+
+    std::shared_ptr<Sprite> sprite;
+    // Shown instead of `sprite` when set.
+    std::shared_ptr<Sprite> overrideSprite;
+    Type type = Type::Simple;
+    bool preserveAspect = false;
+    FillMethod fillMethod = FillMethod::Radial360;
+    int fillOrigin = 0;
+    float fillAmount = 1;
+    bool fillClockwise = true;
+
+    const std::shared_ptr<Sprite>& ActiveSprite() const { return overrideSprite ? overrideSprite : sprite; }
+    // Sprite pixels per canvas unit.
+    float PixelsPerUnit() const;
+    // Sizes the rectangle to the sprite's pixels.
+    void SetNativeSize();
+
+    void OnPopulateMesh(UIMesh& mesh, const RectF& rect) override;
+    const Texture* MainTexture() const override;
+    float PreferredWidth() override;
+    float PreferredHeight() override;
+};
+
+}  // namespace engine

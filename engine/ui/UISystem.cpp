@@ -1,0 +1,239 @@
+#include "engine/ui/UISystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Services.h"
+#include "engine/input/Camera2D.h"
+#include "engine/input/PointerInput.h"
+#include "engine/input/SpriteRenderer.h"
+#include "engine/render/Affine2D.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+UISystem::UISystem(Application& app, UISystemOptions options)
+    : m_App(app),
+      m_Renderer(std::make_shared<Renderer>(options.renderer)),
+      m_Input(std::make_shared<PointerInput>()),
+      m_FontOptions(std::move(options.fonts)) {
+    m_Events = std::make_shared<EventSystem>(*m_Input);
+    m_Input->SetWindowHandler([this](const SDL_Event& event) {
+        if (event.type == SDL_QUIT) m_App.Quit();
+    });
+}
+
+// The frame callbacks hold the system weakly and stay registered: an application may be
+// tearing down its callbacks when the services go.
+UISystem::~UISystem() = default;
+
+UISystem& UISystem::Install(Application& app, UISystemOptions options) {
+    auto system = std::make_shared<UISystem>(app, std::move(options));
+    app.Services().Provide(system->m_Renderer);
+    app.Services().Provide(system->m_Input);
+    app.Services().Provide(system->m_Events);
+    app.Services().Provide(system);
+    std::weak_ptr<UISystem> weak = system;
+    bool windowed = system->m_Renderer->Mode() == RenderMode::Windowed;
+    app.AddFrameCallback(FramePhase::PlatformEvents, [weak, windowed] {
+        auto ui = weak.lock();
+        if (!ui) return;
+        Vec2 screen = ui->ScreenSize();
+        ui->m_Input->SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        ui->m_Input->BeginFrame(windowed);
+        ui->m_Events->Process();
+    });
+    app.AddFrameCallback(FramePhase::Render, [weak] {
+        if (auto ui = weak.lock()) ui->RenderFrame();
+    });
+    return *system;
+}
+
+UISystem* UISystem::Current() {
+    Application* app = Application::Current();
+    return app ? app->Services().Find<UISystem>() : nullptr;
+}
+
+FontLibrary& UISystem::Fonts() {
+    if (!m_Fonts) {
+        m_Fonts = std::make_shared<FontLibrary>(m_FontOptions);
+        m_App.Services().Provide(m_Fonts);
+    }
+    return *m_Fonts;
+}
+
+Vec2 UISystem::ScreenSize() const {
+    return Vec2{static_cast<float>(m_Renderer->ScreenWidth()), static_cast<float>(m_Renderer->ScreenHeight())};
+}
+
+void UISystem::AddCanvas(Canvas* canvas) {
+    RemoveCanvas(canvas);
+    m_Canvases.push_back(canvas->WeakFromThis<Canvas>());
+}
+
+void UISystem::RemoveCanvas(Canvas* canvas) {
+    m_Canvases.erase(std::remove_if(m_Canvases.begin(), m_Canvases.end(),
+                                    [&](const std::weak_ptr<Canvas>& weak) {
+                                        auto locked = weak.lock();
+                                        return !locked || locked.get() == canvas;
+                                    }),
+                     m_Canvases.end());
+}
+
+std::vector<Canvas*> UISystem::SortedCanvases() const {
+    std::vector<Canvas*> sorted;
+    const SortingLayers& layers = SortingLayers::Current();
+    for (const auto& weak : m_Canvases) {
+        auto canvas = weak.lock();
+        if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+        sorted.push_back(canvas.get());
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [&](Canvas* a, Canvas* b) {
+        int la = layers.IndexOf(a->sortingLayerName), lb = layers.IndexOf(b->sortingLayerName);
+        if (la != lb) return la < lb;
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->EnableOrder() < b->EnableOrder();
+    });
+    return sorted;
+}
+
+void UISystem::UpdateLayout() {
+    Vec2 screen = ScreenSize();
+    for (Canvas* canvas : SortedCanvases()) {
+        canvas->PlaceOnScreen(screen);
+        RunLayout(canvas->GetRectTransform());
+    }
+}
+
+void UISystem::RenderFrame() {
+    m_List.Clear();
+    m_Drawn.clear();
+    m_ClipStack.clear();
+    Vec2 screen = ScreenSize();
+    m_SortScratch = SortedCanvases();
+    for (Canvas* canvas : m_SortScratch) {
+        canvas->PlaceOnScreen(screen);
+        RunLayout(canvas->GetRectTransform());
+    }
+    DrawWorld();
+    int order = 0;
+    for (Canvas* canvas : m_SortScratch) DrawCanvas(*canvas, order++);
+    m_Renderer->Render(m_List);
+}
+
+void UISystem::DrawWorld() {
+    Camera2D* camera = Camera2D::Main();
+    if (!camera) return;
+    auto sprites = m_App.Scenes().FindObjectsOfType<SpriteRenderer>();
+    const SortingLayers& layers = SortingLayers::Current();
+    std::stable_sort(sprites.begin(), sprites.end(), [&](SpriteRenderer* a, SpriteRenderer* b) {
+        int la = layers.IndexOf(a->sortingLayerName), lb = layers.IndexOf(b->sortingLayerName);
+        if (la != lb) return la < lb;
+        return a->sortingOrder < b->sortingOrder;
+    });
+    for (SpriteRenderer* sprite : sprites) sprite->Draw(m_List, *camera);
+}
+
+void UISystem::DrawCanvas(Canvas& canvas, int canvasOrder) {
+    m_Depth = 0;
+    GameObject& root = canvas.GetGameObject();
+    auto* raycaster = root.GetComponent<GraphicRaycaster>();
+    bool raycasts = raycaster && raycaster->Enabled();
+    // The canvas's own placement is in screen pixels (y up); its parent, if any, is not UI.
+    Affine2D parent;
+    DrawNode(root, parent, 1.0f, true, canvasOrder, raycasts);
+}
+
+void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, float alpha, bool blocks, int canvasOrder,
+                        bool raycaster) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
+    auto* rect = dynamic_cast<RectTransform*>(&object.GetTransform());
+    Affine2D world = parentWorld;
+    if (rect) {
+        rect->Sync();
+        Vector3 p = rect->LocalPosition();
+        Vector3 s = rect->LocalScale();
+        world = parentWorld * Affine2D::TRS(Vec2{p.x, p.y}, rect->LocalEulerAngles().z, Vec2{s.x, s.y});
+    }
+    for (CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
+        if (!group->Enabled()) continue;
+        alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+        blocks = (group->ignoreParentGroups ? true : blocks) && group->blocksRaycasts;
+    }
+    auto* mask = object.GetComponent<RectMask2D>();
+    bool clips = mask && mask->Enabled() && rect;
+    bool hideOwnGraphic = false;
+    if (clips) {
+        if (auto* full = dynamic_cast<Mask*>(mask)) hideOwnGraphic = !full->showMaskGraphic;
+    }
+
+    if (rect) {
+        for (Graphic* graphic : object.GetComponents<Graphic>()) {
+            if (!graphic->Enabled()) continue;
+            RectF local = rect->Rect();
+            m_Mesh.Clear();
+            graphic->OnPopulateMesh(m_Mesh, local);
+            if (!hideOwnGraphic) EmitMesh(m_Mesh, world, graphic->MainTexture(), graphic->tint, alpha);
+            if (graphic->raycastTarget) {
+                DrawnGraphic drawn;
+                drawn.graphic = graphic->WeakFromThis<Graphic>();
+                drawn.canvasOrder = canvasOrder;
+                drawn.depth = m_Depth;
+                drawn.clipped = !m_ClipStack.empty();
+                if (drawn.clipped) drawn.clip = m_ClipStack.back();
+                drawn.blocksRaycasts = blocks;
+                drawn.raycasterEnabled = raycaster;
+                m_Drawn.push_back(drawn);
+            }
+            ++m_Depth;
+        }
+    }
+    if (clips) {
+        float h = ScreenSize().y;
+        RectF r = rect->Rect();
+        Vec2 corners[4] = {world.Apply({r.x, r.y}), world.Apply({r.x, r.YMax()}), world.Apply({r.XMax(), r.YMax()}),
+                           world.Apply({r.XMax(), r.y})};
+        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (const Vec2& c : corners) {
+            x0 = std::min(x0, c.x);
+            x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y);
+            y1 = std::max(y1, c.y);
+        }
+        RectF screenRect{x0, h - y1, x1 - x0, y1 - y0};
+        m_ClipStack.push_back(m_ClipStack.empty() ? screenRect : m_ClipStack.back().Intersect(screenRect));
+        m_List.PushClip(screenRect);
+    }
+    for (const auto& child : object.Children()) DrawNode(*child, world, alpha, blocks, canvasOrder, raycaster);
+    if (clips) {
+        m_List.PopClip();
+        m_ClipStack.pop_back();
+    }
+}
+
+void UISystem::EmitMesh(const UIMesh& mesh, const Affine2D& world, const Texture* texture, const Color& tint,
+                        float alpha) {
+    if (mesh.indices.empty()) return;
+    float h = ScreenSize().y;
+    m_Vertices.clear();
+    for (const UIVertex& v : mesh.vertices) {
+        Vec2 p = world.Apply(v.position);
+        Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * alpha};
+        m_Vertices.push_back(MakeVertex(Vec2{p.x, h - p.y}, c, v.uv.x, v.uv.y));
+    }
+    m_List.AddTriangles(texture, m_Vertices.data(), static_cast<int>(m_Vertices.size()), mesh.indices.data(),
+                        static_cast<int>(mesh.indices.size()));
+}
+
+}  // namespace engine

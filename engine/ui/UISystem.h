@@ -1,0 +1,97 @@
+// The display side of an Application: the renderer, the fonts, the pointer input, the
+// event system and the canvases, wired into the frame. Install() provides each of them as
+// a service and hooks the frame: pointer input and UI events in the platform-events phase;
+// layout, the 2D world's sprites (through the main camera), the canvases in layer order
+// and the renderer in the render phase. Main thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UIMesh.h"
+
+namespace engine {
+
+class Application;
+class Canvas;
+class EventSystem;
+class GameObject;
+class Graphic;
+class PointerInput;
+struct Affine2D;
+
+struct UISystemOptions {
+    RendererOptions renderer;
+    FontOptions fonts;
+};
+
+class UISystem {
+public:
+    UISystem(Application& app, UISystemOptions options);
+    ~UISystem();
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
+
+    // Creates the system and its services and hooks it into the application's frame.
+    static UISystem& Install(Application& app, UISystemOptions options = {});
+    // The current application's UI system, or null.
+    static UISystem* Current();
+
+    Renderer& GetRenderer() { return *m_Renderer; }
+    PointerInput& Input() { return *m_Input; }
+    EventSystem& Events() { return *m_Events; }
+    // Opened on first use; throws FontNotFoundError when no UI font is installed.
+    FontLibrary& Fonts();
+    Vec2 ScreenSize() const;
+
+    // Root canvases in drawing order (bottom first).
+    std::vector<Canvas*> SortedCanvases() const;
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+    long long NextEnableOrder() { return ++m_EnableCounter; }
+
+    // Places the canvases on the screen and runs their layout groups and size fitters.
+    void UpdateLayout();
+    // Layout, then draws the frame into the draw list and hands it to the renderer.
+    void RenderFrame();
+    const DrawList& LastDrawList() const { return m_List; }
+
+    // The raycast targets drawn last frame, in drawing order (bottom first).
+    struct DrawnGraphic {
+        std::weak_ptr<Graphic> graphic;
+        int canvasOrder = 0;
+        int depth = 0;
+        bool clipped = false;
+        RectF clip;           // screen pixels, y down
+        bool blocksRaycasts = true;
+        bool raycasterEnabled = true;
+    };
+    const std::vector<DrawnGraphic>& DrawnGraphics() const { return m_Drawn; }
+
+private:
+    void DrawWorld();
+    void DrawCanvas(Canvas& canvas, int canvasOrder);
+    void DrawNode(GameObject& object, const Affine2D& parentWorld, float alpha, bool blocks, int canvasOrder, bool raycaster);
+    void EmitMesh(const UIMesh& mesh, const Affine2D& world, const Texture* texture, const Color& tint, float alpha);
+
+    Application& m_App;
+    std::shared_ptr<Renderer> m_Renderer;
+    std::shared_ptr<PointerInput> m_Input;
+    std::shared_ptr<EventSystem> m_Events;
+    std::shared_ptr<FontLibrary> m_Fonts;
+    FontOptions m_FontOptions;
+    std::vector<std::weak_ptr<Canvas>> m_Canvases;
+    long long m_EnableCounter = 0;
+    DrawList m_List;
+    UIMesh m_Mesh;
+    std::vector<DrawVertex> m_Vertices;
+    std::vector<DrawnGraphic> m_Drawn;
+    std::vector<RectF> m_ClipStack;
+    std::vector<Canvas*> m_SortScratch;
+    int m_Depth = 0;
+};
+
+}  // namespace engine
