@@ -103,7 +103,8 @@ engine::Json UserJson(Database& db, const UserState& u, int64_t today) {
 
 }  // namespace
 
-engine::Json HandleAdmin(const std::string& path, const engine::Json& body, Database& db, ServerClock& clock) {
+engine::Json HandleAdmin(const std::string& path, const engine::Json& body, Database& db, ServerClock& clock,
+                         const std::string& avatarUrl) {
     if (!body.is_object()) throw AdminError(400, "body must be a JSON object");
     int64_t today = ServerClock::DayOf(clock.Now());
 
@@ -170,7 +171,7 @@ engine::Json HandleAdmin(const std::string& path, const engine::Json& body, Data
         auto s = db.Prepare("INSERT INTO wechat_codes (code, openid, nick_name, avatar) VALUES (?1, ?2, ?3, ?4)");
         s.Bind(1, code).Bind(2, Optional<std::string>(body, "openid", "openid-" + RandomHex(8)));
         s.Bind(3, Optional<std::string>(body, "nick_name", "微信用户"));
-        s.Bind(4, Optional<std::string>(body, "avatar", "http://127.0.0.1/avatar.png"));
+        s.Bind(4, Optional<std::string>(body, "avatar", avatarUrl));
         s.Run();
         result["auth_code"] = code;
     } else if (path == "/shop/stock") {

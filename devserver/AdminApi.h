@@ -23,7 +23,9 @@ private:
     int m_HttpStatus;
 };
 
-// `path` is relative to "{prefix}/admin" ("/clock"). Throws AdminError.
-engine::Json HandleAdmin(const std::string& path, const engine::Json& body, Database& db, ServerClock& clock);
+// `path` is relative to "{prefix}/admin" ("/clock"). `avatarUrl` is the picture that issued
+// WeChat codes show unless the call names one. Throws AdminError.
+engine::Json HandleAdmin(const std::string& path, const engine::Json& body, Database& db, ServerClock& clock,
+                         const std::string& avatarUrl);
 
 }  // namespace devserver

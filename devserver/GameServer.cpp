@@ -11,6 +11,7 @@
 #include "devserver/Codes.h"
 #include "devserver/Database.h"
 #include "devserver/Envelope.h"
+#include "devserver/Pictures.h"
 #include "devserver/Route.h"
 #include "devserver/Schema.h"
 #include "devserver/ServerClock.h"
@@ -151,7 +152,7 @@ struct GameServer::Impl {
         }
         try {
             auto db = pool.Acquire();
-            return finish(200, engine::DumpCompact(devserver::HandleAdmin(relative->substr(6), json, *db, clock)));
+            return finish(200, engine::DumpCompact(devserver::HandleAdmin(relative->substr(6), json, *db, clock, BaseUrl() + "/static/avatar.png")));
         } catch (const AdminError& e) {
             return finish(e.HttpStatus(), ErrorJson(e.what()));
         } catch (const std::exception& e) {
@@ -159,6 +160,8 @@ struct GameServer::Impl {
             return finish(500, ErrorJson("internal error"));
         }
     }
+
+    std::string BaseUrl() const { return devserver::BaseUrl(config, port); }
 
     HttpReply Get(const std::string& path) {
         auto start = std::chrono::steady_clock::now();
@@ -172,6 +175,9 @@ struct GameServer::Impl {
         } else if (relative == "/static/privacy-policy.html") {
             reply.body = kPrivacyPolicyHtml;
             reply.contentType = "text/html; charset=utf-8";
+        } else if (relative == "/static/avatar.png") {
+            reply.body = AvatarPng();
+            reply.contentType = "image/png";
         } else {
             reply.status = 404;
             reply.body = ErrorJson("not found");
@@ -233,7 +239,7 @@ void GameServer::Stop() {
     if (m_Impl && m_Impl->http) m_Impl->http->stop();
 }
 
-std::string GameServer::BaseUrl() const { return devserver::BaseUrl(m_Impl->config, m_Impl->port); }
+std::string GameServer::BaseUrl() const { return m_Impl->BaseUrl(); }
 
 ServerClock& GameServer::Clock() { return m_Impl->clock; }
 

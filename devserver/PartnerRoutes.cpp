@@ -5,7 +5,9 @@
 
 #include "devserver/Database.h"
 #include "devserver/GameRules.h"
+#include "devserver/Pictures.h"
 #include "devserver/ServerClock.h"
+#include "engine/crypto/Base64.h"
 
 namespace devserver {
 
@@ -173,9 +175,7 @@ PartnerInfoRespond BuildPartnerInfo(RouteContext& ctx) {
     info.cooperation_level = static_cast<int>(Level(ctx));
     info.cooperation_energy = static_cast<int>(u.cooperation_energy);
     info.invite_code = u.invite_code;
-    // FIXME: the invite QR picture needs a QR encoder (libqrencode); until one is added the
-    // member is empty and the client has no picture to share.
-    info.invite_qr_code = "";
+    info.invite_qr_code = engine::Base64Encode(QrCodePng("快来果园和我一起种果树！邀请码：" + u.invite_code));
     info.production_info.production_reward_cash = Yuan(kProductionFenPerLevel * Level(ctx));
     info.production_info.total_count = static_cast<int>(kEnergyPerProduction);
     info.production_info.need_count = static_cast<int>(std::max<int64_t>(0, kEnergyPerProduction - u.cooperation_energy));

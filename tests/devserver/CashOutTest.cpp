@@ -1,4 +1,5 @@
 #include "devserver/Codes.h"
+#include "engine/crypto/Base64.h"
 #include "tests/devserver/DevServerFixture.h"
 
 namespace devserver::test {
@@ -99,6 +100,10 @@ TEST_F(CashOut, InvitationsCheckCodeSelfRepeatAndLoops) {
 
 TEST_F(CashOut, PartnerProductionAndWithdrawalRules) {
     std::string token = Login("partner");
+    auto info = Call("/api/cooperation/info", Json::object(), token).data;
+    EXPECT_EQ(info["invite_code"], State("partner")["invite_code"]);
+    std::string qr = engine::Base64Decode(info["invite_qr_code"].get<std::string>());
+    EXPECT_EQ(qr.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << "the invite QR is a PNG picture";
     EXPECT_EQ(Call("/api/cooperation/production", Json::object(), token).code, codes::kNotEnoughEnergy);
     SetFields("partner", {{"cooperation_energy", 25}});
     auto made = Call("/api/cooperation/production", Json::object(), token);

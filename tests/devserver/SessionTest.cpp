@@ -51,6 +51,7 @@ TEST_F(Session, WechatBindAcceptsOnlyCodesTheServerIssued) {
     ASSERT_EQ(Call("/api/user/wechat/sign", Json::object(), token).code, 0);
     EXPECT_EQ(Call("/api/user/wechat/bind", {{"auth_code", "made-up"}}, token).code, codes::kBadAuthCode);
 
+    std::string plain = Admin("/wechat/code", Json::object())["auth_code"];
     std::string code = Admin("/wechat/code", {{"nick_name", "小明"}, {"avatar", "http://127.0.0.1/a.png"}, {"openid", "o1"}})["auth_code"];
     auto bound = Call("/api/user/wechat/bind", {{"auth_code", code}}, token);
     ASSERT_EQ(bound.code, 0);
@@ -62,6 +63,12 @@ TEST_F(Session, WechatBindAcceptsOnlyCodesTheServerIssued) {
     std::string sameOpenid = Admin("/wechat/code", {{"openid", "o1"}})["auth_code"];
     EXPECT_EQ(Call("/api/user/wechat/bind", {{"auth_code", sameOpenid}}, other).code, codes::kWechatAlreadyBound);
     std::string fresh = Admin("/wechat/code", {{"openid", "o2"}})["auth_code"];
+    auto third = Call("/api/user/wechat/bind", {{"auth_code", plain}}, Login("phone-w3"));
+    ASSERT_EQ(third.code, 0);
+    EXPECT_EQ(third.data["avatar"], m_Server->BaseUrl() + "/static/avatar.png") << "a picture the server serves";
+    auto avatar = m_Server->HandleGet("/dev/static/avatar.png");
+    EXPECT_EQ(avatar.contentType, "image/png");
+    EXPECT_EQ(avatar.body.substr(1, 3), "PNG");
     EXPECT_EQ(Call("/api/user/wechat/bind", {{"auth_code", fresh}}, token).code, codes::kWechatAlreadyBound)
         << "an account binds one WeChat";
 }
