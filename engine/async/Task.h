@@ -54,15 +54,15 @@ struct TaskFinalAwaiter {
     template <class Promise>
     void await_suspend(std::coroutine_handle<Promise> handle) noexcept {
         auto state = std::move(handle.promise().state);
-        auto outcome = std::move(handle.promise().outcome);
         auto error = handle.promise().error;
+        if constexpr (!std::is_void_v<T>) {
+            if (!error) state->StashResult(std::move(*handle.promise().outcome));
+        }
         handle.destroy();
         if (error) {
             state->TrySetException(std::move(error));
-        } else if constexpr (std::is_void_v<T>) {
-            state->TrySetResult();
         } else {
-            state->TrySetResult(std::move(*outcome));
+            state->PublishStashed();
         }
     }
     void await_resume() const noexcept {}

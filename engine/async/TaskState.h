@@ -70,6 +70,13 @@ public:
                         [&] { m_Value.emplace(std::move(value)); });
     }
 
+    // Stores the coroutine's value while its frame goes; PublishStashed() completes.
+    void StashResult(T&& value) {
+        std::lock_guard lock(m_Mutex);
+        m_Value.emplace(std::move(value));
+    }
+    bool PublishStashed() { return Complete(TaskStatus::Succeeded, nullptr, [] {}); }
+
     // The result, copied.
     T CopyResult() {
         ThrowIfFailed();
@@ -96,6 +103,7 @@ template <>
 class TaskState<void> : public TaskStateBase {
 public:
     bool TrySetResult() { return Complete(TaskStatus::Succeeded, nullptr, [] {}); }
+    bool PublishStashed() { return TrySetResult(); }
     void CopyResult() { ThrowIfFailed(); }
     void TakeResult() { ThrowIfFailed(); }
 };

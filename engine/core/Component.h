@@ -36,7 +36,7 @@ struct MemberClass<R (C::*)(A...) const> {
 // The frame of this coroutine holds `keep` and `body` until the task ends: the component
 // stays alive and a coroutine lambda's captures stay valid.
 template <class Keep, class Body>
-auto RunKeepingAlive(std::shared_ptr<Keep> keep, Body body) -> decltype(body()) {
+auto RunKeepingAlive([[maybe_unused]] std::shared_ptr<Keep> keep, Body body) -> decltype(body()) {
     co_return co_await body();
 }
 
