@@ -327,5 +327,28 @@ TEST(HttpsClient, CertificateIsCheckedAgainstTheConfiguredCaFileAndHostName) {
     }
 }
 
+TEST(HttpClientLifetime, ApplicationEndingWithAwaitedRequestsInFlightShutsDownCleanly) {
+    test::LoopbackServer server;
+    server.Routes().Get("/slow", [&server](const httplib::Request&, httplib::Response& res) {
+        server.SlowDown(30);
+        res.set_content("late", "text/plain");
+    });
+    server.Start();
+    auto start = Clock::now();
+    {
+        Application app;
+        HttpClient& client = HttpClient::Install(app);
+        HttpRequest request;
+        request.url = server.Url("/slow");
+        auto waiter = [](HttpClient& client, HttpRequest request) -> Task<> {
+            co_await client.Send(request);
+        };
+        for (int i = 0; i < 3; ++i) waiter(client, request).Forget();
+        app.RunFrames(5);
+    }
+    // Leaks of the waiting coroutines or of the transfers show under LeakSanitizer.
+    EXPECT_LT(SecondsSince(start), 5.0) << "the client's shutdown waited for the server";
+}
+
 }  // namespace
 }  // namespace engine
