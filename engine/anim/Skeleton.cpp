@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace engine {
 
 namespace {
-
-constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
 float ReadFloat(const Json& owner, const char* member, float fallback, const std::string& where) {
     if (!owner.contains(member)) return fallback;
@@ -27,26 +24,6 @@ std::string ReadString(const Json& owner, const char* member, const std::string&
 }
 
 }  // namespace
-
-Affine2 Affine2::FromParts(float x, float y, float rotationDegrees, float scaleX, float scaleY) {
-    const float r = rotationDegrees / kDegrees;
-    const float cs = std::cos(r), sn = std::sin(r);
-    return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
-}
-
-Affine2 operator*(const Affine2& p, const Affine2& q) {
-    return {p.a * q.a + p.c * q.b, p.b * q.a + p.d * q.b, p.a * q.c + p.c * q.d,
-            p.b * q.c + p.d * q.d, p.a * q.tx + p.c * q.ty + p.tx, p.b * q.tx + p.d * q.ty + p.ty};
-}
-
-void Affine2::Apply(float x, float y, float& outX, float& outY) const {
-    outX = a * x + c * y + tx;
-    outY = b * x + d * y + ty;
-}
-
-float Affine2::RotationDegrees() const {
-    return std::atan2(b, a) * kDegrees;
-}
 
 std::shared_ptr<SkeletonData> SkeletonData::FromJsonText(std::string_view text) {
     return FromJson(ParseJson(text));
@@ -232,7 +209,7 @@ void SkeletonPose::UpdateWorld() {
     // Parents precede their children, so one pass in order works out every bone.
     for (std::size_t i = 0; i < bones.size(); ++i) {
         BonePose& pose = m_Bones[i];
-        const Affine2 local = Affine2::FromParts(pose.x, pose.y, pose.rotation, pose.scaleX, pose.scaleY);
+        const Affine2D local = Affine2D::TRS({pose.x, pose.y}, pose.rotation, {pose.scaleX, pose.scaleY});
         pose.world = bones[i].parent < 0 ? local : m_Bones[bones[i].parent].world * local;
     }
 }

@@ -19,19 +19,9 @@
 #include <vector>
 
 #include "engine/anim/KeyCurve.h"
+#include "engine/render/Affine2D.h"
 
 namespace engine {
-
-struct Affine2 {
-    // | a c tx |
-    // | b d ty |
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-    static Affine2 FromParts(float x, float y, float rotationDegrees, float scaleX, float scaleY);
-    friend Affine2 operator*(const Affine2& parent, const Affine2& child);
-    void Apply(float x, float y, float& outX, float& outY) const;
-    float RotationDegrees() const;
-};
 
 struct BoneData {
     std::string name;
@@ -88,7 +78,7 @@ private:
 
 struct BonePose {
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
-    Affine2 world;  // skeleton space
+    Affine2D world;  // skeleton space
 };
 
 struct SlotPose {

@@ -1,0 +1,67 @@
+// A cut-out skeleton on a scene object: one child object per bone (named after it, nested
+// as the bones are) and one per slot under its bone, whose transforms follow the posed
+// skeleton each frame. Slot colours and sprites reach components on the slot objects that
+// implement the interfaces of engine/tween/GraphicTargets.h. One animation plays at a time,
+// once or looping, with a completion callback at the end of every loop.
+// Main thread only; advanced by the AnimationSystem while enabled on an active object.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Skeleton.h"
+
+namespace engine {
+
+class GameObject;
+
+class SkeletonAnimation : public AnimatedBehaviour {
+public:
+    float timeScale = 1;
+    // Called with the animation's name each time it reaches its end (every loop).
+    std::function<void(const std::string&)> onComplete;
+
+    // Builds the bone and slot objects (replacing those of an earlier skeleton) and shows
+    // the setup pose.
+    void SetSkeleton(std::shared_ptr<const SkeletonData> data);
+    const SkeletonData* Skeleton() const { return m_Data.get(); }
+
+    // Starts the named animation from its start, from the setup pose. Throws
+    // std::invalid_argument naming the animation when the skeleton has none of that name.
+    void SetAnimation(std::string_view name, bool loop);
+    // Back to the setup pose, no animation.
+    void ClearAnimation();
+
+    const std::string& AnimationName() const { return m_AnimationName; }
+    bool IsLooping() const { return m_Loop; }
+    // A once-only animation that has reached its end.
+    bool IsComplete() const { return m_Complete; }
+    double TrackTime() const { return m_Time; }
+    const SkeletonPose* Pose() const { return m_Pose.get(); }
+    GameObject* BoneObject(std::string_view bone) const;
+    GameObject* SlotObject(std::string_view slot) const;
+
+    void AdvanceAnimation(double dt) override;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void ApplyPose();
+
+    std::shared_ptr<const SkeletonData> m_Data;
+    std::unique_ptr<SkeletonPose> m_Pose;
+    std::vector<std::shared_ptr<GameObject>> m_BoneObjects;
+    std::vector<std::shared_ptr<GameObject>> m_SlotObjects;
+    const SkeletonAnimationData* m_Animation = nullptr;
+    std::string m_AnimationName;
+    double m_Time = 0;
+    bool m_Loop = false;
+    bool m_Complete = false;
+};
+
+}  // namespace engine
