@@ -5,12 +5,15 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioError.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerDevice.h"
+#include "engine/core/Application.h"
+#include "engine/core/Services.h"
 
 namespace engine {
 
@@ -22,6 +25,35 @@ AudioMixer::AudioMixer(bool silentDevice) {
 
 AudioMixer::~AudioMixer() {
     audio_detail::ReleaseMixerDevice();
+}
+
+namespace {
+// Keeps the frame callback of the installed mixer, so that a replacement removes it.
+struct AudioFrameHook {
+    int callbackId = 0;
+};
+}  // namespace
+
+AudioMixer& AudioMixer::Install(Application& app, std::shared_ptr<AudioMixer> mixer) {
+    if (!mixer) throw std::invalid_argument("AudioMixer::Install: no mixer given");
+    if (auto* hook = app.Services().Find<AudioFrameHook>()) app.RemoveFrameCallback(hook->callbackId);
+    app.Services().Provide<AudioMixer>(mixer);
+    std::weak_ptr<AudioMixer> weak = mixer;
+    auto hook = std::make_shared<AudioFrameHook>();
+    hook->callbackId = app.AddFrameCallback(
+        FramePhase::Animation,
+        [weak, &app] {
+            if (auto live = weak.lock()) live->Update(app.Frame().unscaledDeltaTime);
+        },
+        20);
+    app.Services().Provide<AudioFrameHook>(hook);
+    return *mixer;
+}
+
+AudioMixer& AudioMixer::Current() {
+    Application& app = Application::Require("AudioMixer");
+    if (auto* mixer = app.Services().Find<AudioMixer>()) return *mixer;
+    throw std::logic_error("AudioMixer: no mixer installed in the application (AudioMixer::Install)");
 }
 
 std::shared_ptr<AudioClip> AudioMixer::LoadClip(std::string name, std::span<const uint8_t> data) {

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Application;
 class AudioClip;
 class AudioSource;
 class AudioVoice;
@@ -23,7 +24,11 @@ public:
     AudioMixer& operator=(const AudioMixer&) = delete;
     virtual ~AudioMixer();
 
-    // The mixer of the current Application; throws when there is none.
+    // Registers `mixer` as the application's audio service (replacing an earlier one) and
+    // advances it once per frame with unscaled time.
+    static AudioMixer& Install(Application& app, std::shared_ptr<AudioMixer> mixer);
+    // The current Application's mixer; throws std::logic_error when no application runs or
+    // none was installed (the program chooses the device or the silent mixer at start-up).
     static AudioMixer& Current();
 
     // Decodes MP3, OGG or WAV data; throws AudioError for data it cannot read.

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SdlAudioMixer.h"
 #include "engine/audio/SilentAudioMixer.h"
+#include "engine/core/Application.h"
 
 namespace engine {
 namespace {
@@ -220,6 +221,26 @@ TEST_F(DeviceMixer, ShortClipEndsByItselfFasterAtHigherPitch) {
     const double fast = timeToEnd(4);
     EXPECT_GT(normal, 0.15);
     EXPECT_LT(fast, normal);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(AudioService, InstalledSilentMixerPlaysAClipForItsLengthOfFrames) {
+    Application app;  // manual clock, 60 frames a second
+    EXPECT_THROW(AudioMixer::Current(), std::logic_error);
+    AudioMixer::Install(app, std::make_shared<SilentAudioMixer>());
+    AudioMixer& mixer = AudioMixer::Current();
+    EXPECT_TRUE(mixer.IsSilent());
+    auto source = mixer.CreateSource();
+    source->SetClip(mixer.LoadClip("click", ToneWav(0.25)));
+    source->Play();
+    app.SetTimeScale(0);  // sound keeps its pace when the game is paused
+    EXPECT_TRUE(app.RunUntil([&] { return !source->IsPlaying(); }, 1000));
+    EXPECT_EQ(app.Frame().frameCount, 15);
 }
 
 }  // namespace
