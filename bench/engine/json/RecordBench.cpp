@@ -75,6 +75,17 @@ void RecordFromCompactText(benchmark::State& state) {
 }
 BENCHMARK(RecordFromCompactText);
 
+// The library's parse alone: what reading a record costs beyond it is the field decoding.
+void BareLibraryParse(benchmark::State& state) {
+    const std::string text = engine::ToJsonText(benchrecords::SampleReply());
+    for (auto _ : state) {
+        auto tree = engine::Json::parse(text);
+        benchmark::DoNotOptimize(tree);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BareLibraryParse);
+
 void BareLibraryParseAndDump(benchmark::State& state) {
     const std::string text = engine::ToJsonText(benchrecords::SampleReply());
     for (auto _ : state) {
