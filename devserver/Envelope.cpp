@@ -17,15 +17,15 @@ constexpr int kOkStatus = 200;
 
 [[noreturn]] void Malformed(int code, const std::string& message) { throw EnvelopeError(kBadRequest, code, message); }
 
-// Constant time, so a forged signature learns nothing from how long the comparison took.
-bool SameText(std::string_view a, std::string_view b) {
+}  // namespace
+
+// Constant time, so a forged signature or token learns nothing from how long the comparison took.
+bool SameSecret(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     unsigned char diff = 0;
     for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
 }
-
-}  // namespace
 
 std::string SignText(std::string_view payloadText, std::string_view signKey, int64_t t) {
     std::string input;
@@ -73,7 +73,7 @@ OpenedRequest OpenRequest(std::string_view body, const EnvelopeKeys& keys, int64
     opened.timestamp = t->get<int64_t>();
     std::string payloadText = DecryptText(params->get_ref<const std::string&>(), keys.aesKey);
 
-    if (!SameText(SignText(payloadText, keys.signKey, opened.timestamp), sign->get_ref<const std::string&>())) {
+    if (!SameSecret(SignText(payloadText, keys.signKey, opened.timestamp), sign->get_ref<const std::string&>())) {
         throw EnvelopeError(kOkStatus, codes::kBadSignature, "signature does not match");
     }
     int64_t skew = opened.timestamp - now;

@@ -47,6 +47,9 @@ std::string SealRequest(const engine::Json& payload, int64_t t, const EnvelopeKe
 std::string EncryptText(std::string_view plain, std::string_view key);
 std::string DecryptText(std::string_view text, std::string_view key);  // throws EnvelopeError
 
+// Compares two secrets in time that depends only on their length.
+bool SameSecret(std::string_view a, std::string_view b);
+
 std::string SignText(std::string_view payloadText, std::string_view signKey, int64_t t);
 
 }  // namespace devserver

@@ -27,6 +27,16 @@ PartnerInfoRespond BuildPartnerInfo(RouteContext& ctx);
 void AddPendingGrant(RouteContext& ctx, int rewardType, int64_t amount);
 bool TakePendingGrant(RouteContext& ctx, int rewardType, int64_t amount);
 
+// The entry of a fixed table whose `id` is `id`, or null; the message of a parameter error
+// names the member that carried it.
+template <class Table>
+const typename Table::value_type& RequireEntry(const Table& table, int64_t id, const char* member) {
+    for (const auto& entry : table) {
+        if (entry.id == id) return entry;
+    }
+    throw BusinessError(codes::kBadParameter, std::string("bad parameter: unknown ") + member);
+}
+
 // Yuan as the float of the partner records, from fen.
 inline float Yuan(int64_t fen) { return static_cast<float>(fen) / 100.0f; }
 

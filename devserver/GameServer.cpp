@@ -27,13 +27,6 @@ bool IsLoopback(std::string_view addr) {
     return addr.rfind("127.", 0) == 0 || addr == "::1" || addr.rfind("::ffff:127.", 0) == 0;
 }
 
-bool SameSecret(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    unsigned char diff = 0;
-    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
 std::string ErrorJson(const std::string& message) { return engine::DumpCompact(engine::Json{{"error", message}}); }
 
 }  // namespace

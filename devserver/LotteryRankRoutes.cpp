@@ -32,9 +32,11 @@ constexpr int64_t kWinPercent = 30;
 
 constexpr int kRankListSize = 20;
 
-const Lottery* FindLottery(int id) {
-    auto it = std::find_if(kLotteries.begin(), kLotteries.end(), [&](const auto& l) { return l.id == id; });
-    return it == kLotteries.end() ? nullptr : &*it;
+const Lottery* FindLottery(int64_t id) {
+    for (const auto& l : kLotteries) {
+        if (l.id == id) return &l;
+    }
+    return nullptr;
 }
 
 DrawRewardInfoResponse LotteryList(RouteContext& ctx) {
@@ -57,8 +59,7 @@ engine::Json List(RouteContext& ctx) { return engine::ToJson(LotteryList(ctx)); 
 // Each call is one video watched for the lottery; the entry counts once enough were watched.
 engine::Json Participate(RouteContext& ctx) {
     auto request = ctx.Read<DrawParticipateRequest>();
-    const auto* lottery = FindLottery(request.lottery_id);
-    if (!lottery) throw BusinessError(codes::kBadParameter, "bad parameter: unknown lottery_id");
+    const auto* lottery = &RequireEntry(kLotteries, request.lottery_id, "lottery_id");
     auto& u = ctx.User();
     auto s = ctx.db.Prepare("SELECT rv_count, joined FROM lottery_entries WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
     s.Bind(1, u.id).Bind(2, lottery->id).Bind(3, ctx.today);
@@ -117,8 +118,7 @@ engine::Json RecordsRoute(RouteContext& ctx) {
 
 engine::Json DrawRewardRoute(RouteContext& ctx) {
     auto request = ctx.Read<DrawParticipateInRequest>();
-    const auto* lottery = FindLottery(request.lottery_id);
-    if (!lottery) throw BusinessError(codes::kBadParameter, "bad parameter: unknown lottery_id");
+    const auto* lottery = &RequireEntry(kLotteries, request.lottery_id, "lottery_id");
     int64_t day = ServerClock::DayFromText(request.lottery_date);
     if (day < 0) throw BusinessError(codes::kBadParameter, "bad parameter: lottery_date must be YYYY-MM-DD");
     DrawPastEntries(ctx);

@@ -89,8 +89,7 @@ engine::Json MissionInfoRoute(RouteContext& ctx) { return engine::ToJson(Mission
 
 engine::Json MissionDraw(RouteContext& ctx) {
     auto request = ctx.Read<MissionRequest>();
-    auto m = std::find_if(kMissions.begin(), kMissions.end(), [&](const auto& x) { return x.id == request.id; });
-    if (m == kMissions.end()) throw BusinessError(codes::kBadParameter, "bad parameter: unknown id");
+    const auto* m = &RequireEntry(kMissions, request.id, "id");
     auto& u = ctx.User();
     if (HasClaim(ctx.db, u.id, "mission", m->id)) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
     if (LevelOneCount(ctx) < m->needPartners) throw BusinessError(codes::kTaskNotDone, "任务未完成");

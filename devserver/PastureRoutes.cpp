@@ -109,8 +109,7 @@ engine::Json YieldInfo(RouteContext& ctx) {
 
 engine::Json YieldDraw(RouteContext& ctx) {
     auto request = ctx.Read<DrawRewardRequest>();
-    auto task = std::find_if(kYieldTasks.begin(), kYieldTasks.end(), [&](const auto& t) { return t.id == request.task_id; });
-    if (task == kYieldTasks.end()) throw BusinessError(codes::kBadParameter, "bad parameter: unknown task_id");
+    const auto* task = &RequireEntry(kYieldTasks, request.task_id, "task_id");
     auto& u = ctx.User();
     if (HasClaim(ctx.db, u.id, "yield_task", task->id)) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
     if (u.total_feed_count < task->needFeeds) throw BusinessError(codes::kTaskNotDone, "任务未完成");
@@ -136,9 +135,7 @@ engine::Json TreeAgeRewards(RouteContext& ctx) {
 
 engine::Json TreeAgeDraw(RouteContext& ctx) {
     auto request = ctx.Read<TreeAgeRewardDrawRequest>();
-    auto m = std::find_if(kTreeAgeMilestones.begin(), kTreeAgeMilestones.end(),
-                          [&](const auto& x) { return x.id == request.reward_id; });
-    if (m == kTreeAgeMilestones.end()) throw BusinessError(codes::kBadParameter, "bad parameter: unknown reward_id");
+    const auto* m = &RequireEntry(kTreeAgeMilestones, request.reward_id, "reward_id");
     auto& u = ctx.User();
     if (HasClaim(ctx.db, u.id, "tree_age", m->id)) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
     if (u.total_milk < m->milk) throw BusinessError(codes::kRewardNotReached, "尚未达到领取条件");

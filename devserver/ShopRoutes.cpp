@@ -12,7 +12,7 @@ namespace {
 // type 1 a WeChat red packet (paid in cash, needs WeChat), type 2 goods shipped to the
 // address (paid in fruit). price_type 1 cash in fen, 2 fruit.
 struct Product {
-    int skuId;
+    int id;  // the sku_id
     int type;
     const char* name;
     const char* describe;
@@ -37,8 +37,8 @@ int64_t Stock(Database& db, int skuId) {
 std::vector<RedeemInfo> Catalogue(Database& db) {
     std::vector<RedeemInfo> items;
     for (const auto& p : kCatalogue) {
-        items.push_back(RedeemInfo{p.skuId, p.type, p.name, p.describe, p.priceType, p.price, p.priceText,
-                                   Stock(db, p.skuId) > 0 ? "1" : "0"});
+        items.push_back(RedeemInfo{p.id, p.type, p.name, p.describe, p.priceType, p.price, p.priceText,
+                                   Stock(db, p.id) > 0 ? "1" : "0"});
     }
     return items;
 }
@@ -60,15 +60,14 @@ engine::Json RedeemList(RouteContext& ctx) {
 engine::Json Redeem(RouteContext& ctx) {
     auto request = ctx.Read<RedeemRequest>();
     RequireText(request.android_id, 128, true, "android_id");
-    auto p = std::find_if(kCatalogue.begin(), kCatalogue.end(), [&](const auto& x) { return x.skuId == request.sku_id; });
-    if (p == kCatalogue.end()) throw BusinessError(codes::kBadParameter, "bad parameter: unknown sku_id");
+    const auto* p = &RequireEntry(kCatalogue, request.sku_id, "sku_id");
     auto& u = ctx.User();
     if (p->type == 1 && u.account_type != 2) throw BusinessError(codes::kWechatNotBound, "请先绑定微信");
     if (p->type == 2) {
         auto address = StoredAddress(ctx);
         if (!address || address->IsEmpty()) throw BusinessError(codes::kNoAddress, "请先填写收货地址");
     }
-    int64_t stock = Stock(ctx.db, p->skuId);
+    int64_t stock = Stock(ctx.db, p->id);
     if (stock <= 0) throw BusinessError(codes::kOutOfStock, "库存不足");
     if (p->priceType == 1 && u.cash < p->price) throw BusinessError(codes::kBalanceTooLow, "红包不足");
     if (p->priceType == 2 && u.milk < p->price) throw BusinessError(codes::kNotEnoughFruit, "牛奶不足");
@@ -76,10 +75,10 @@ engine::Json Redeem(RouteContext& ctx) {
     else u.milk -= p->price;
     auto setStock = ctx.db.Prepare(
         "INSERT INTO shop_stock (sku_id, stock) VALUES (?1, ?2) ON CONFLICT (sku_id) DO UPDATE SET stock = excluded.stock");
-    setStock.Bind(1, p->skuId).Bind(2, stock - 1);
+    setStock.Bind(1, p->id).Bind(2, stock - 1);
     setStock.Run();
     auto record = ctx.db.Prepare("INSERT INTO redemptions (user_id, sku_id, time, android_id) VALUES (?1, ?2, ?3, ?4)");
-    record.Bind(1, u.id).Bind(2, p->skuId).Bind(3, ctx.now).Bind(4, request.android_id);
+    record.Bind(1, u.id).Bind(2, p->id).Bind(3, ctx.now).Bind(4, request.android_id);
     record.Run();
     RedeemResponse response;
     response.cash = static_cast<int>(u.cash);
