@@ -69,6 +69,10 @@ std::shared_ptr<AudioClip> AudioMixer::LoadClip(std::string name, std::span<cons
     return std::make_shared<AudioClip>(std::move(name), m_Frequency, m_Channels, std::move(samples));
 }
 
+std::shared_ptr<AudioClip> AudioMixer::LoadClip(std::string name, std::string_view bytes) {
+    return LoadClip(std::move(name), std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
 std::shared_ptr<AudioClip> AudioMixer::LoadClipFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw AudioError("audio: cannot open '" + path + "'");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -33,6 +34,8 @@ public:
 
     // Decodes MP3, OGG or WAV data; throws AudioError for data it cannot read.
     std::shared_ptr<AudioClip> LoadClip(std::string name, std::span<const uint8_t> data);
+    // The same for file bytes held in a string (an audio asset's contents).
+    std::shared_ptr<AudioClip> LoadClip(std::string name, std::string_view bytes);
     std::shared_ptr<AudioClip> LoadClipFile(const std::string& path);
     std::shared_ptr<AudioSource> CreateSource();
 

@@ -8,7 +8,9 @@
 #include "engine/core/Services.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/SpriteRenderer.h"
 #include "engine/tween/GraphicTargets.h"
+#include "engine/ui/Image.h"
 
 namespace engine {
 
@@ -42,11 +44,6 @@ GameObject& OwnerOf(Target& target, const char* what) {
     if (!component || !component->IsAttached())
         throw std::invalid_argument(std::string(what) + ": the target is not a component on an object");
     return component->GetGameObject();
-}
-
-template <class Target>
-std::weak_ptr<Component> WeakComponent(Target& target) {
-    return dynamic_cast<Component&>(target).template SharedFromThis<Component>();
 }
 
 class ShakeTween : public Tween {
@@ -217,42 +214,97 @@ std::shared_ptr<Tween> DoShakeScale(Transform& transform, float duration, float 
     return tween;
 }
 
-std::shared_ptr<Tweener<Color>> DoColor(ColorTarget& target, Color to, float duration) {
-    GameObject& owner = OwnerOf(target, "DoColor");
-    auto weak = WeakComponent(target);
-    auto* raw = &target;
+namespace {
+
+// Colour, alpha and fill tweens of any component, reached through accessors that are used
+// only while the component's memory is held.
+template <class C>
+std::shared_ptr<Tweener<Color>> ColorTween(C& component, GameObject& owner, Color (*get)(const C&),
+                                           void (*set)(C&, const Color&), Color to, float duration) {
+    std::weak_ptr<Component> weak = dynamic_cast<Component&>(component).template SharedFromThis<Component>();
+    C* raw = &component;
     return Linked(TweenManager::Current().To<Color>(
-                      [weak, raw] { return weak.expired() ? Color{} : raw->GetColor(); },
-                      [weak, raw](const Color& c) { if (!weak.expired()) raw->SetColor(c); },
-                      to, duration),
+                      [weak, raw, get] { return weak.expired() ? Color{} : get(*raw); },
+                      [weak, raw, set](const Color& c) { if (!weak.expired()) set(*raw, c); }, to, duration),
                   owner);
 }
 
-std::shared_ptr<Tweener<float>> DoFade(ColorTarget& target, float alpha, float duration) {
-    GameObject& owner = OwnerOf(target, "DoFade");
-    auto weak = WeakComponent(target);
-    auto* raw = &target;
+template <class C>
+std::shared_ptr<Tweener<float>> AlphaTween(C& component, GameObject& owner, Color (*get)(const C&),
+                                           void (*set)(C&, const Color&), float alpha, float duration) {
+    std::weak_ptr<Component> weak = dynamic_cast<Component&>(component).template SharedFromThis<Component>();
+    C* raw = &component;
     return Linked(TweenManager::Current().To<float>(
-                      [weak, raw] { return weak.expired() ? 0.0f : raw->GetColor().a; },
-                      [weak, raw](const float& a) {
+                      [weak, raw, get] { return weak.expired() ? 0.0f : get(*raw).a; },
+                      [weak, raw, get, set](const float& a) {
                           if (weak.expired()) return;
-                          Color c = raw->GetColor();
+                          Color c = get(*raw);
                           c.a = a;
-                          raw->SetColor(c);
+                          set(*raw, c);
                       },
                       alpha, duration),
                   owner);
 }
 
-std::shared_ptr<Tweener<float>> DoFillAmount(FillAmountTarget& target, float to, float duration) {
-    GameObject& owner = OwnerOf(target, "DoFillAmount");
-    auto weak = WeakComponent(target);
-    auto* raw = &target;
+template <class C>
+std::shared_ptr<Tweener<float>> FillTween(C& component, GameObject& owner, float (*get)(const C&),
+                                          void (*set)(C&, float), float to, float duration) {
+    std::weak_ptr<Component> weak = dynamic_cast<Component&>(component).template SharedFromThis<Component>();
+    C* raw = &component;
     return Linked(TweenManager::Current().To<float>(
-                      [weak, raw] { return weak.expired() ? 0.0f : raw->GetFillAmount(); },
-                      [weak, raw](const float& f) { if (!weak.expired()) raw->SetFillAmount(f); },
-                      to, duration),
+                      [weak, raw, get] { return weak.expired() ? 0.0f : get(*raw); },
+                      [weak, raw, set](const float& f) { if (!weak.expired()) set(*raw, f); }, to, duration),
                   owner);
+}
+
+Color TargetColor(const ColorTarget& t) { return t.GetColor(); }
+void SetTargetColor(ColorTarget& t, const Color& c) { t.SetColor(c); }
+float TargetFill(const FillAmountTarget& t) { return t.GetFillAmount(); }
+void SetTargetFill(FillAmountTarget& t, float f) { t.SetFillAmount(f); }
+template <class C>
+Color FieldColor(const C& c) { return c.color; }
+template <class C>
+void SetFieldColor(C& c, const Color& color) { c.color = color; }
+float ImageFill(const Image& image) { return image.fillAmount; }
+void SetImageFill(Image& image, float f) { image.fillAmount = std::clamp(f, 0.0f, 1.0f); }
+
+}  // namespace
+
+std::shared_ptr<Tweener<Color>> DoColor(ColorTarget& target, Color to, float duration) {
+    return ColorTween<ColorTarget>(target, OwnerOf(target, "DoColor"), TargetColor, SetTargetColor, to, duration);
+}
+
+std::shared_ptr<Tweener<float>> DoFade(ColorTarget& target, float alpha, float duration) {
+    return AlphaTween<ColorTarget>(target, OwnerOf(target, "DoFade"), TargetColor, SetTargetColor, alpha, duration);
+}
+
+std::shared_ptr<Tweener<float>> DoFillAmount(FillAmountTarget& target, float to, float duration) {
+    return FillTween<FillAmountTarget>(target, OwnerOf(target, "DoFillAmount"), TargetFill, SetTargetFill, to,
+                                       duration);
+}
+
+std::shared_ptr<Tweener<Color>> DoColor(Graphic& graphic, Color to, float duration) {
+    return ColorTween<Graphic>(graphic, graphic.GetGameObject(), FieldColor<Graphic>, SetFieldColor<Graphic>, to,
+                               duration);
+}
+
+std::shared_ptr<Tweener<float>> DoFade(Graphic& graphic, float alpha, float duration) {
+    return AlphaTween<Graphic>(graphic, graphic.GetGameObject(), FieldColor<Graphic>, SetFieldColor<Graphic>, alpha,
+                               duration);
+}
+
+std::shared_ptr<Tweener<float>> DoFillAmount(Image& image, float to, float duration) {
+    return FillTween<Image>(image, image.GetGameObject(), ImageFill, SetImageFill, to, duration);
+}
+
+std::shared_ptr<Tweener<Color>> DoColor(SpriteRenderer& renderer, Color to, float duration) {
+    return ColorTween<SpriteRenderer>(renderer, renderer.GetGameObject(), FieldColor<SpriteRenderer>,
+                                      SetFieldColor<SpriteRenderer>, to, duration);
+}
+
+std::shared_ptr<Tweener<float>> DoFade(SpriteRenderer& renderer, float alpha, float duration) {
+    return AlphaTween<SpriteRenderer>(renderer, renderer.GetGameObject(), FieldColor<SpriteRenderer>,
+                                      SetFieldColor<SpriteRenderer>, alpha, duration);
 }
 
 std::shared_ptr<Tweener<float>> DoFloat(std::function<float()> getter, std::function<void(float)> setter, float to,

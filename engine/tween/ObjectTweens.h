@@ -19,6 +19,9 @@ class GameObject;
 class Transform;
 class ColorTarget;
 class FillAmountTarget;
+class Graphic;
+class Image;
+class SpriteRenderer;
 
 template <>
 struct TweenValueTraits<Color> {
@@ -56,6 +59,13 @@ std::shared_ptr<Tween> DoShakeScale(Transform& transform, float duration, float 
 std::shared_ptr<Tweener<Color>> DoColor(ColorTarget& target, Color to, float duration);
 std::shared_ptr<Tweener<float>> DoFade(ColorTarget& target, float alpha, float duration);
 std::shared_ptr<Tweener<float>> DoFillAmount(FillAmountTarget& target, float to, float duration);
+
+// The same for the UI's graphics and images and the world's sprite renderers.
+std::shared_ptr<Tweener<Color>> DoColor(Graphic& graphic, Color to, float duration);
+std::shared_ptr<Tweener<float>> DoFade(Graphic& graphic, float alpha, float duration);
+std::shared_ptr<Tweener<float>> DoFillAmount(Image& image, float to, float duration);
+std::shared_ptr<Tweener<Color>> DoColor(SpriteRenderer& renderer, Color to, float duration);
+std::shared_ptr<Tweener<float>> DoFade(SpriteRenderer& renderer, float alpha, float duration);
 
 // Any float through a getter and a setter; link it with LinkTween when they touch an object.
 std::shared_ptr<Tweener<float>> DoFloat(std::function<float()> getter, std::function<void(float)> setter,

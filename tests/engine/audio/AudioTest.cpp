@@ -78,6 +78,10 @@ TEST_F(SilentMixer, DecodesWavMp3AndOggWithTheirLengths) {
         }
         return bytes;
     };
+    // Bytes as an asset holds them, in a string.
+    auto asText = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    const std::string oggText = asText(readFile(AUDIO_FIXTURES "/tone_0_5s.ogg"));
+    EXPECT_NEAR(mixer.LoadClip("asset.ogg", std::string_view(oggText))->Length(), 0.5, 0.06);
     const Case cases[] = {
         {"tone.wav", ToneWav(0.5), 1e-3},
         {"tone_0_5s.mp3", readFile(AUDIO_FIXTURES "/tone_0_5s.mp3"), 0.06},
@@ -167,7 +171,7 @@ TEST_F(SilentMixer, SourceWithoutClipDoesNotPlayAndVolumeIsClamped) {
 TEST_F(SilentMixer, UndecodableDataIsAnError) {
     const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd'};
     EXPECT_THROW(mixer.LoadClip("junk", junk), AudioError);
-    EXPECT_THROW(mixer.LoadClip("empty", {}), AudioError);
+    EXPECT_THROW(mixer.LoadClip("empty", std::string_view()), AudioError);
     EXPECT_THROW(mixer.LoadClipFile("/nonexistent/clip.mp3"), AudioError);
 }
 

@@ -10,6 +10,8 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/GraphicTargets.h"
 #include "engine/tween/ObjectTweens.h"
+#include "engine/input/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 
 namespace engine {
 namespace {
@@ -162,6 +164,18 @@ TEST_F(ObjectTweens, ColourAlphaAndFillGoThroughTheirInterfaces) {
     app.RunFrames(1);
     EXPECT_NEAR(graphic->color.r, 0.5f, 1e-4f);
     EXPECT_NEAR(graphic->color.b, 0.5f, 1e-4f);
+}
+
+TEST_F(ObjectTweens, ImageFillAndSpriteFadeOfTheEngineComponents) {
+    auto image = object->AddComponent<Image>();
+    image->fillAmount = 0;
+    DoFillAmount(*image, 0.8f, 0.5f)->SetEase(Ease::Linear);
+    auto world = GameObject::Create("drop");
+    auto sprite = world->AddComponent<SpriteRenderer>();
+    DoFade(*sprite, 0, 1)->SetEase(Ease::Linear);
+    app.RunFrames(5);
+    EXPECT_FLOAT_EQ(image->fillAmount, 0.8f);
+    EXPECT_NEAR(sprite->color.a, 0.5f, 1e-4f);
 }
 
 TEST_F(ObjectTweens, SequenceChildStopsTouchingADestroyedObject) {
