@@ -2,10 +2,12 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 #include "devserver/AdminApi.h"
 #include "devserver/Codes.h"
@@ -39,6 +41,8 @@ struct GameServer::Impl {
     ConnectionPool pool;
     std::unique_ptr<httplib::Server> http;
     int port = 0;
+    std::atomic<bool> serving{false};
+    std::atomic<bool> stopRequested{false};
     std::mutex logMutex;
     std::function<void(const std::string&)> logSink;
 
@@ -226,10 +230,21 @@ int GameServer::Bind() {
     return impl.port;
 }
 
-void GameServer::Serve() { m_Impl->http->listen_after_bind(); }
+void GameServer::Serve() {
+    auto& impl = *m_Impl;
+    impl.serving = true;
+    if (!impl.stopRequested) impl.http->listen_after_bind();
+    impl.serving = false;
+}
 
 void GameServer::Stop() {
-    if (m_Impl && m_Impl->http) m_Impl->http->stop();
+    if (!m_Impl || !m_Impl->http) return;
+    auto& impl = *m_Impl;
+    impl.stopRequested = true;
+    // NOTE: cpp-httplib's stop() does nothing until its loop runs; a stop that arrives while
+    // Serve is starting waits for the loop, or it would be lost and Serve would never return.
+    while (impl.serving && !impl.http->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl.http->stop();
 }
 
 std::string GameServer::BaseUrl() const { return m_Impl->BaseUrl(); }

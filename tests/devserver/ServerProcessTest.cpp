@@ -183,3 +183,56 @@ TEST(ServerConfigFile, BadConfigurationsAreRefusedWithAReason) {
 
 }  // namespace
 }  // namespace devserver::test
+
+namespace devserver::test {
+namespace {
+
+// HTTPS with a certificate made for the test by the openssl command; the client verifies it.
+TEST(ServerTls, ServesHttpsWithTheConfiguredCertificate) {
+    auto dir = std::filesystem::temp_directory_path() / ("devserver-tls-" + RandomKey());
+    std::filesystem::create_directories(dir);
+    auto cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execlp("openssl", "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key.c_str(), "-out",
+                 cert.c_str(), "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "openssl could not make a certificate";
+
+    auto config = FreshServerConfig();
+    config.port = 0;
+    config.databasePath = (dir / "db.sqlite").string();
+    config.tlsCertFile = cert;
+    config.tlsKeyFile = key;
+    GameServer server(config);
+    server.SetLogSink([](const std::string&) {});
+    int port = server.Bind();
+    EXPECT_EQ(server.BaseUrl(), "https://127.0.0.1:" + std::to_string(port) + "/dev");
+    std::thread serving([&] { server.Serve(); });
+
+    httplib::SSLClient verified("127.0.0.1", port);
+    verified.set_ca_cert_path(cert.c_str());
+    verified.enable_server_certificate_verification(true);
+    auto now = verified.Get("/dev/v1/now");
+    ASSERT_TRUE(now) << httplib::to_string(now.error());
+    EXPECT_EQ(now->status, 200);
+    EXPECT_TRUE(engine::ParseJson(now->body).contains("CurrentTime"));
+
+    httplib::SSLClient untrusting("127.0.0.1", port);
+    untrusting.enable_server_certificate_verification(true);
+    untrusting.set_ca_cert_path((dir / "none.pem").c_str());
+    EXPECT_FALSE(untrusting.Get("/dev/v1/now")) << "a client that does not trust the certificate is refused";
+
+    server.Stop();
+    serving.join();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace devserver::test
