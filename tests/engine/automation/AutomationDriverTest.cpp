@@ -1,0 +1,259 @@
+#include "engine/automation/AutomationDriver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/async/FrameScheduler.h"
+#include "engine/automation/AutomationHooks.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Services.h"
+#include "engine/log/Debug.h"
+#include "engine/platform/SystemShell.h"
+#include "engine/storage/StoredSettings.h"
+#include "engine/ui/InputField.h"
+#include "tests/engine/ui/UIFixture.h"
+
+namespace engine {
+namespace {
+
+// UIRoot/Canvas_Popup/UIPrivacyPopup with an agree button, a title and an input field, and
+// a default canvas below it with a button the popup covers.
+class AutomationDriverTest : public test::UIFixture {
+protected:
+    AutomationDriverTest() {
+        root = GameObject::Create("UIRoot");
+        auto base = MakeCanvas("Canvas_Default");
+        base->SetParent(root.get());
+        auto popupCanvas = MakeCanvas("Canvas_Popup", "Popup");
+        popupCanvas->SetParent(root.get());
+        hidden = MakeButton("Behind", *base, {0, 0}, {600, 1000});
+
+        popup = MakeImage("UIPrivacyPopup", *popupCanvas, {0, 0}, {600, 800});
+        popup->GetGameObject().AddComponent<GraphicRaycaster>();
+        agree = MakeButton("agreeButton", popup->GetGameObject(), {0, -300}, {300, 90});
+        auto label = MakeRect("Label", agree->GetGameObject(), {0, 0}, {300, 90})->AddComponent<Text>();
+        label->SetText("<b>同意</b>");
+        label->raycastTarget = false;
+        title = MakeRect("Title", popup->GetGameObject(), {0, 300}, {500, 80})->AddComponent<Text>();
+        title->SetText("用户协议与隐私政策");
+        title->raycastTarget = false;
+        auto box = MakeImage("InviteCode", popup->GetGameObject(), {0, 0}, {400, 80});
+        field = box->GetGameObject().AddComponent<InputField>();
+        field->characterLimit = 6;
+        auto fieldText = MakeRect("Text", box->GetGameObject(), {0, 0}, {380, 60})->AddComponent<Text>();
+        fieldText->raycastTarget = false;
+        field->textComponent = fieldText;
+        agree->onClick.Add([this] { ++agreed; });
+        app.RunFrames(1);
+    }
+
+    Json Run(Json request) { return driver.Execute(request); }
+    Json Ok(Json request) {
+        Json answer = Run(request);
+        EXPECT_TRUE(answer["ok"].get<bool>()) << DumpCompact(answer);
+        return answer;
+    }
+    std::string Error(Json request) {
+        Json answer = Run(request);
+        EXPECT_FALSE(answer["ok"].get<bool>()) << DumpCompact(answer);
+        return answer.value("error", std::string());
+    }
+
+    AutomationDriver driver{app};
+    std::shared_ptr<GameObject> root;
+    std::shared_ptr<Image> popup;
+    std::shared_ptr<Button> agree;
+    std::shared_ptr<Button> hidden;
+    std::shared_ptr<Text> title;
+    std::shared_ptr<InputField> field;
+    int agreed = 0;
+};
+
+TEST_F(AutomationDriverTest, BadLinesGetErrorAnswersAndTheDriverGoesOn) {
+    struct Case {
+        std::string line;
+        std::string expectedId;
+        std::string errorPart;
+    };
+    for (const Case& c : std::vector<Case>{{"not json", "null", "not a JSON line"},
+                                           {"[1,2]", "null", "must be a JSON object"},
+                                           {R"({"id": 3})", "3", "\"cmd\""},
+                                           {R"({"id": "a", "cmd": "fly"})", "\"a\"", "unknown command \"fly\""},
+                                           {R"({"id": 4, "cmd": "click"})", "4", "\"path\" must be a string"},
+                                           {R"({"id": 5, "cmd": "click", "path": "a//"})", "5", "ends with"}}) {
+        Json answer = ParseJson(driver.HandleLine(c.line));
+        EXPECT_EQ(DumpCompact(answer["id"]), c.expectedId) << c.line;
+        EXPECT_FALSE(answer["ok"].get<bool>()) << c.line;
+        EXPECT_NE(answer["error"].get<std::string>().find(c.errorPart), std::string::npos) << answer["error"];
+    }
+    EXPECT_EQ(driver.HandleLine("   "), "");
+    EXPECT_EQ(ParseJson(driver.HandleLine(R"({"id":9,"cmd":"frames","n":2})"))["ok"], true);
+}
+
+TEST_F(AutomationDriverTest, ClickGoesThroughTheEventSystemAndRefusesWhatAPlayerCouldNotPress) {
+    Json answer = Ok({{"id", 1}, {"cmd", "click"}, {"path", "UIRoot/Canvas_Popup/UIPrivacyPopup/agreeButton"}});
+    EXPECT_EQ(agreed, 1);
+    EXPECT_EQ(answer["id"], 1);
+    EXPECT_EQ(answer["hit"], "UIRoot/Canvas_Popup/UIPrivacyPopup/agreeButton");
+    Ok({{"cmd", "click"}, {"path", "//UIPrivacyPopup//agreeButton"}});
+    EXPECT_EQ(agreed, 2);
+
+    EXPECT_NE(Error({{"cmd", "click"}, {"path", "//Behind"}}).find("covered by \"UIRoot/Canvas_Popup/UIPrivacyPopup"),
+              std::string::npos);
+    EXPECT_NE(Error({{"cmd", "click"}, {"path", "//nothing"}}).find("no object matches"), std::string::npos);
+    agree->SetInteractable(false);
+    EXPECT_NE(Error({{"cmd", "click"}, {"path", "//agreeButton"}}).find("not interactable"), std::string::npos);
+    agree->SetInteractable(true);
+    agree->GetGameObject().SetActive(false);
+    EXPECT_NE(Error({{"cmd", "click"}, {"path", "//agreeButton"}}).find("inactive"), std::string::npos);
+    EXPECT_EQ(agreed, 2);
+
+    // With the popup gone, the button below takes taps.
+    popup->GetGameObject().SetActive(false);
+    app.RunFrames(1);
+    Json tap = Ok({{"cmd", "tap"}, {"x", 360}, {"y", 640}});
+    EXPECT_EQ(tap["hit"], "UIRoot/Canvas_Default/Behind");
+}
+
+TEST_F(AutomationDriverTest, DumpFindAndTextDescribeWhatIsOnScreen) {
+    Json tree = Ok({{"cmd", "dump"}, {"path", "//agreeButton"}})["tree"];
+    ASSERT_EQ(tree.size(), 1u);
+    const Json& button = tree[0];
+    EXPECT_EQ(button["active"], true);
+    EXPECT_EQ(button["interactable"], true);
+    EXPECT_EQ(button["children"][0]["text"], "同意");   // markup removed
+    EXPECT_EQ(button["rect"], (Json{{"x", 210.0}, {"y", 895.0}, {"w", 300.0}, {"h", 90.0}}));
+    auto components = button["components"];
+    EXPECT_NE(std::find(components.begin(), components.end(), "Button"), components.end());
+
+    EXPECT_EQ(Ok({{"cmd", "find"}, {"text", "用户协议与隐私政策"}})["objects"][0]["path"],
+              "UIRoot/Canvas_Popup/UIPrivacyPopup/Title");
+    EXPECT_EQ(Ok({{"cmd", "find"}, {"text", "隐私"}, {"contains", true}})["objects"][0]["name"], "Title");
+    EXPECT_EQ(Ok({{"cmd", "find"}, {"component", "InputField"}})["objects"][0]["name"], "InviteCode");
+    EXPECT_EQ(Ok({{"cmd", "find"}, {"component", "Button"}, {"all", true}})["objects"].size(), 2u);
+    EXPECT_NE(Error({{"cmd", "find"}, {"text", "不存在"}}).find("nothing matches"), std::string::npos);
+    EXPECT_EQ(Ok({{"cmd", "text"}, {"path", "//agreeButton"}})["text"], "同意");
+}
+
+TEST_F(AutomationDriverTest, TypeEntersTextThroughTextInput) {
+    std::string ended;
+    field->onEndEdit.Add([&](const std::string& text) { ended = text; });
+    EXPECT_EQ(Ok({{"cmd", "type"}, {"path", "//InviteCode"}, {"text", "邀请AB1234"}})["text"], "邀请AB12");
+    EXPECT_EQ(ended, "邀请AB12");
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_NE(Error({{"cmd", "type"}, {"path", "//Title"}, {"text", "x"}}).find("no input field"), std::string::npos);
+}
+
+TEST_F(AutomationDriverTest, WaitEndsWhenTheConditionHoldsOrSaysWhatWasSeen) {
+    auto later = MakeImage("Later", popup->GetGameObject(), {0, 0}, {10, 10});
+    later->GetGameObject().SetActive(false);
+    app.Scheduler().ScheduleTimer(TimeKind::Unscaled, 0.5, 0, [&] { later->GetGameObject().SetActive(true); });
+    Json waited = Ok({{"cmd", "wait"}, {"path", "//Later"}, {"timeout", 2}});
+    EXPECT_NEAR(waited["frames"].get<int>(), 30, 2);
+
+    std::string error = Error({{"cmd", "wait"}, {"text", "奖励"}, {"timeout", 0.5}});
+    EXPECT_NE(error.find("timed out"), std::string::npos);
+    EXPECT_NE(error.find("用户协议与隐私政策"), std::string::npos);
+    EXPECT_NE(Error({{"cmd", "wait"}, {"path", "//Nowhere"}, {"timeout", 0.1}}).find("no object matches"),
+              std::string::npos);
+    title->SetText("恭喜<color=#ff6000>获得</color>");
+    Ok({{"cmd", "wait"}, {"text", "恭喜获得"}, {"timeout", 0.1}});
+}
+
+TEST_F(AutomationDriverTest, FramesAdvanceAndSceneReportTheClock) {
+    long long before = app.Frame().frameCount;
+    EXPECT_EQ(Ok({{"cmd", "frames"}, {"n", 3}})["frame"], before + 3);
+    double start = app.Frame().unscaledTime;
+    Ok({{"cmd", "advance"}, {"seconds", 2}});
+    EXPECT_NEAR(app.Frame().unscaledTime - start, 2.0, 1e-6);
+    Json scenes = Ok({{"cmd", "scene"}});
+    EXPECT_EQ(scenes["active"], app.Scenes().ActiveScene().Name());
+    EXPECT_NE(Error({{"cmd", "advance"}, {"seconds", -1}}).find("seconds"), std::string::npos);
+}
+
+TEST_F(AutomationDriverTest, ReportsTheLayersRegisteredAsServices) {
+    EXPECT_NE(Error({{"cmd", "prefs"}}).find("no stored settings"), std::string::npos);
+    EXPECT_NE(Error({{"cmd", "toasts"}}).find("no toasts"), std::string::npos);
+    EXPECT_NE(Error({{"cmd", "opened"}}).find("no system shell"), std::string::npos);
+
+    auto folder = std::filesystem::temp_directory_path() / ("automation-prefs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto settings = std::make_shared<StoredSettings>(folder / "settings.db");
+    settings->SetInt("GuideStep", 3);
+    settings->SetString("NickName", "小明");
+    app.Services().Provide(settings);
+    auto shell = std::make_shared<SystemShell>();
+    shell->SetClipboardText("INVITE42");
+    app.Services().Provide(shell);
+    auto hooks = std::make_shared<AutomationHooks>();
+    app.Services().Provide(hooks);
+    app.RunFrames(1);
+    hooks->RecordToast("网络异常");
+
+    Json prefs = Ok({{"cmd", "prefs"}})["prefs"];
+    EXPECT_EQ(prefs["GuideStep"], 3);
+    EXPECT_EQ(prefs["NickName"], "小明");
+    EXPECT_EQ(Ok({{"cmd", "opened"}})["clipboard"], Json::array({"INVITE42"}));
+    Json toasts = Ok({{"cmd", "toasts"}})["toasts"];
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0]["text"], "网络异常");
+    EXPECT_EQ(toasts[0]["frame"], app.Frame().frameCount);
+    Ok({{"cmd", "wait"}, {"toast", "网络异常"}, {"timeout", 0.1}});
+    app.Services().Remove<StoredSettings>();
+    settings.reset();
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(AutomationDriverTest, LogKeepsRecentLinesByLevel) {
+    Debug::Log("plain line");
+    Debug::LogWarning("careful line");
+    Json all = Ok({{"cmd", "log"}, {"count", 2}})["lines"];
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]["text"], "plain line");
+    EXPECT_EQ(all[1]["level"], "Warning");
+    Json warnings = Ok({{"cmd", "log"}, {"level", "Warning"}})["lines"];
+    for (const auto& line : warnings) EXPECT_NE(line["level"], "Log");
+}
+
+TEST_F(AutomationDriverTest, ScreenshotAndQuitOverJsonLines) {
+    auto file = (std::filesystem::temp_directory_path() / ("automation-shot-" + std::to_string(::getpid()) + ".png")).string();
+    int requests[2], answers[2];
+    ASSERT_EQ(::pipe(requests), 0);
+    ASSERT_EQ(::pipe(answers), 0);
+    std::string script = R"({"id":1,"cmd":"screenshot","file":")" + file + "\"}\n" +
+                         R"({"id":2,"cmd":"click","path":"//agreeButton"})" "\n" "garbage\n" R"({"id":3,"cmd":"quit"})" "\n" +
+                         R"({"id":4,"cmd":"frames"})" "\n";
+    ASSERT_EQ(::write(requests[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    ::close(requests[1]);
+    driver.ServeLines(requests[0], answers[1], false);
+    ::close(answers[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(answers[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
+    ::close(requests[0]);
+    ::close(answers[0]);
+
+    std::vector<Json> lines;
+    size_t start = 0, end;
+    while ((end = output.find('\n', start)) != std::string::npos) {
+        lines.push_back(ParseJson(output.substr(start, end - start)));
+        start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 4u) << output;   // nothing after quit
+    EXPECT_EQ(lines[0]["ok"], true);
+    EXPECT_EQ(lines[0]["width"], 720);
+    EXPECT_EQ(lines[1]["ok"], true);
+    EXPECT_EQ(lines[2]["ok"], false);
+    EXPECT_EQ(lines[3]["id"], 3);
+    EXPECT_TRUE(driver.QuitRequested());
+    EXPECT_EQ(agreed, 1);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace engine
