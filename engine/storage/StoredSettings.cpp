@@ -229,7 +229,9 @@ std::unique_ptr<StoredSettings::Connection> StoredSettings::Connection::Open(
 
     // Everything that can reject the file reads only, so a file that is moved aside is
     // moved exactly as it was found.
-    std::string check = firstText("PRAGMA quick_check", "checking integrity");
+    // The full check, because the quick one does not notice keys out of order, which would
+    // hide them from lookups while listings still show them. The store is small.
+    std::string check = firstText("PRAGMA integrity_check", "checking integrity");
     if (check != "ok") throw UnusableStore{"integrity check: " + check};
     {
         Statement columns;
