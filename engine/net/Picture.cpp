@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -21,6 +22,63 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+std::uint32_t BigEndian(std::string_view data, std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | static_cast<std::uint8_t>(data[at + i]);
+    return value;
+}
+
+struct Size {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The size in the PNG header chunk, which must come first.
+std::optional<Size> PngSize(std::string_view data) {
+    if (data.size() < 24 || data.substr(12, 4) != "IHDR") return std::nullopt;
+    return Size{BigEndian(data, 16, 4), BigEndian(data, 20, 4)};
+}
+
+// The size in the first start-of-frame segment, found by walking the segments before it.
+std::optional<Size> JpegSize(std::string_view data) {
+    std::size_t at = 2;
+    while (at + 1 < data.size()) {
+        if (static_cast<std::uint8_t>(data[at]) != 0xff) return std::nullopt;
+        auto marker = static_cast<std::uint8_t>(data[at + 1]);
+        if (marker == 0xff) {  // fill byte
+            ++at;
+            continue;
+        }
+        at += 2;
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;  // no length
+        if (marker == 0xd9 || marker == 0xda || at + 2 > data.size()) return std::nullopt;
+        std::uint32_t length = BigEndian(data, at, 2);
+        bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 &&
+                            marker != 0xcc;
+        if (startOfFrame) {
+            if (length < 7 || at + 7 > data.size()) return std::nullopt;
+            return Size{BigEndian(data, at + 5, 2), BigEndian(data, at + 3, 2)};
+        }
+        if (length < 2) return std::nullopt;
+        at += length;
+    }
+    return std::nullopt;
+}
+
+// A downloaded picture names its own size; one far beyond any texture would have the decoder
+// allocate gigabytes before it notices anything wrong.
+void CheckDeclaredSize(PictureFormat format, std::string_view data) {
+    std::optional<Size> size = format == PictureFormat::Png ? PngSize(data) : JpegSize(data);
+    if (!size) return;  // the decoder reports the malformed header itself
+    if (size->width > kMaxPictureSide || size->height > kMaxPictureSide ||
+        std::uint64_t{size->width} * size->height > kMaxPicturePixels) {
+        throw PictureDecodeError("the picture declares a size of " + std::to_string(size->width) + "x" +
+                                 std::to_string(size->height) + " pixels, more than the " +
+                                 std::to_string(kMaxPictureSide) + "-pixel side or " +
+                                 std::to_string(kMaxPicturePixels) + "-pixel area allowed");
+    }
+}
 
 }  // namespace
 
@@ -51,6 +109,7 @@ Picture DecodePicture(std::string_view data) {
     if (data.size() > static_cast<std::size_t>(INT32_MAX)) {
         throw PictureDecodeError("the picture data is larger than 2 GB");
     }
+    CheckDeclaredSize(format, data);
     InitialiseCodecsOnce();
     SDL_RWops* source = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!source) throw PictureDecodeError(std::string("cannot read picture data: ") + SDL_GetError());

@@ -60,6 +60,45 @@ TEST(Picture, DataThatIsNotACompletePictureIsADecodeError) {
     }
 }
 
+// The sample with the size in its header replaced, as a hostile download would declare it.
+std::string WithDeclaredSize(std::string data, bool png, std::uint32_t width, std::uint32_t height) {
+    auto put = [&data](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i, value >>= 8) data[at + i] = static_cast<char>(value & 0xff);
+    };
+    if (png) {
+        put(16, width, 4);
+        put(20, height, 4);
+    } else {
+        std::size_t sof = data.find("\xff\xc0");
+        if (sof == std::string::npos) throw std::runtime_error("the JPEG sample has no baseline frame");
+        put(sof + 5, height, 2);
+        put(sof + 7, width, 2);
+    }
+    return data;
+}
+
+TEST(Picture, DeclaredSizeBeyondTheLimitsIsRefusedBeforeDecoding) {
+    struct Case {
+        const char* name;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"png, too wide", WithDeclaredSize(test::SamplePng(), true, kMaxPictureSide + 1, 1)},
+        {"png, too many pixels", WithDeclaredSize(test::SamplePng(), true, 16000, 16000)},
+        {"jpeg, too tall", WithDeclaredSize(test::SampleJpeg(), false, 8, 65000)},
+    };
+    for (const Case& c : cases) {
+        try {
+            DecodePicture(c.data);
+            ADD_FAILURE() << c.name << " decoded";
+        } catch (const PictureDecodeError& e) {
+            EXPECT_NE(std::string(e.what()).find("declares a size"), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+    // A size within the limits gets as far as the decoder, which then finds the data short.
+    EXPECT_THROW(DecodePicture(WithDeclaredSize(test::SamplePng(), true, 4000, 4000)), PictureDecodeError);
+}
+
 TEST(Picture, FormatComesFromTheSignature) {
     EXPECT_EQ(DetectPictureFormat(test::SamplePng()), PictureFormat::Png);
     EXPECT_EQ(DetectPictureFormat(test::SampleJpeg()), PictureFormat::Jpeg);
