@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/tween/GraphicTargets.h"
 
 namespace engine {
 
@@ -17,7 +16,8 @@ void SetChannels(Vector3& v, const AnimationCurve& curve, const CurveSample& sam
     for (int c = 0; c < 3; ++c) *parts[c] = sample.values[c];
 }
 
-void ApplyCurve(GameObject& object, const AnimationCurve& curve, const CurveSample& sample) {
+void ApplyCurve(GameObject& object, const AnimationCurve& curve, const CurveSample& sample,
+                const SpriteResolver& resolver) {
     Transform& t = object.GetTransform();
     switch (curve.property) {
         case AnimProperty::LocalPosition: {
@@ -40,8 +40,7 @@ void ApplyCurve(GameObject& object, const AnimationCurve& curve, const CurveSamp
         }
         case AnimProperty::Color:
         case AnimProperty::Alpha:
-            for (auto* target : object.GetComponents<ColorTarget>()) {
-                Color c = target->GetColor();
+            WriteColor(object, [&](Color& c) {
                 float* channels[4] = {&c.r, &c.g, &c.b, &c.a};
                 if (curve.property == AnimProperty::Alpha) {
                     c.a = sample.values[0];
@@ -50,11 +49,10 @@ void ApplyCurve(GameObject& object, const AnimationCurve& curve, const CurveSamp
                 } else {
                     for (int i = 0; i < 4; ++i) *channels[i] = sample.values[i];
                 }
-                target->SetColor(c);
-            }
+            });
             return;
         case AnimProperty::FillAmount:
-            for (auto* target : object.GetComponents<FillAmountTarget>()) target->SetFillAmount(sample.values[0]);
+            WriteFillAmount(object, sample.values[0]);
             return;
         case AnimProperty::Active: {
             const bool active = sample.values[0] >= 0.5f;
@@ -62,8 +60,7 @@ void ApplyCurve(GameObject& object, const AnimationCurve& curve, const CurveSamp
             return;
         }
         case AnimProperty::Sprite:
-            if (sample.sprite)
-                for (auto* target : object.GetComponents<SpriteTarget>()) target->SetSpriteByName(*sample.sprite);
+            if (sample.sprite) WriteSprite(object, *sample.sprite, resolver);
             return;
     }
 }
@@ -143,7 +140,7 @@ void Animation::SampleAt(double playTime) {
         GameObject* object = curves[i].path.empty() ? &root : root.Find(curves[i].path);
         // A path that names nothing is skipped, so one clip can serve templates that lack a part.
         if (!object || object->IsDestroyed()) continue;
-        ApplyCurve(*object, curves[i], clip->SampleCurve(i, clipTime));
+        ApplyCurve(*object, curves[i], clip->SampleCurve(i, clipTime), spriteResolver);
     }
 }
 

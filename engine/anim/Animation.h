@@ -1,8 +1,8 @@
 // The clip player of an object: clips added under names, one playing at a time, sampled
 // onto the object and its descendants each frame (see AnimationClip for the properties).
 // A clip that plays once stops at its end with its last frame shown; looping and
-// ping-pong clips play until stopped. Colour, alpha, fill and sprite reach components that
-// implement the interfaces of engine/tween/GraphicTargets.h. Main thread only; advanced by
+// ping-pong clips play until stopped. Colour, alpha, fill and sprite reach the drawing
+// components as GraphicWriter.h describes. Main thread only; advanced by
 // the AnimationSystem while enabled on an active object.
 #pragma once
 
@@ -14,6 +14,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
+#include "engine/anim/GraphicWriter.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ class Animation : public AnimatedBehaviour {
 public:
     // Playback speed; 1 is the clip's own.
     float speed = 1;
+    // Turns the names of sprite keys into sprites for images and sprite renderers.
+    SpriteResolver spriteResolver;
 
     // Adds or replaces the clip under `name`.
     void AddClip(std::shared_ptr<const AnimationClip> clip, std::string name);

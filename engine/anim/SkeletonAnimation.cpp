@@ -6,7 +6,7 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/tween/GraphicTargets.h"
+#include "engine/input/SpriteRenderer.h"
 
 namespace engine {
 
@@ -25,8 +25,15 @@ void SkeletonAnimation::SetSkeleton(std::shared_ptr<const SkeletonData> data) {
         GameObject& parent = bone.parent < 0 ? root : *m_BoneObjects[bone.parent];
         m_BoneObjects.push_back(GameObject::Create(bone.name, parent));
     }
-    for (const auto& slot : m_Data->Slots())
+    for (const auto& slot : m_Data->Slots()) {
         m_SlotObjects.push_back(GameObject::Create(slot.name, *m_BoneObjects[slot.bone]));
+        // Slots draw in the order they are listed.
+        auto renderer = m_SlotObjects.back()->AddComponent<SpriteRenderer>();
+        renderer->sortingLayerName = sortingLayerName;
+        renderer->sortingOrder = sortingOrder + static_cast<int>(m_SlotObjects.size()) - 1;
+    }
+    // Unset names, so that the first pose resolves every slot's picture.
+    m_SlotSprites.assign(m_Data->Slots().size(), std::string(1, '\0'));
     if (IsActiveAndEnabled()) AnimationSystem::Current().Register(*this);
     ApplyPose();
 }
@@ -107,8 +114,12 @@ void SkeletonAnimation::ApplyPose() {
     for (std::size_t i = 0; i < slots.size(); ++i) {
         GameObject& object = *m_SlotObjects[i];
         const Color color{slots[i].color[0], slots[i].color[1], slots[i].color[2], slots[i].color[3]};
-        for (auto* target : object.GetComponents<ColorTarget>()) target->SetColor(color);
-        for (auto* target : object.GetComponents<SpriteTarget>()) target->SetSpriteByName(slots[i].sprite);
+        WriteColor(object, [&](Color& c) { c = color; });
+        // Pictures are resolved only when they change, not every frame.
+        if (m_SlotSprites[i] != slots[i].sprite) {
+            m_SlotSprites[i] = slots[i].sprite;
+            WriteSprite(object, slots[i].sprite, spriteResolver);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // A cut-out skeleton on a scene object: one child object per bone (named after it, nested
-// as the bones are) and one per slot under its bone, whose transforms follow the posed
-// skeleton each frame. Slot colours and sprites reach components on the slot objects that
-// implement the interfaces of engine/tween/GraphicTargets.h. One animation plays at a time,
+// as the bones are) and one per slot under its bone with a SpriteRenderer, whose transforms
+// follow the posed skeleton each frame; slot colours and sprites go to the slot objects as
+// GraphicWriter.h describes. One animation plays at a time,
 // once or looping, with a completion callback at the end of every loop.
 // Main thread only; advanced by the AnimationSystem while enabled on an active object.
 #pragma once
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/anim/GraphicWriter.h"
 #include "engine/anim/Skeleton.h"
 
 namespace engine {
@@ -22,6 +23,12 @@ class GameObject;
 class SkeletonAnimation : public AnimatedBehaviour {
 public:
     float timeScale = 1;
+    // Turns slot sprite names into the sprites that the slots' renderers draw; set it before
+    // SetSkeleton.
+    SpriteResolver spriteResolver;
+    // Where the slots draw: slot i at sortingOrder + i of this layer.
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
     // Called with the animation's name each time it reaches its end (every loop).
     std::function<void(const std::string&)> onComplete;
 
@@ -57,6 +64,7 @@ private:
     std::unique_ptr<SkeletonPose> m_Pose;
     std::vector<std::shared_ptr<GameObject>> m_BoneObjects;
     std::vector<std::shared_ptr<GameObject>> m_SlotObjects;
+    std::vector<std::string> m_SlotSprites;
     const SkeletonAnimationData* m_Animation = nullptr;
     std::string m_AnimationName;
     double m_Time = 0;

@@ -11,7 +11,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/SpriteRenderer.h"
 #include "engine/tween/GraphicTargets.h"
+#include "engine/ui/Image.h"
 
 namespace engine {
 namespace {
@@ -40,12 +42,14 @@ protected:
 constexpr const char* kOpen = R"({"name": "open", "curves": [
     {"property": "localScale", "keys": [{"t": 0, "v": [0, 0, 1]}, {"t": 0.5, "v": [1, 1, 1]}]},
     {"path": "title", "property": "alpha", "keys": [{"t": 0, "v": 0}, {"t": 0.5, "v": 1}]},
-    {"path": "badge", "property": "active", "keys": [{"t": 0, "v": false}, {"t": 0.3, "v": true}]}]})";
+    {"path": "badge", "property": "active", "keys": [{"t": 0, "v": false}, {"t": 0.3, "v": true}]},
+    {"path": "bar", "property": "fillAmount", "keys": [{"t": 0, "v": 0}, {"t": 0.5, "v": 0.6}]}]})";
 
 TEST_F(AnimatedComponents, OnceClipPlaysToItsEndAndCanBeWaitedFor) {
     auto title = GameObject::Create("title", *page);
     auto tint = title->AddComponent<Tinted>();
     auto badge = GameObject::Create("badge", *page);
+    auto bar = GameObject::Create("bar", *page)->AddComponent<Image>();
     auto player = page->AddComponent<Animation>();
     player->AddClip(AnimationClip::FromJsonText(kOpen), "open");
     ASSERT_TRUE(player->Play("open"));
@@ -58,6 +62,7 @@ TEST_F(AnimatedComponents, OnceClipPlaysToItsEndAndCanBeWaitedFor) {
     EXPECT_FLOAT_EQ(page->GetTransform().LocalScale().x, 1);
     EXPECT_FLOAT_EQ(tint->color.a, 1);
     EXPECT_TRUE(badge->ActiveSelf());
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0.6f);
     EXPECT_FALSE(player->Play("missing"));
     EXPECT_EQ(player->CurrentClipName(), "open");
 }
@@ -99,8 +104,17 @@ constexpr const char* kTree = R"({
 TEST_F(AnimatedComponents, SkeletonSwitchesClipsAndReportsEachLoop) {
     auto tree = GameObject::Create("TreeAnim");
     auto skeleton = tree->AddComponent<SkeletonAnimation>();
+    int resolved = 0;
+    skeleton->spriteResolver = [&](const std::string& name) {
+        ++resolved;
+        auto sprite = std::make_shared<Sprite>();
+        sprite->name = name;
+        return sprite;
+    };
     skeleton->SetSkeleton(SkeletonData::FromJsonText(kTree));
-    auto flowers = skeleton->SlotObject("flowers")->AddComponent<Tinted>();
+    auto* flowers = skeleton->SlotObject("flowers")->GetComponent<SpriteRenderer>();
+    ASSERT_NE(flowers, nullptr);
+    EXPECT_EQ(flowers->sprite, nullptr);  // no picture in the setup pose
     std::vector<std::string> completions;
     skeleton->onComplete = [&](const std::string& name) { completions.push_back(name); };
     GameObject* crown = skeleton->BoneObject("crown");
@@ -115,12 +129,14 @@ TEST_F(AnimatedComponents, SkeletonSwitchesClipsAndReportsEachLoop) {
 
     skeleton->SetAnimation("kaihua", false);
     EXPECT_NEAR(crown->GetTransform().LocalEulerAngles().z, 0, 1e-3f);  // idle's turn is gone
-    EXPECT_EQ(flowers->sprite, "Tree/flower.png");
+    ASSERT_NE(flowers->sprite, nullptr);
+    EXPECT_EQ(flowers->sprite->name, "Tree/flower.png");
     app.RunFrames(10);
     EXPECT_EQ(completions.size(), 3u);  // once only
     EXPECT_EQ(completions.back(), "kaihua");
     EXPECT_TRUE(skeleton->IsComplete());
     EXPECT_FLOAT_EQ(flowers->color.a, 1);
+    EXPECT_EQ(resolved, 1);  // resolved when it changed, not every frame
     EXPECT_THROW(skeleton->SetAnimation("guozi", true), std::invalid_argument);
 }
 

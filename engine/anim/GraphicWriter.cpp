@@ -1,0 +1,38 @@
+#include "engine/anim/GraphicWriter.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/SpriteRenderer.h"
+#include "engine/tween/GraphicTargets.h"
+#include "engine/ui/Image.h"
+
+namespace engine {
+
+void WriteColor(GameObject& object, const std::function<void(Color&)>& edit) {
+    for (auto* graphic : object.GetComponents<Graphic>()) edit(graphic->color);
+    for (auto* renderer : object.GetComponents<SpriteRenderer>()) edit(renderer->color);
+    for (auto* target : object.GetComponents<ColorTarget>()) {
+        Color c = target->GetColor();
+        edit(c);
+        target->SetColor(c);
+    }
+}
+
+void WriteFillAmount(GameObject& object, float amount) {
+    for (auto* image : object.GetComponents<Image>()) image->fillAmount = std::clamp(amount, 0.0f, 1.0f);
+    for (auto* target : object.GetComponents<FillAmountTarget>()) target->SetFillAmount(amount);
+}
+
+void WriteSprite(GameObject& object, const std::string& name, const SpriteResolver& resolver) {
+    for (auto* target : object.GetComponents<SpriteTarget>()) target->SetSpriteByName(name);
+    if (!resolver) return;
+    auto images = object.GetComponents<Image>();
+    auto renderers = object.GetComponents<SpriteRenderer>();
+    if (images.empty() && renderers.empty()) return;
+    std::shared_ptr<Sprite> sprite = name.empty() ? nullptr : resolver(name);
+    for (auto* image : images) image->sprite = sprite;
+    for (auto* renderer : renderers) renderer->sprite = sprite;
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+// How clips and skeletons write colour, fill and pictures to whatever draws an object: the
+// UI's graphics and images, the world's sprite renderers, and any component implementing
+// the interfaces of engine/tween/GraphicTargets.h. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/render/Geometry.h"
+
+namespace engine {
+
+class GameObject;
+struct Sprite;
+
+// Turns a picture name (an asset address) into a sprite; null for none. Given by whoever
+// sets up the component, since loading pictures is the asset layer's business.
+using SpriteResolver = std::function<std::shared_ptr<Sprite>(const std::string& name)>;
+
+// Changes the colour of every drawing component of the object through `edit`.
+void WriteColor(GameObject& object, const std::function<void(Color&)>& edit);
+void WriteFillAmount(GameObject& object, float amount);
+// Interface targets get the name; images and sprite renderers the resolved sprite (only
+// when a resolver is given; an empty name clears their picture).
+void WriteSprite(GameObject& object, const std::string& name, const SpriteResolver& resolver);
+
+}  // namespace engine
