@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace engine::detail {
@@ -28,7 +29,9 @@ public:
             std::lock_guard lock(m_Mutex);
             if (m_Completed) return {};
             entry->id = m_NextId++;
-            m_Entries.push_back(entry);
+            auto entries = std::make_shared<Entries>(*m_Entries);
+            entries->push_back(entry);
+            m_Entries = std::move(entries);
         }
         std::weak_ptr<ObserverList> weak = this->shared_from_this();
         return Subscription([weak, id = entry->id] {
@@ -37,12 +40,13 @@ public:
     }
 
     void Notify(const T& value) const {
-        std::vector<std::shared_ptr<Entry>> snapshot;
+        // The list is copied on write, so a snapshot costs one reference count.
+        std::shared_ptr<const Entries> snapshot;
         {
             std::lock_guard lock(m_Mutex);
             snapshot = m_Entries;
         }
-        for (auto& entry : snapshot) {
+        for (auto& entry : *snapshot) {
             if (!entry->live.load()) continue;
             Deliver(entry->observer, value);
         }
@@ -60,13 +64,13 @@ public:
 
     // Ends every subscription; later subscriptions end at once.
     void Complete() {
-        std::vector<std::shared_ptr<Entry>> entries;
+        std::shared_ptr<const Entries> entries;
         {
             std::lock_guard lock(m_Mutex);
             m_Completed = true;
-            entries.swap(m_Entries);
+            entries = std::exchange(m_Entries, std::make_shared<Entries>());
         }
-        for (auto& entry : entries) entry->live = false;
+        for (auto& entry : *entries) entry->live = false;
     }
 
     bool IsCompleted() const {
@@ -76,7 +80,7 @@ public:
 
     std::size_t Count() const {
         std::lock_guard lock(m_Mutex);
-        return m_Entries.size();
+        return m_Entries->size();
     }
 
 private:
@@ -90,20 +94,25 @@ private:
         std::shared_ptr<Entry> removed;
         {
             std::lock_guard lock(m_Mutex);
-            for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
-                if ((*it)->id == id) {
-                    removed = *it;
-                    m_Entries.erase(it);
-                    break;
+            auto entries = std::make_shared<Entries>();
+            entries->reserve(m_Entries->size());
+            for (auto& entry : *m_Entries) {
+                if (entry->id == id) {
+                    removed = entry;
+                } else {
+                    entries->push_back(entry);
                 }
             }
+            if (removed) m_Entries = std::move(entries);
         }
         if (removed) removed->live = false;
         // `removed` (and the observer's captures) goes here, outside the lock.
     }
 
+    using Entries = std::vector<std::shared_ptr<Entry>>;
+
     mutable std::mutex m_Mutex;
-    std::vector<std::shared_ptr<Entry>> m_Entries;
+    std::shared_ptr<const Entries> m_Entries = std::make_shared<Entries>();
     std::uint64_t m_NextId = 1;
     bool m_Completed = false;
 };

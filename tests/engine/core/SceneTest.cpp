@@ -180,10 +180,12 @@ TEST_F(SceneTest, FailedPreparationFailsTheOperationAndKeepsTheOldScene) {
 TEST_F(SceneTest, AwaitingTheLoadResumesAfterActivation) {
     auto operation = scenes.LoadSceneAsync("Game");
     std::string seen;
-    auto waiter = [&]() -> Task<> {
+    // A named lambda: its captures must outlive the coroutine it starts.
+    auto wait = [&]() -> Task<> {
         co_await operation->Completion();
         seen = Application::Current()->Scenes().ActiveScene().Name();
-    }();
+    };
+    Task<> waiter = wait();
     app.RunFrames(1);
     EXPECT_TRUE(waiter.IsCompleted());
     EXPECT_EQ(seen, "Game");

@@ -90,12 +90,14 @@ TEST_F(TimeTest, DelayOfZeroWaitsForTheNextFrame) {
 TEST_F(TimeTest, WaitUntilIsCheckedOncePerFrame) {
     int checks = 0;
     bool open = false;
-    auto waiter = [&]() -> Task<> {
+    // A named lambda: its captures must outlive the coroutine it starts.
+    auto wait = [&]() -> Task<> {
         co_await WaitUntil([&] {
             ++checks;
             return open;
         });
-    }();
+    };
+    Task<> waiter = wait();
     app.RunFrames(5);
     EXPECT_EQ(checks, 5);
     open = true;
@@ -119,12 +121,14 @@ TEST_F(TimeTest, NextFrameAndEndOfFrameResumeWhereTheFrameSaysTheyDo) {
     GameObject::Create("U")->AddComponent<Updater>()->order = &order;
     app.RunFrames(1);
     order.clear();
-    auto waiter = [&]() -> Task<> {
+    // A named lambda: its captures must outlive the coroutine it starts.
+    auto wait = [&]() -> Task<> {
         co_await NextFrame();
         order.push_back("next frame " + std::to_string(Time::FrameCount()));
         co_await EndOfFrame();
         order.push_back("end of frame " + std::to_string(Time::FrameCount()));
-    }();
+    };
+    Task<> waiter = wait();
     app.RunFrames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"update 2", "next frame 2", "late 2", "end of frame 2"}));
 }
