@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/SpriteRenderer.h"
+
 namespace engine {
 
 namespace {
@@ -18,6 +22,8 @@ const ParticleSettings& DefaultSettings() {
 void ParticleEmitter::SetSettings(ParticleSettings settings, std::optional<uint32_t> seed) {
     m_Simulation = seed ? std::make_unique<ParticleSimulation>(std::move(settings), *seed)
                         : std::make_unique<ParticleSimulation>(std::move(settings));
+    m_SpriteResolved = false;
+    SyncDrawing();
 }
 
 const ParticleSettings& ParticleEmitter::Settings() const {
@@ -35,6 +41,7 @@ void ParticleEmitter::Stop() {
 
 void ParticleEmitter::Clear() {
     if (m_Simulation) m_Simulation->Clear();
+    SyncDrawing();
 }
 
 const std::vector<Particle>& ParticleEmitter::Particles() const {
@@ -42,7 +49,38 @@ const std::vector<Particle>& ParticleEmitter::Particles() const {
 }
 
 void ParticleEmitter::AdvanceAnimation(double dt) {
-    if (m_Simulation) m_Simulation->Update(dt);
+    if (!m_Simulation) return;
+    m_Simulation->Update(dt);
+    SyncDrawing();
+}
+
+void ParticleEmitter::SyncDrawing() {
+    if (!IsAttached()) return;
+    const auto& particles = Particles();
+    if (!m_SpriteResolved && m_Simulation) {
+        m_SpriteResolved = true;
+        m_Sprite = spriteResolver && !Settings().sprite.empty() ? spriteResolver(Settings().sprite) : nullptr;
+        for (auto& object : m_Pool) object->GetComponent<SpriteRenderer>()->sprite = m_Sprite;
+    }
+    while (m_Pool.size() < particles.size()) {
+        auto object = GameObject::Create("particle", GetGameObject());
+        auto renderer = object->AddComponent<SpriteRenderer>();
+        renderer->sprite = m_Sprite;
+        renderer->sortingLayerName = sortingLayerName;
+        renderer->sortingOrder = sortingOrder;
+        m_Pool.push_back(std::move(object));
+    }
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+        GameObject& object = *m_Pool[i];
+        if (!object.ActiveSelf()) object.SetActive(true);
+        const Particle& p = particles[i];
+        object.GetTransform().SetLocalPosition({p.x, p.y, 0});
+        object.GetTransform().SetLocalScale({p.size, p.size, 1});
+        object.GetComponent<SpriteRenderer>()->color.a = p.alpha;
+    }
+    // Only the objects that were showing a particle change state.
+    for (std::size_t i = particles.size(); i < m_Shown && i < m_Pool.size(); ++i) m_Pool[i]->SetActive(false);
+    m_Shown = particles.size();
 }
 
 void ParticleEmitter::OnEnable() {

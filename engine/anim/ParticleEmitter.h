@@ -1,14 +1,17 @@
 // A particle effect on a scene object: the simulation of ParticleSimulation advanced each
 // frame, its particles placed relative to the object. Play, stop (particles live out) and
-// clear. Drawing reads Particles() and the settings' sprite. Main thread only; advanced by
-// the AnimationSystem while enabled on an active object.
+// clear. Each living particle is drawn by a pooled child object with a SpriteRenderer
+// (position, size as scale, alpha), showing the settings' sprite through the resolver.
+// Main thread only; advanced by the AnimationSystem while enabled on an active object.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/anim/GraphicWriter.h"
 #include "engine/anim/ParticleSimulation.h"
 
 namespace engine {
@@ -17,6 +20,9 @@ class ParticleEmitter : public AnimatedBehaviour {
 public:
     // Starts emitting as soon as the object is enabled.
     bool playOnAwake = false;
+    SpriteResolver spriteResolver;
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
 
     void SetSettings(ParticleSettings settings, std::optional<uint32_t> seed = std::nullopt);
     const ParticleSettings& Settings() const;
@@ -32,11 +38,20 @@ public:
 
     void AdvanceAnimation(double dt) override;
 
+    // The child objects that draw particles (a pool; the unused ones are inactive).
+    std::size_t DrawnObjectCount() const { return m_Pool.size(); }
+
 protected:
     void OnEnable() override;
 
 private:
+    void SyncDrawing();
+
     std::unique_ptr<ParticleSimulation> m_Simulation;
+    std::vector<std::shared_ptr<GameObject>> m_Pool;
+    std::size_t m_Shown = 0;
+    std::shared_ptr<Sprite> m_Sprite;
+    bool m_SpriteResolved = false;
     bool m_AwakePlayed = false;
 };
 

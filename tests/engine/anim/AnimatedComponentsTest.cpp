@@ -147,10 +147,29 @@ TEST_F(AnimatedComponents, EmitterCountsOverTimeStopAndClear) {
     settings.looping = true;
     settings.rate = 20;
     settings.lifetimeMin = settings.lifetimeMax = 0.5f;
+    settings.startAlpha = 1;
+    settings.endAlpha = 0;
+    settings.sprite = "Game/drop.png";
+    emitter->spriteResolver = [](const std::string& name) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->name = name;
+        return sprite;
+    };
     emitter->SetSettings(settings, 11);
     emitter->Play();
     app.RunFrames(3);
     EXPECT_EQ(emitter->ParticleCount(), 6u);
+    // Each particle is drawn by an active child with the effect's sprite.
+    std::size_t drawn = 0;
+    for (auto& child : shower->Children()) {
+        if (!child->ActiveSelf()) continue;
+        ++drawn;
+        auto* renderer = child->GetComponent<SpriteRenderer>();
+        ASSERT_TRUE(renderer && renderer->sprite);
+        EXPECT_EQ(renderer->sprite->name, "Game/drop.png");
+        EXPECT_GT(renderer->color.a, 0.0f);
+    }
+    EXPECT_EQ(drawn, 6u);
     app.RunFrames(10);  // steady: half a second of particles
     EXPECT_EQ(emitter->ParticleCount(), 10u);
     emitter->Stop();
@@ -159,6 +178,8 @@ TEST_F(AnimatedComponents, EmitterCountsOverTimeStopAndClear) {
     EXPECT_TRUE(emitter->IsAlive());
     emitter->Clear();
     EXPECT_FALSE(emitter->IsAlive());
+    EXPECT_EQ(emitter->DrawnObjectCount(), 10u);  // pooled, not destroyed
+    for (auto& child : shower->Children()) EXPECT_FALSE(child->ActiveSelf());
     emitter->Play();
     shower->SetActive(false);
     app.RunFrames(5);
