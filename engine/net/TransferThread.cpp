@@ -204,6 +204,9 @@ struct TransferThread::State {
 void TransferThread::State::Complete(Transfer& transfer, HttpResponse response) {
     response.url = transfer.request.url;
     response.method = transfer.request.method;
+    // Counted out before the callback, which may hand the result to the main thread: whoever
+    // sees the result there must not still see the transfer in flight.
+    inFlight.fetch_sub(1);
     try {
         transfer.onDone(std::move(response));
     } catch (const std::exception& e) {
@@ -211,7 +214,6 @@ void TransferThread::State::Complete(Transfer& transfer, HttpResponse response) 
     } catch (...) {
         Debug::LogError("An HTTP completion callback threw a value that is not an exception");
     }
-    inFlight.fetch_sub(1);
 }
 
 void TransferThread::State::Finish(std::unique_ptr<Transfer> transfer, CURLcode result) {
