@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -117,11 +121,60 @@ TEST(LogEvents, DisposeWaitsForAHandlerRunningOnAnotherThread) {
 }
 
 using engine::test::CountLogged;
-using engine::test::ExpectLog;
 
 TEST(TestLogCapture, ExpectedErrorsAreAcceptedAndCounted) {
     ExpectLog(LogType::Error, "planned failure");
     Debug::LogError("a planned failure happened");
     Debug::LogError("another planned failure");
     EXPECT_EQ(CountLogged(LogType::Error, "planned failure"), 2);
+}
+
+namespace {
+
+long long FixedFrame(const void*) { return 42; }
+
+// Runs this test program again on one disabled test and returns its exit status and output.
+std::pair<int, std::string> RunDisabledTest(const std::string& name) {
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string command = "'" + self + "' --gtest_also_run_disabled_tests --gtest_filter=" + name + " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, "popen failed"};
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+}  // namespace
+
+TEST(DebugConsole, PrintsTheLevelAndTheFrameNumberOnStandardError) {
+    int owner = 0;
+    LogContext::Attach(&owner, &FixedFrame);
+    ::testing::internal::CaptureStderr();
+    Debug::LogWarning("low water");
+    std::string printed = ::testing::internal::GetCapturedStderr();
+    LogContext::Detach(&owner);
+    EXPECT_EQ(printed, "[Warning] [frame 42] low water\n");
+}
+
+// These three run only inside the tests below, which expect them to fail.
+TEST(TestLogCapture, DISABLED_UnexpectedErrorFails) { Debug::LogError("nobody expected this"); }
+TEST(TestLogCapture, DISABLED_UnexpectedErrorOnAWorkerThreadFails) {
+    std::thread([] { Debug::LogAssertion("worker assertion"); }).join();
+}
+TEST(TestLogCapture, DISABLED_ExpectationThatNeverCameFails) { ExpectLog(LogType::Error, "never logged"); }
+
+TEST(TestLogCapture, FailsATestOnAnUnexpectedErrorOrAMissingExpectedOne) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"TestLogCapture.DISABLED_UnexpectedErrorFails", "unexpected Error log line: nobody expected this"},
+        {"TestLogCapture.DISABLED_UnexpectedErrorOnAWorkerThreadFails", "unexpected Assert log line: worker assertion"},
+        {"TestLogCapture.DISABLED_ExpectationThatNeverCameFails", "containing \"never logged\", none came"},
+    };
+    for (auto [name, message] : cases) {
+        auto [status, output] = RunDisabledTest(name);
+        EXPECT_NE(status, 0) << name;
+        EXPECT_NE(output.find(message), std::string::npos) << name << " printed:\n" << output;
+        EXPECT_NE(output.find("1 FAILED TEST"), std::string::npos) << name;
+    }
 }
