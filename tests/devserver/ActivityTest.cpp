@@ -8,7 +8,7 @@ namespace {
 
 using engine::Json;
 
-class Activity : public DevServerTest {
+class DevServerActivity : public DevServerTest {
 protected:
     void SetUp() override {
         DevServerTest::SetUp();
@@ -18,7 +18,7 @@ protected:
     std::string m_Token;
 };
 
-TEST_F(Activity, CollectPhoneSignInOncePerDayAndCycleOverAWeek) {
+TEST_F(DevServerActivity, CollectPhoneSignInOncePerDayAndCycleOverAWeek) {
     auto info = Post("/api/collect_phone/info").data;
     EXPECT_EQ(info["can_sign_in"], 1);
     EXPECT_EQ(info["config"]["sign_in_rewards"].size(), 7u);
@@ -38,7 +38,7 @@ TEST_F(Activity, CollectPhoneSignInOncePerDayAndCycleOverAWeek) {
     EXPECT_EQ(pieces, (std::vector<int>{1, 1, 2, 2, 3, 3, 5, 1}));
 }
 
-TEST_F(Activity, CollectPhoneWheelNeedsDrawsAndPaysAListedPrize) {
+TEST_F(DevServerActivity, CollectPhoneWheelNeedsDrawsAndPaysAListedPrize) {
     EXPECT_EQ(Post("/api/collect_phone/wheel_spin").code, codes::kNoDrawLeft);
     SetFields("player", {{"phone_draw_count", 9}});
     auto config = Post("/api/collect_phone/info").data["config"]["wheel_rewards"];
@@ -60,7 +60,7 @@ TEST_F(Activity, CollectPhoneWheelNeedsDrawsAndPaysAListedPrize) {
     EXPECT_EQ(State("player")["phone_draw_count"], 4) << "a refused spin keeps its draw";
 }
 
-TEST_F(Activity, ClockInLadderStreakWheelAndWithdrawalChance) {
+TEST_F(DevServerActivity, ClockInLadderStreakWheelAndWithdrawalChance) {
     SetFields("player", {{"grass", 10000}});
     EXPECT_EQ(Post("/api/clock_in/draw_reward", {{"id", 1}}).code, codes::kRewardNotReady);
     EXPECT_EQ(Post("/api/clock_in/wheel/spin", {{"id", 1}}).code, codes::kClockInWheelClosed);
@@ -103,7 +103,7 @@ TEST_F(Activity, ClockInLadderStreakWheelAndWithdrawalChance) {
     EXPECT_EQ(Post("/api/clock_in/info").data["clock_in_day"], 0);
 }
 
-TEST_F(Activity, ClockInWithdrawalChanceExpiresAndPaysOnce) {
+TEST_F(DevServerActivity, ClockInWithdrawalChanceExpiresAndPaysOnce) {
     SetFields("player", {{"withdraw_chance_fen", 30}, {"cash", 100}, {"account_type", 2},
                          {"withdraw_chance_until", m_Server->Clock().Now() + 60}});
     auto paid = Post("/api/clock_in/withdraw", {{"android_id", "aid"}});
@@ -117,7 +117,7 @@ TEST_F(Activity, ClockInWithdrawalChanceExpiresAndPaysOnce) {
     EXPECT_EQ(Post("/api/clock_in/withdraw", {{"android_id", "aid"}}).code, codes::kBalanceTooLow);
 }
 
-TEST_F(Activity, LotteryEntryByVideosDrawnTheNextDayAndCollectedOnce) {
+TEST_F(DevServerActivity, LotteryEntryByVideosDrawnTheNextDayAndCollectedOnce) {
     auto list = Post("/api/lottery/list").data["items"];
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0]["need_rv_count"], 3);
@@ -153,7 +153,7 @@ TEST_F(Activity, LotteryEntryByVideosDrawnTheNextDayAndCollectedOnce) {
     EXPECT_EQ(Post("/api/lottery/yesterday_win").data["items"], (Json::array({{{"nick_name", "小红"}, {"title", "纯牛奶一箱"}}})));
 }
 
-TEST_F(Activity, LeaderboardRanksTodayAndPaysYesterdaysPlaceOnce) {
+TEST_F(DevServerActivity, LeaderboardRanksTodayAndPaysYesterdaysPlaceOnce) {
     SetFields("player", {{"grass", 10000}});
     Post("/api/pasture/feed", {{"grass", 500}});
     Admin("/rank/seed", {{"nick_name", "高手"}, {"grass", 900}});

@@ -7,14 +7,14 @@ namespace {
 
 using engine::Json;
 
-class CashOut : public DevServerTest {
+class DevServerCashOut : public DevServerTest {
 protected:
     GameReply Redeem(const std::string& token, int sku) {
         return Call("/api/shop/redeem", {{"sku_id", sku}, {"android_id", "aid"}}, token);
     }
 };
 
-TEST_F(CashOut, RedeemRefusesWithEachShopCodeAndPaysWhenAllowed) {
+TEST_F(DevServerCashOut, RedeemRefusesWithEachShopCodeAndPaysWhenAllowed) {
     std::string token = Login("shopper");
     Json address = {{"name", "张三"}, {"phone", "13800000000"}, {"province", "浙江"},
                     {"city", "杭州"}, {"county", "西湖"}, {"detail_address", "1号"}};
@@ -58,7 +58,7 @@ TEST_F(CashOut, RedeemRefusesWithEachShopCodeAndPaysWhenAllowed) {
     EXPECT_EQ(Redeem(token, 42).code, codes::kBadParameter);
 }
 
-TEST_F(CashOut, InvitationsCheckCodeSelfRepeatAndLoops) {
+TEST_F(DevServerCashOut, InvitationsCheckCodeSelfRepeatAndLoops) {
     std::string a = Login("a"), b = Login("b"), c = Login("c");
     std::string codeA = State("a")["invite_code"], codeB = State("b")["invite_code"], codeC = State("c")["invite_code"];
     auto invite = [&](const std::string& token, const std::string& code) {
@@ -98,7 +98,7 @@ TEST_F(CashOut, InvitationsCheckCodeSelfRepeatAndLoops) {
     EXPECT_EQ(Call("/api/cooperation/recruit/task/draw_reward", {{"id", 2}}, a).code, codes::kTaskNotDone);
 }
 
-TEST_F(CashOut, PartnerProductionAndWithdrawalRules) {
+TEST_F(DevServerCashOut, PartnerProductionAndWithdrawalRules) {
     std::string token = Login("partner");
     auto info = Call("/api/cooperation/info", Json::object(), token).data;
     EXPECT_EQ(info["invite_code"], State("partner")["invite_code"]);

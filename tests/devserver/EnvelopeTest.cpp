@@ -7,7 +7,7 @@ namespace {
 
 using engine::Json;
 
-class Envelope : public DevServerTest {
+class DevServerEnvelope : public DevServerTest {
 protected:
     // A request body whose parts can be spoiled one at a time.
     std::string Body(int64_t t, const std::string& sign, const std::string& params) {
@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(Envelope, RequestSealedLikeTheClientOpensWithPayloadIntact) {
+TEST_F(DevServerEnvelope, RequestSealedLikeTheClientOpensWithPayloadIntact) {
     Json payload = {{"grass", 10}, {"version", "1"}, {"token", "abc"}};
     auto body = SealRequest(payload, 1700000000, Keys());
     auto outer = engine::ParseJson(body);
@@ -35,7 +35,7 @@ TEST_F(Envelope, RequestSealedLikeTheClientOpensWithPayloadIntact) {
     EXPECT_EQ(opened.timestamp, 1700000000);
 }
 
-TEST_F(Envelope, ReplyDataDecryptsToTheRecordAndErrorsCarryNoData) {
+TEST_F(DevServerEnvelope, ReplyDataDecryptsToTheRecordAndErrorsCarryNoData) {
     auto ok = engine::ParseJson(SealReply(0, "", Json{{"token", "t"}}, Keys()));
     EXPECT_EQ(engine::ParseJson(DecryptText(ok["data"].get<std::string>(), m_Config.aesKey)), (Json{{"token", "t"}}));
     auto refused = engine::ParseJson(SealReply(1001, "no", Json{{"token", "t"}}, Keys()));
@@ -43,7 +43,7 @@ TEST_F(Envelope, ReplyDataDecryptsToTheRecordAndErrorsCarryNoData) {
     EXPECT_EQ(refused["data"], "");
 }
 
-TEST_F(Envelope, MalformedRequestsAreHttp400WithACode) {
+TEST_F(DevServerEnvelope, MalformedRequestsAreHttp400WithACode) {
     int64_t now = m_Server->Clock().Now();
     std::string payload = engine::DumpIndented(Json{{"device_id", "d"}, {"version", "1"}});
     std::string good = EncryptText(payload, m_Config.aesKey);
@@ -83,7 +83,7 @@ TEST_F(Envelope, MalformedRequestsAreHttp400WithACode) {
     EXPECT_EQ(http.status, 404) << "no refused request may create the account";
 }
 
-TEST_F(Envelope, SignatureTimestampAndTokenAreChecked) {
+TEST_F(DevServerEnvelope, SignatureTimestampAndTokenAreChecked) {
     std::string token = Login("device-1");
     int64_t now = m_Server->Clock().Now();
     std::string payload = engine::DumpIndented(Json{{"grass", 10}, {"version", "1"}, {"token", token}});
@@ -124,7 +124,7 @@ TEST_F(Envelope, SignatureTimestampAndTokenAreChecked) {
     EXPECT_EQ(edge.code, 0) << "the window includes its edge";
 }
 
-TEST_F(Envelope, UnknownPathIs404AndTheLogNamesNoSecret) {
+TEST_F(DevServerEnvelope, UnknownPathIs404AndTheLogNamesNoSecret) {
     std::string token = Login("device-2");
     EXPECT_EQ(Call("/api/nothing/here", Json::object(), token).status, 404);
     Call("/api/pasture/feed", {{"grass", 10}}, token);

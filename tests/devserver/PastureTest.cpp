@@ -6,7 +6,7 @@ namespace {
 
 using engine::Json;
 
-class Pasture : public DevServerTest {
+class DevServerPasture : public DevServerTest {
 protected:
     void SetUp() override {
         DevServerTest::SetUp();
@@ -19,7 +19,7 @@ protected:
     std::string m_Token;
 };
 
-TEST_F(Pasture, FeedingSpendsWaterAndCountsTheDay) {
+TEST_F(DevServerPasture, FeedingSpendsWaterAndCountsTheDay) {
     auto reply = Feed(20);
     ASSERT_EQ(reply.code, 0);
     EXPECT_EQ(reply.data["grass"], 280);
@@ -35,7 +35,7 @@ TEST_F(Pasture, FeedingSpendsWaterAndCountsTheDay) {
     EXPECT_EQ(Call("/api/pasture/info", Json::object(), m_Token).data, p);
 }
 
-TEST_F(Pasture, FeedingRefusesBadAmountsAndWritesNothing) {
+TEST_F(DevServerPasture, FeedingRefusesBadAmountsAndWritesNothing) {
     struct Case {
         Json grass;
         int code;
@@ -54,7 +54,7 @@ TEST_F(Pasture, FeedingRefusesBadAmountsAndWritesNothing) {
     EXPECT_EQ(state["today"]["feed_count"], 0);
 }
 
-TEST_F(Pasture, EveryTenthFeedGrantsAPhoneDrawAndClocksIn) {
+TEST_F(DevServerPasture, EveryTenthFeedGrantsAPhoneDrawAndClocksIn) {
     SetFields("farmer", {{"grass", 100000}});
     for (int i = 1; i < 10; ++i) ASSERT_EQ(Feed(10).data["reward_draw_count"], 0) << i;
     EXPECT_EQ(Feed(10).data["reward_draw_count"], 1);
@@ -67,7 +67,7 @@ TEST_F(Pasture, EveryTenthFeedGrantsAPhoneDrawAndClocksIn) {
     EXPECT_EQ(State("farmer")["phone_draw_count"], 5) << "five draws a day at most";
 }
 
-TEST_F(Pasture, RolloverStartsANewDayAndOffersYesterdaysReward) {
+TEST_F(DevServerPasture, RolloverStartsANewDayAndOffersYesterdaysReward) {
     Feed(100);
     Feed(50);
     EXPECT_EQ(Submit(3, 1, 4).code, codes::kRewardNotReady) << "no reward before a day has passed";
@@ -88,7 +88,7 @@ TEST_F(Pasture, RolloverStartsANewDayAndOffersYesterdaysReward) {
     EXPECT_EQ(Call("/api/pasture/info", Json::object(), m_Token).data["today_get_grass"], 1);
 }
 
-TEST_F(Pasture, TodaysTimedRewardOpensAfterFiveFeedsAndNoon) {
+TEST_F(DevServerPasture, TodaysTimedRewardOpensAfterFiveFeedsAndNoon) {
     Admin("/clock", {{"advance", -3 * 3600}});  // 09:00
     for (int i = 0; i < 5; ++i) Feed(40);
     auto p = Call("/api/pasture/info", Json::object(), m_Token).data;
@@ -103,7 +103,7 @@ TEST_F(Pasture, TodaysTimedRewardOpensAfterFiveFeedsAndNoon) {
     EXPECT_EQ(Submit(3, 120, 5).code, codes::kAlreadyCollected);
 }
 
-TEST_F(Pasture, RewardSubmitHonoursEachSourcesCaps) {
+TEST_F(DevServerPasture, RewardSubmitHonoursEachSourcesCaps) {
     struct Case {
         int type, reward, source, code;
     };
@@ -136,7 +136,7 @@ TEST_F(Pasture, RewardSubmitHonoursEachSourcesCaps) {
     EXPECT_EQ(Submit(3, 1, 1).code, codes::kRewardOverLimit) << "thirty videos' water a day";
 }
 
-TEST_F(Pasture, WheelSpinsCountDownFreeSpinsAndTheDoublingCardMultipliesWater) {
+TEST_F(DevServerPasture, WheelSpinsCountDownFreeSpinsAndTheDoublingCardMultipliesWater) {
     auto info = Call("/api/wheel/info", Json::object(), m_Token).data;
     EXPECT_EQ(info, (Json{{"total_count", 0}, {"free_count", 3}, {"grass_times", 1}}));
     auto card = Submit(4, 1, 2);
@@ -153,7 +153,7 @@ TEST_F(Pasture, WheelSpinsCountDownFreeSpinsAndTheDoublingCardMultipliesWater) {
     EXPECT_EQ(Call("/api/wheel/info", Json::object(), m_Token).data["free_count"], 0);
 }
 
-TEST_F(Pasture, ProductionTasksGrantCowsToAdopt) {
+TEST_F(DevServerPasture, ProductionTasksGrantCowsToAdopt) {
     EXPECT_EQ(Call("/api/pasture/adopt", Json::object(), m_Token).code, codes::kNoCowToAdopt);
     EXPECT_EQ(Call("/api/pasture/yield/draw_reward", {{"task_id", 1}}, m_Token).code, codes::kTaskNotDone);
     EXPECT_EQ(Call("/api/pasture/yield/draw_reward", {{"task_id", 99}}, m_Token).code, codes::kBadParameter);
@@ -174,7 +174,7 @@ TEST_F(Pasture, ProductionTasksGrantCowsToAdopt) {
     EXPECT_EQ(Call("/api/pasture/adopt", Json::object(), m_Token).code, codes::kPastureFull);
 }
 
-TEST_F(Pasture, TreeAgeMilestonesPayCashOnce) {
+TEST_F(DevServerPasture, TreeAgeMilestonesPayCashOnce) {
     SetFields("farmer", {{"total_milk", 60}});
     auto items = Call("/api/milk/rewards", Json::object(), m_Token).data["items"];
     ASSERT_EQ(items.size(), 5u);

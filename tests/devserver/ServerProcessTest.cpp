@@ -19,7 +19,7 @@ namespace {
 
 using engine::Json;
 
-class ServerProcess : public ::testing::Test {
+class DevServerProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         m_Dir = std::filesystem::temp_directory_path() / ("devserver-proc-" + RandomKey());
@@ -90,7 +90,7 @@ protected:
     std::string m_BaseUrl;
 };
 
-TEST_F(ServerProcess, InitWritesPrivateFilesThatMatchEachOther) {
+TEST_F(DevServerProcess, InitWritesPrivateFilesThatMatchEachOther) {
     EXPECT_EQ(m_BaseUrl, "http://127.0.0.1:" + std::to_string(m_Config.port) + "/dev");
     for (const char* name : {"devserver.json", "client-settings.json"}) {
         struct stat st {};
@@ -107,7 +107,7 @@ TEST_F(ServerProcess, InitWritesPrivateFilesThatMatchEachOther) {
     EXPECT_EQ(client["AES_KEY"], m_Config.aesKey);
 }
 
-TEST_F(ServerProcess, ConcurrentFeedsOnOneAccountAllCount) {
+TEST_F(DevServerProcess, ConcurrentFeedsOnOneAccountAllCount) {
     auto client = Client();
     std::string token = Post(client, "/api/user/login", {{"device_id", "busy"}}).data["token"];
     auto admin = client.Post(m_Config.pathPrefix + "/admin/user/set",
@@ -134,7 +134,7 @@ TEST_F(ServerProcess, ConcurrentFeedsOnOneAccountAllCount) {
     EXPECT_EQ(Post(client, "/api/user/info", Json::object(), token).data["grass"], 100000 - 3 * kThreads * kFeeds);
 }
 
-TEST_F(ServerProcess, AdminNeedsItsTokenOverHttpAndSigtermStopsCleanly) {
+TEST_F(DevServerProcess, AdminNeedsItsTokenOverHttpAndSigtermStopsCleanly) {
     auto client = Client();
     auto refused = client.Post(m_Config.pathPrefix + "/admin/clock", "{}", "application/json");
     ASSERT_TRUE(refused);
@@ -152,7 +152,7 @@ TEST_F(ServerProcess, AdminNeedsItsTokenOverHttpAndSigtermStopsCleanly) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(ServerConfigFile, BadConfigurationsAreRefusedWithAReason) {
+TEST(DevServerConfigFile, BadConfigurationsAreRefusedWithAReason) {
     auto dir = std::filesystem::temp_directory_path() / ("devserver-cfg-" + RandomKey());
     std::filesystem::create_directories(dir);
     auto path = (dir / "c.json").string();
@@ -188,7 +188,7 @@ namespace devserver::test {
 namespace {
 
 // HTTPS with a certificate made for the test by the openssl command; the client verifies it.
-TEST(ServerTls, ServesHttpsWithTheConfiguredCertificate) {
+TEST(DevServerTls, ServesHttpsWithTheConfiguredCertificate) {
     auto dir = std::filesystem::temp_directory_path() / ("devserver-tls-" + RandomKey());
     std::filesystem::create_directories(dir);
     auto cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();

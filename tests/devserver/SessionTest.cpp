@@ -6,9 +6,9 @@ namespace {
 
 using engine::Json;
 
-class Session : public DevServerTest {};
+class DevServerSession : public DevServerTest {};
 
-TEST_F(Session, LoginCreatesAnAccountOncePerDevice) {
+TEST_F(DevServerSession, LoginCreatesAnAccountOncePerDevice) {
     auto first = Call("/api/user/login", {{"device_id", "phone-a"}});
     ASSERT_EQ(first.code, 0);
     std::string token = first.data["token"];
@@ -26,14 +26,14 @@ TEST_F(Session, LoginCreatesAnAccountOncePerDevice) {
     EXPECT_EQ(State("phone-a")["android_id"], "aid-1");
 }
 
-TEST_F(Session, LoginRefusesAnEmptyOrWrongDeviceId) {
+TEST_F(DevServerSession, LoginRefusesAnEmptyOrWrongDeviceId) {
     EXPECT_EQ(Call("/api/user/login", {{"device_id", ""}}).code, codes::kLoginFailed);
     EXPECT_EQ(Call("/api/user/login", Json::object()).code, codes::kLoginFailed);
     EXPECT_EQ(Call("/api/user/login", {{"device_id", 42}}).code, codes::kBadParameter);
     EXPECT_EQ(Call("/api/user/login", {{"device_id", std::string(129, 'x')}}).code, codes::kLoginFailed);
 }
 
-TEST_F(Session, SqlMetacharactersInTextAreStoredAsText) {
+TEST_F(DevServerSession, SqlMetacharactersInTextAreStoredAsText) {
     const std::string evil = "x'); DROP TABLE users; --\"";
     std::string token = Login(evil);
     Json address = {{"name", evil}, {"phone", "' OR '1'='1"}, {"province", "省"}, {"city", "%_"},
@@ -46,7 +46,7 @@ TEST_F(Session, SqlMetacharactersInTextAreStoredAsText) {
     EXPECT_EQ(Call("/api/cooperation/invite", {{"invite_code", "' OR 1=1 --"}}, token).code, codes::kInviteCodeInvalid);
 }
 
-TEST_F(Session, WechatBindAcceptsOnlyCodesTheServerIssued) {
+TEST_F(DevServerSession, WechatBindAcceptsOnlyCodesTheServerIssued) {
     std::string token = Login("phone-w");
     ASSERT_EQ(Call("/api/user/wechat/sign", Json::object(), token).code, 0);
     EXPECT_EQ(Call("/api/user/wechat/bind", {{"auth_code", "made-up"}}, token).code, codes::kBadAuthCode);
@@ -73,7 +73,7 @@ TEST_F(Session, WechatBindAcceptsOnlyCodesTheServerIssued) {
         << "an account binds one WeChat";
 }
 
-TEST_F(Session, RewardedVideosReachTheDailyLimitAndRollOver) {
+TEST_F(DevServerSession, RewardedVideosReachTheDailyLimitAndRollOver) {
     std::string token = Login("phone-rv");
     for (int i = 1; i < 30; ++i) ASSERT_EQ(Call("/api/user/rv", Json::object(), token).data["reach_today_limit"], 0) << i;
     EXPECT_EQ(Call("/api/user/rv", Json::object(), token).data["reach_today_limit"], 1);
@@ -81,7 +81,7 @@ TEST_F(Session, RewardedVideosReachTheDailyLimitAndRollOver) {
     EXPECT_EQ(Call("/api/user/rv", Json::object(), token).data["reach_today_limit"], 0);
 }
 
-TEST_F(Session, TimeServiceAndCurrentTimeFollowTheMovedClock) {
+TEST_F(DevServerSession, TimeServiceAndCurrentTimeFollowTheMovedClock) {
     Admin("/clock", {{"now", 1800000000}});
     EXPECT_EQ(engine::ParseJson(m_Server->HandleGet("/dev/v1/now").body), (Json{{"CurrentTime", 1800000000}}));
     Admin("/clock", {{"advance", 60}});
@@ -92,7 +92,7 @@ TEST_F(Session, TimeServiceAndCurrentTimeFollowTheMovedClock) {
     EXPECT_EQ(m_Server->HandleGet("/dev/static/other.html").status, 404);
 }
 
-TEST_F(Session, AdminAnswersLoopbackWithItsTokenOnly) {
+TEST_F(DevServerSession, AdminAnswersLoopbackWithItsTokenOnly) {
     auto path = m_Config.pathPrefix + "/admin/clock";
     EXPECT_EQ(m_Server->HandleAdmin(path, "{}", "10.0.0.7", m_Config.adminToken).status, 403);
     EXPECT_EQ(m_Server->HandleAdmin(path, "{}", "127.0.0.1", "wrong").status, 403);
@@ -111,7 +111,7 @@ TEST_F(Session, AdminAnswersLoopbackWithItsTokenOnly) {
     EXPECT_FALSE(State("phone-adm").contains("token"));
 }
 
-TEST(ServerClock, GameDaysRollOverAtMidnightInShanghai) {
+TEST(DevServerClock, GameDaysRollOverAtMidnightInShanghai) {
     // 2026-01-01 00:00 in UTC+8 is 2025-12-31 16:00 UTC.
     int64_t midnight = 1767225600 - 8 * 3600;
     EXPECT_EQ(ServerClock::DateText(ServerClock::DayOf(midnight)), "2026-01-01");
