@@ -1,5 +1,5 @@
-// A stream of values that can be subscribed to, with the operators the game uses: delay by
-// frames, throttle-first on real time, filter, map and skip. Operators make new streams;
+// A stream of values that can be subscribed to, with the operators the game uses: delay of
+// values or of the subscription by frames, throttle-first on real time, filter, map and skip. Operators make new streams;
 // each subscription to them runs its own copy of the operator's state. Delayed and throttled
 // streams need a running Application and deliver on the main thread.
 #pragma once
@@ -50,6 +50,31 @@ public:
                 for (auto& timer : pending->timers) timer.Cancel();
                 pending->timers.clear();
                 held->Dispose();
+            });
+        });
+    }
+
+    // Subscribes to the source `frames` frames from now (in that frame's continuation phase)
+    // instead of at once: for a reactive value, the subscriber then gets the value current at
+    // that moment, and each later change as it happens. Ending the subscription before then
+    // means it never starts.
+    Observable DelayFrameSubscription(int frames) const {
+        auto source = m_Subscribe;
+        return Observable([source, frames](Observer observer) {
+            struct Delayed {
+                bool live = true;
+                TimerHandle timer;
+                Subscription upstream;
+            };
+            auto delayed = std::make_shared<Delayed>();
+            auto& scheduler = FrameScheduler::Require("DelayFrameSubscription");
+            delayed->timer = scheduler.ScheduleAfterFrames(frames, [delayed, source, observer = std::move(observer)] {
+                if (delayed->live) delayed->upstream = source(observer);
+            });
+            return Subscription([delayed] {
+                delayed->live = false;
+                delayed->timer.Cancel();
+                delayed->upstream.Dispose();
             });
         });
     }

@@ -202,6 +202,31 @@ TEST_F(ReactiveFrameTest, DelayFrameDeliversEachValueThatManyFramesLater) {
     EXPECT_EQ(seen[1], std::make_pair(true, 10LL));
 }
 
+TEST_F(ReactiveFrameTest, DelayedSubscriptionStartsLaterWithTheThenCurrentValueAndThenFollowsAtOnce) {
+    ReactiveProperty<bool> agreed(false);
+    std::vector<std::pair<bool, long long>> seen;
+    auto subscription = agreed.AsObservable().DelayFrameSubscription(5).Subscribe(
+        [&](const bool& v) { seen.emplace_back(v, Time::FrameCount()); });
+    app.RunFrames(2);
+    agreed = true;
+    agreed = false;
+    app.RunFrames(2);
+    EXPECT_TRUE(seen.empty()) << "changes before the subscription starts are not replayed";
+    app.RunFrames(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], std::make_pair(false, 5LL));
+    app.RunFrames(1);
+    agreed = true;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], std::make_pair(true, 6LL)) << "once subscribed, a change arrives at once";
+
+    auto never = agreed.AsObservable().DelayFrameSubscription(5).Subscribe([&](const bool&) { seen.clear(); });
+    never.Dispose();
+    app.RunFrames(6);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(agreed.SubscriberCount(), 1u);
+}
+
 TEST_F(ReactiveFrameTest, DelayedValuesStillOnTheirWayAreDroppedWhenTheSubscriptionEnds) {
     Subject<int> subject;
     int heard = 0;
