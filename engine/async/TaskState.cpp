@@ -7,16 +7,6 @@
 namespace engine::detail {
 namespace {
 
-std::string DescribeFailure(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "non-standard exception";
-    }
-}
-
 bool IsCancellation(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -33,7 +23,7 @@ TaskStateBase::~TaskStateBase() {
     // A failure that nobody awaited, read or forgot would vanish without a trace.
     if (m_Status == TaskStatus::Faulted && !m_Observed && !m_Forgotten) {
         Debug::Write(LogType::Exception,
-                     "a task failed and its failure was never observed: " + DescribeFailure(m_Error));
+                     "a task failed and its failure was never observed: " + DescribeException(m_Error));
     }
 }
 
@@ -128,7 +118,7 @@ void TaskStateBase::ReportForgottenFailure() {
         m_Observed = true;
         error = m_Error;
     }
-    Debug::Write(LogType::Exception, "a detached task failed: " + DescribeFailure(error));
+    Debug::Write(LogType::Exception, "a detached task failed: " + DescribeException(error));
 }
 
 }  // namespace engine::detail

@@ -166,24 +166,17 @@ void LifecycleRunner::RunStart() {
     }
 }
 
-void LifecycleRunner::RunUpdate() {
+void LifecycleRunner::RunUpdate() { RunPass("Update", &Behaviour::Update); }
+
+void LifecycleRunner::RunLateUpdate() { RunPass("LateUpdate", &Behaviour::LateUpdate); }
+
+void LifecycleRunner::RunPass(const char* what, void (Behaviour::*call)()) {
     m_Iterating = true;
     // Behaviours enabled during the pass have not started, so they wait for the next frame.
     for (std::size_t i = 0, count = m_Updating.size(); i < count; ++i) {
         Behaviour* behaviour = m_Updating[i];
         if (!behaviour || !behaviour->m_Started || behaviour->IsDestroyed()) continue;
-        Call(*behaviour, "Update", [behaviour] { behaviour->Update(); });
-    }
-    m_Iterating = false;
-    Compact();
-}
-
-void LifecycleRunner::RunLateUpdate() {
-    m_Iterating = true;
-    for (std::size_t i = 0, count = m_Updating.size(); i < count; ++i) {
-        Behaviour* behaviour = m_Updating[i];
-        if (!behaviour || !behaviour->m_Started || behaviour->IsDestroyed()) continue;
-        Call(*behaviour, "LateUpdate", [behaviour] { behaviour->LateUpdate(); });
+        Call(*behaviour, what, [behaviour, call] { (behaviour->*call)(); });
     }
     m_Iterating = false;
     Compact();

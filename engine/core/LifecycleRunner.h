@@ -46,6 +46,7 @@ public:
     std::size_t ActiveBehaviourCount() const { return m_Updating.size() - m_Holes; }
 
 private:
+    void RunPass(const char* what, void (Behaviour::*call)());
     void Activate(Behaviour& behaviour);
     void Deactivate(Behaviour& behaviour);
     void Register(Behaviour& behaviour);

@@ -8,20 +8,6 @@
 #include <algorithm>
 
 namespace engine {
-namespace {
-
-std::string Describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "non-standard exception";
-    }
-}
-
-}  // namespace
-
 SceneLoadOperation::~SceneLoadOperation() {
     if (m_Worker.joinable()) m_Worker.join();
 }
@@ -79,7 +65,7 @@ void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     }
     Activate(*operation);
     if (auto error = operation->Completion().Exception()) {
-        throw SceneLoadError("building the scene \"" + name + "\" failed: " + Describe(error));
+        throw SceneLoadError("building the scene \"" + name + "\" failed: " + DescribeException(error));
     }
 }
 
@@ -121,7 +107,7 @@ void SceneManager::RunSceneLoads() {
             m_Operations.erase(m_Operations.begin());
             operation->m_Done = true;
             Debug::LogError("loading the scene \"" + operation->m_Name +
-                            "\" failed: " + Describe(operation->m_PrepareError));
+                            "\" failed: " + DescribeException(operation->m_PrepareError));
             operation->m_Completion.TrySetException(operation->m_PrepareError);
             operation->Completion().Exception();  // reported above
             continue;
@@ -131,7 +117,7 @@ void SceneManager::RunSceneLoads() {
         m_Operations.erase(m_Operations.begin());
         Activate(*operation);
         if (auto error = operation->Completion().Exception()) {
-            Debug::LogError("building the scene \"" + operation->m_Name + "\" failed: " + Describe(error));
+            Debug::LogError("building the scene \"" + operation->m_Name + "\" failed: " + DescribeException(error));
         }
     }
 }

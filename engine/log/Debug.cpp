@@ -136,13 +136,17 @@ void Debug::LogException(const std::exception& error) {
 }
 
 void Debug::LogException(const std::exception_ptr& error) {
-    if (!error) return;
+    if (error) Write(LogType::Exception, DescribeException(error));
+}
+
+std::string DescribeException(const std::exception_ptr& error) {
+    if (!error) return {};
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        Write(LogType::Exception, e.what());
+        return e.what();
     } catch (...) {
-        Write(LogType::Exception, "non-standard exception");
+        return "non-standard exception";
     }
 }
 

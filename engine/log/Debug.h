@@ -21,6 +21,9 @@ struct LogMessage {
 // The level's name as printed on the console ("Log", "Warning", "Error", ...).
 std::string_view LogTypeName(LogType type);
 
+// The message of the exception held by `error`, for log lines; "" for a null pointer.
+std::string DescribeException(const std::exception_ptr& error);
+
 class Debug {
 public:
     static void Log(std::string_view text);
