@@ -101,69 +101,66 @@ void LinkTween(Tween& tween, GameObject& object) {
     });
 }
 
-std::shared_ptr<Tweener<Vector3>> DoLocalMove(Transform& transform, Vector3 to, float duration) {
+namespace {
+
+using VectorGetter = Vector3 (Transform::*)() const;
+using VectorSetter = void (Transform::*)(Vector3);
+
+// A tween of one of the transform's vectors, whole or one axis of it.
+std::shared_ptr<Tweener<Vector3>> VectorTween(Transform& transform, VectorGetter get, VectorSetter set, Vector3 to,
+                                              float duration) {
     auto weak = WeakTransform(transform);
     return Linked(TweenManager::Current().To<Vector3>(
-                      [weak] { Vector3 v; WithLive(weak, [&](Transform& t) { v = t.LocalPosition(); }); return v; },
-                      [weak](const Vector3& v) { WithLive(weak, [&](Transform& t) { t.SetLocalPosition(v); }); },
+                      [weak, get] {
+                          Vector3 v;
+                          WithLive(weak, [&](Transform& t) { v = (t.*get)(); });
+                          return v;
+                      },
+                      [weak, set](const Vector3& v) { WithLive(weak, [&](Transform& t) { (t.*set)(v); }); }, to,
+                      duration),
+                  transform.GetGameObject());
+}
+
+std::shared_ptr<Tweener<float>> AxisTween(Transform& transform, VectorGetter get, VectorSetter set, Axis axis,
+                                          float to, float duration) {
+    auto weak = WeakTransform(transform);
+    return Linked(TweenManager::Current().To<float>(
+                      [weak, get, axis] {
+                          Vector3 v;
+                          WithLive(weak, [&](Transform& t) { v = (t.*get)(); });
+                          return AxisOf(v, axis);
+                      },
+                      [weak, get, set, axis](const float& value) {
+                          WithLive(weak, [&](Transform& t) {
+                              Vector3 v = (t.*get)();
+                              AxisOf(v, axis) = value;
+                              (t.*set)(v);
+                          });
+                      },
                       to, duration),
                   transform.GetGameObject());
+}
+
+}  // namespace
+
+std::shared_ptr<Tweener<Vector3>> DoLocalMove(Transform& transform, Vector3 to, float duration) {
+    return VectorTween(transform, &Transform::LocalPosition, &Transform::SetLocalPosition, to, duration);
 }
 
 std::shared_ptr<Tweener<float>> DoLocalMoveAxis(Transform& transform, Axis axis, float to, float duration) {
-    auto weak = WeakTransform(transform);
-    return Linked(TweenManager::Current().To<float>(
-                      [weak, axis] {
-                          Vector3 v;
-                          WithLive(weak, [&](Transform& t) { v = t.LocalPosition(); });
-                          return AxisOf(v, axis);
-                      },
-                      [weak, axis](const float& value) {
-                          WithLive(weak, [&](Transform& t) {
-                              Vector3 v = t.LocalPosition();
-                              AxisOf(v, axis) = value;
-                              t.SetLocalPosition(v);
-                          });
-                      },
-                      to, duration),
-                  transform.GetGameObject());
+    return AxisTween(transform, &Transform::LocalPosition, &Transform::SetLocalPosition, axis, to, duration);
 }
 
 std::shared_ptr<Tweener<Vector3>> DoMove(Transform& transform, Vector3 to, float duration) {
-    auto weak = WeakTransform(transform);
-    return Linked(TweenManager::Current().To<Vector3>(
-                      [weak] { Vector3 v; WithLive(weak, [&](Transform& t) { v = t.Position(); }); return v; },
-                      [weak](const Vector3& v) { WithLive(weak, [&](Transform& t) { t.SetPosition(v); }); },
-                      to, duration),
-                  transform.GetGameObject());
+    return VectorTween(transform, &Transform::Position, &Transform::SetPosition, to, duration);
 }
 
 std::shared_ptr<Tweener<float>> DoMoveAxis(Transform& transform, Axis axis, float to, float duration) {
-    auto weak = WeakTransform(transform);
-    return Linked(TweenManager::Current().To<float>(
-                      [weak, axis] {
-                          Vector3 v;
-                          WithLive(weak, [&](Transform& t) { v = t.Position(); });
-                          return AxisOf(v, axis);
-                      },
-                      [weak, axis](const float& value) {
-                          WithLive(weak, [&](Transform& t) {
-                              Vector3 v = t.Position();
-                              AxisOf(v, axis) = value;
-                              t.SetPosition(v);
-                          });
-                      },
-                      to, duration),
-                  transform.GetGameObject());
+    return AxisTween(transform, &Transform::Position, &Transform::SetPosition, axis, to, duration);
 }
 
 std::shared_ptr<Tweener<Vector3>> DoScale(Transform& transform, Vector3 to, float duration) {
-    auto weak = WeakTransform(transform);
-    return Linked(TweenManager::Current().To<Vector3>(
-                      [weak] { Vector3 v = Vector3::One(); WithLive(weak, [&](Transform& t) { v = t.LocalScale(); }); return v; },
-                      [weak](const Vector3& v) { WithLive(weak, [&](Transform& t) { t.SetLocalScale(v); }); },
-                      to, duration),
-                  transform.GetGameObject());
+    return VectorTween(transform, &Transform::LocalScale, &Transform::SetLocalScale, to, duration);
 }
 
 std::shared_ptr<Tweener<Vector3>> DoScale(Transform& transform, float to, float duration) {
@@ -171,22 +168,7 @@ std::shared_ptr<Tweener<Vector3>> DoScale(Transform& transform, float to, float 
 }
 
 std::shared_ptr<Tweener<float>> DoScaleAxis(Transform& transform, Axis axis, float to, float duration) {
-    auto weak = WeakTransform(transform);
-    return Linked(TweenManager::Current().To<float>(
-                      [weak, axis] {
-                          Vector3 v = Vector3::One();
-                          WithLive(weak, [&](Transform& t) { v = t.LocalScale(); });
-                          return AxisOf(v, axis);
-                      },
-                      [weak, axis](const float& value) {
-                          WithLive(weak, [&](Transform& t) {
-                              Vector3 v = t.LocalScale();
-                              AxisOf(v, axis) = value;
-                              t.SetLocalScale(v);
-                          });
-                      },
-                      to, duration),
-                  transform.GetGameObject());
+    return AxisTween(transform, &Transform::LocalScale, &Transform::SetLocalScale, axis, to, duration);
 }
 
 std::shared_ptr<Tweener<Vector3>> DoLocalRotate(Transform& transform, Vector3 to, float duration, RotateMode mode) {
