@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace engine {
@@ -128,6 +129,8 @@ std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface) {
         handle = SDL_CreateTextureFromSurface(m_Context->renderer, surface);
         if (!handle) throw TextureLoadError("cannot upload a picture: " + SdlError());
         SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+        // Pictures are drawn scaled to the screen; nearest sampling would make them jagged.
+        SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
     }
     return std::make_shared<Texture>(m_Context, handle, surface->w, surface->h);
 }
@@ -178,6 +181,87 @@ void Renderer::Render(const DrawList& list) {
     SDL_RenderPresent(m_Context->renderer);
 }
 
+namespace {
+
+// Whether the six indices from `at` draw one axis-aligned rectangle of one colour with an
+// axis-aligned texture rectangle, as SDL_RenderCopy would: the quads of DrawList and of UI
+// rectangles have exactly this shape.
+bool AsCopy(const SDL_Vertex* v, const int* at, SDL_FRect& dst, SDL_Rect& src, SDL_Texture* texture, SDL_Color& color,
+            SDL_RendererFlip& flip) {
+    int i0 = at[0], i1 = at[1], i2 = at[2];
+    if (at[3] != i0 || at[4] != i2) return false;
+    int i3 = at[5];
+    const SDL_Vertex* q[4] = {&v[i0], &v[i1], &v[i2], &v[i3]};
+    auto sameColor = [](const SDL_Color& a, const SDL_Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    for (int k = 1; k < 4; ++k) {
+        if (!sameColor(q[k]->color, q[0]->color)) return false;
+    }
+    // Opposite corners 0 and 2; corners 1 and 3 must complete an axis-aligned rectangle.
+    float x0 = q[0]->position.x, y0 = q[0]->position.y, x2 = q[2]->position.x, y2 = q[2]->position.y;
+    bool rowFirst = q[1]->position.x == x2 && q[1]->position.y == y0 && q[3]->position.x == x0 && q[3]->position.y == y2;
+    bool colFirst = q[1]->position.x == x0 && q[1]->position.y == y2 && q[3]->position.x == x2 && q[3]->position.y == y0;
+    if (!rowFirst && !colFirst) return false;
+    float u0 = q[0]->tex_coord.x, v0 = q[0]->tex_coord.y, u2 = q[2]->tex_coord.x, v2 = q[2]->tex_coord.y;
+    bool uvRowFirst = q[1]->tex_coord.x == u2 && q[1]->tex_coord.y == v0 && q[3]->tex_coord.x == u0 && q[3]->tex_coord.y == v2;
+    bool uvColFirst = q[1]->tex_coord.x == u0 && q[1]->tex_coord.y == v2 && q[3]->tex_coord.x == u2 && q[3]->tex_coord.y == v0;
+    if ((rowFirst && !uvRowFirst) || (colFirst && !uvColFirst)) return false;
+    int flags = 0;
+    if ((x2 < x0) != (u2 < u0)) flags |= SDL_FLIP_HORIZONTAL;
+    if ((y2 < y0) != (v2 < v0)) flags |= SDL_FLIP_VERTICAL;
+    flip = static_cast<SDL_RendererFlip>(flags);
+    dst = SDL_FRect{std::min(x0, x2), std::min(y0, y2), std::fabs(x2 - x0), std::fabs(y2 - y0)};
+    color = q[0]->color;
+    if (texture) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        float us = std::min(u0, u2) * tw, vs = std::min(v0, v2) * th;
+        float uw = std::fabs(u2 - u0) * tw, vh = std::fabs(v2 - v0) * th;
+        // Only whole texels copy exactly; anything else keeps the triangles.
+        if (us != std::round(us) || vs != std::round(vs) || uw != std::round(uw) || vh != std::round(vh)) return false;
+        src = SDL_Rect{static_cast<int>(us), static_cast<int>(vs), static_cast<int>(uw), static_cast<int>(vh)};
+    }
+    return true;
+}
+
+}  // namespace
+
+// Rectangles go through SDL_RenderCopy, which the software renderer blits far faster than
+// it rasterises triangles; runs of anything else go to SDL_RenderGeometry as they are.
+void Renderer::DrawCommandGeometry(SDL_Renderer* renderer, const DrawCommand& command, const SDL_Vertex* vertices,
+                                   int vertexCount, const int* indices) {
+    int end = command.firstIndex + command.indexCount;
+    int runStart = command.firstIndex;
+    auto flush = [&](int upTo) {
+        if (upTo > runStart) {
+            SDL_RenderGeometry(renderer, command.texture, vertices, vertexCount, indices + runStart, upTo - runStart);
+            ++m_LastDrawCalls;
+        }
+    };
+    for (int at = command.firstIndex; at + 6 <= end; at += 6) {
+        SDL_FRect dst;
+        SDL_Rect src{};
+        SDL_Color color;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        if (!AsCopy(vertices, indices + at, dst, src, command.texture, color, flip)) continue;
+        flush(at);
+        runStart = at + 6;
+        if (command.texture) {
+            SDL_SetTextureColorMod(command.texture, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(command.texture, color.a);
+            SDL_RenderCopyExF(renderer, command.texture, &src, &dst, 0, nullptr, flip);
+            SDL_SetTextureColorMod(command.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(command.texture, 255);
+        } else {
+            SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(renderer, &dst);
+        }
+        ++m_LastDrawCalls;
+    }
+    flush(end);
+}
+
 void Renderer::Draw(const DrawList& list) {
     SDL_Renderer* renderer = m_Context->renderer;
     const Color& clear = m_Options.clearColor;
@@ -197,9 +281,7 @@ void Renderer::Draw(const DrawList& list) {
             SDL_RenderSetClipRect(renderer, nullptr);
             clipped = false;
         }
-        SDL_RenderGeometry(renderer, command.texture, vertices, vertexCount,
-                           list.Indices().data() + command.firstIndex, command.indexCount);
-        ++m_LastDrawCalls;
+        DrawCommandGeometry(renderer, command, vertices, vertexCount, list.Indices().data());
     }
     if (clipped) SDL_RenderSetClipRect(renderer, nullptr);
 }

@@ -16,6 +16,7 @@
 struct SDL_Surface;
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -83,6 +84,8 @@ public:
 private:
     void CreateOffscreenSurface(int width, int height);
     void Draw(const DrawList& list);
+    void DrawCommandGeometry(SDL_Renderer* renderer, const DrawCommand& command, const SDL_Vertex* vertices,
+                             int vertexCount, const int* indices);
 
     RendererOptions m_Options;
     std::shared_ptr<detail::RenderContext> m_Context;

@@ -93,19 +93,26 @@ void UISystem::RemoveCanvas(Canvas* canvas) {
 
 std::vector<Canvas*> UISystem::SortedCanvases() const {
     std::vector<Canvas*> sorted;
+    SortCanvasesInto(sorted);
+    return sorted;
+}
+
+void UISystem::SortCanvasesInto(std::vector<Canvas*>& sorted) const {
+    sorted.clear();
     const SortingLayers& layers = SortingLayers::Current();
     for (const auto& weak : m_Canvases) {
         auto canvas = weak.lock();
         if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
         sorted.push_back(canvas.get());
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [&](Canvas* a, Canvas* b) {
+    // The enable order breaks every tie, so a plain sort is deterministic (and, unlike
+    // stable_sort, needs no temporary buffer each frame).
+    std::sort(sorted.begin(), sorted.end(), [&](Canvas* a, Canvas* b) {
         int la = layers.IndexOf(a->sortingLayerName), lb = layers.IndexOf(b->sortingLayerName);
         if (la != lb) return la < lb;
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->EnableOrder() < b->EnableOrder();
     });
-    return sorted;
 }
 
 void UISystem::UpdateLayout() {
@@ -121,7 +128,7 @@ void UISystem::RenderFrame() {
     m_Drawn.clear();
     m_ClipStack.clear();
     Vec2 screen = ScreenSize();
-    m_SortScratch = SortedCanvases();
+    SortCanvasesInto(m_SortScratch);
     for (Canvas* canvas : m_SortScratch) {
         canvas->PlaceOnScreen(screen);
         RunLayout(canvas->GetRectTransform());
@@ -166,8 +173,11 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, float a
         Vector3 s = rect->LocalScale();
         world = parentWorld * Affine2D::TRS(Vec2{p.x, p.y}, rect->LocalEulerAngles().z, Vec2{s.x, s.y});
     }
-    for (CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (!group->Enabled()) continue;
+    // Components are walked in place: GetComponents would allocate a list per object per frame.
+    const auto& components = object.Components();
+    for (const auto& component : components) {
+        auto* group = dynamic_cast<CanvasGroup*>(component.get());
+        if (!group || group->IsDestroyed() || !group->Enabled()) continue;
         alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
         blocks = (group->ignoreParentGroups ? true : blocks) && group->blocksRaycasts;
     }
@@ -179,8 +189,9 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, float a
     }
 
     if (rect) {
-        for (Graphic* graphic : object.GetComponents<Graphic>()) {
-            if (!graphic->Enabled()) continue;
+        for (const auto& component : components) {
+            auto* graphic = dynamic_cast<Graphic*>(component.get());
+            if (!graphic || graphic->IsDestroyed() || !graphic->Enabled()) continue;
             RectF local = rect->Rect();
             m_Mesh.Clear();
             graphic->OnPopulateMesh(m_Mesh, local);

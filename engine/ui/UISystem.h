@@ -49,6 +49,7 @@ public:
 
     // Root canvases in drawing order (bottom first).
     std::vector<Canvas*> SortedCanvases() const;
+    void SortCanvasesInto(std::vector<Canvas*>& sorted) const;
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
     long long NextEnableOrder() { return ++m_EnableCounter; }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace engine {
@@ -37,7 +38,8 @@ TEST(Renderer, ConsecutiveQuadsOfOneTextureBatchIntoOneCall) {
     list.AddQuad(white.get(), RectF{0, 8, 1, 1}, RectF{0, 0, 1, 1}, Color{});
     renderer.Render(list);
     EXPECT_EQ(list.Commands().size(), 3u);
-    EXPECT_EQ(renderer.LastDrawCalls(), 3);
+    // Rectangles reach SDL as copies, one call each.
+    EXPECT_EQ(renderer.LastDrawCalls(), 12);
 }
 
 TEST(Renderer, ScreenshotRoundTripsThroughPng) {
@@ -73,6 +75,35 @@ TEST(Renderer, TexturesOutlivingTheRendererForgetTheirHandle) {
         EXPECT_NE(kept->Handle(), nullptr);
     }
     EXPECT_EQ(kept->Handle(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Rectangles take SDL's copy path and everything else its triangle path; both must put the
+// same picture on the screen.
+TEST(Renderer, RectanglesAndTrianglesDrawTheSamePixels) {
+    Renderer renderer(RendererOptions{RenderMode::Offscreen, 8, 8});
+    DrawList quad;
+    quad.AddQuad(nullptr, RectF{2, 2, 4, 4}, RectF{0, 0, 1, 1}, Color{0, 1, 0, 1});
+    renderer.Render(quad);
+    SDL_Surface* copied = renderer.ReadPixels();
+
+    // The same rectangle as two triangles in an order the copy path does not take.
+    DrawList triangles;
+    Color green{0, 1, 0, 1};
+    const DrawVertex v[4] = {MakeVertex({2, 2}, green, 0, 0), MakeVertex({6, 6}, green, 1, 1),
+                             MakeVertex({6, 2}, green, 1, 0), MakeVertex({2, 6}, green, 0, 1)};
+    const int indices[6] = {0, 2, 1, 0, 1, 3};
+    triangles.AddTriangles(nullptr, v, 4, indices, 6);
+    renderer.Render(triangles);
+    SDL_Surface* drawn = renderer.ReadPixels();
+    EXPECT_EQ(std::memcmp(copied->pixels, drawn->pixels, static_cast<size_t>(copied->pitch) * copied->h), 0);
+    SDL_FreeSurface(copied);
+    SDL_FreeSurface(drawn);
 }
 
 }  // namespace

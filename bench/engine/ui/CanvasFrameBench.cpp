@@ -1,0 +1,130 @@
+// Frame cost of a list screen through the engine: a canvas of 200 icons and 200 labels in
+// the same places as the bare SDL2 program of bench/engine/render, drawn offscreen at
+// 720x1280. Also counts heap allocations in a steady frame.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+
+namespace {
+std::atomic<long long> g_Allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// GCC sees malloc'd memory reach free() through the replaced delete and warns; the pair is
+// matched here by construction.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+constexpr int kRows = 200;
+
+struct ListScreen {
+    engine::Application app;
+    engine::UISystem* ui = nullptr;
+
+    ListScreen() {
+        engine::UISystemOptions options;
+        options.renderer = engine::RendererOptions{engine::RenderMode::Offscreen, 720, 1280};
+        options.renderer.clearColor = engine::Color{1, 1, 1, 1};
+        ui = &engine::UISystem::Install(app, options);
+
+        auto canvasObject = engine::GameObject::Create("Canvas");
+        canvasObject->AddComponent<engine::RectTransform>();
+        canvasObject->AddComponent<engine::Canvas>();
+        canvasObject->AddComponent<engine::CanvasScaler>();
+
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(pixels, nullptr, 0xFF4CAF50u);
+        auto icon = engine::Sprite::FromTexture(ui->GetRenderer().CreateTexture(pixels), "icon");
+        SDL_FreeSurface(pixels);
+
+        for (int i = 0; i < kRows; ++i) {
+            float x = static_cast<float>((i % 8) * 90);
+            float y = static_cast<float>((i / 8) * 51);
+            auto row = engine::GameObject::Create("Row", *canvasObject);
+            auto& rowRect = *row->AddComponent<engine::RectTransform>();
+            rowRect.SetAnchors({0, 1}, {0, 1});
+            rowRect.SetPivot({0, 1});
+            rowRect.SetSizeDelta({90, 51});
+            rowRect.SetAnchoredPosition({x, -y});
+
+            auto iconObject = engine::GameObject::Create("Icon", *row);
+            auto& iconRect = *iconObject->AddComponent<engine::RectTransform>();
+            iconRect.SetSizeDelta({48, 48});
+            iconRect.SetAnchors({0, 1}, {0, 1});
+            iconRect.SetPivot({0, 1});
+            iconRect.SetAnchoredPosition({21, 0});
+            iconObject->AddComponent<engine::Image>()->sprite = icon;
+
+            auto labelObject = engine::GameObject::Create("Label", *row);
+            auto& labelRect = *labelObject->AddComponent<engine::RectTransform>();
+            labelRect.SetSizeDelta({90, 30});
+            labelRect.SetAnchors({0, 1}, {0, 1});
+            labelRect.SetPivot({0, 1});
+            labelRect.SetAnchoredPosition({0, -24});
+            auto label = labelObject->AddComponent<engine::Text>();
+            label->SetText("奖励 " + std::to_string(i) + " 元");
+            label->fontSize = 24;
+            label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+            label->color = engine::Color::FromRgba8(40, 40, 40);
+            label->raycastTarget = false;
+        }
+        app.RunFrames(3);   // first frames rasterise the labels
+    }
+};
+
+void BM_CanvasFrameOf200ImagesAnd200Texts(benchmark::State& state) {
+    ListScreen screen;
+    long long allocations = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        long long before = g_Allocations.load();
+        screen.app.RunFrames(1);
+        allocations += g_Allocations.load() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["draw_calls"] = screen.ui->GetRenderer().LastDrawCalls();
+}
+BENCHMARK(BM_CanvasFrameOf200ImagesAnd200Texts)->Unit(benchmark::kMicrosecond);
+
+// The UI system's own share: layout, building the draw list and the software render.
+void BM_CanvasLayoutAndRenderOnly(benchmark::State& state) {
+    ListScreen screen;
+    long long allocations = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        long long before = g_Allocations.load();
+        screen.ui->RenderFrame();
+        allocations += g_Allocations.load() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_CanvasLayoutAndRenderOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
