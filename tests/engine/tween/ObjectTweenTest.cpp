@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/GraphicTargets.h"
 #include "engine/tween/ObjectTweens.h"
+#include "engine/tween/TweenTasks.h"
 #include "engine/input/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 
@@ -176,6 +177,21 @@ TEST_F(ObjectTweens, ImageFillAndSpriteFadeOfTheEngineComponents) {
     app.RunFrames(5);
     EXPECT_FLOAT_EQ(image->fillAmount, 0.8f);
     EXPECT_NEAR(sprite->color.a, 0.5f, 1e-4f);
+}
+
+TEST_F(ObjectTweens, TaskWaitsForAFloatFadeToComplete) {
+    float volume = 1;
+    long long finishedAt = -1;
+    auto fade = [&]() -> Task<> {
+        co_await WaitForCompletion(DoFloat([&] { return volume; }, [&](float v) { volume = v; }, 0, 0.5f));
+        finishedAt = app.Frame().frameCount;
+    };
+    Task<> task = fade();
+    app.RunFrames(10);
+    EXPECT_TRUE(task.IsCompleted());
+    EXPECT_FLOAT_EQ(volume, 0);
+    // The tween completes in frame 5's animation phase; the wait sees it in frame 6.
+    EXPECT_EQ(finishedAt, 6);
 }
 
 TEST_F(ObjectTweens, SequenceChildStopsTouchingADestroyedObject) {

@@ -1,0 +1,14 @@
+#include "engine/tween/TweenTasks.h"
+
+#include <stdexcept>
+
+namespace engine {
+
+Task<> WaitForCompletion(std::shared_ptr<Tween> tween, CancellationToken token) {
+    if (!tween) throw std::invalid_argument("WaitForCompletion: no tween given");
+    auto done = [tween] { return tween->IsComplete() || !tween->IsActive(); };
+    if (done()) co_return;
+    co_await WaitUntil(done, std::move(token));
+}
+
+}  // namespace engine
