@@ -358,3 +358,72 @@ TEST(Application, ApplicationEndEndsEveryObjectAndReleasesIt) {
     EXPECT_EQ(calls, (Calls{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
     EXPECT_TRUE(weak.expired());
 }
+
+TEST_F(LifecycleTest, OnDestroyThatDestroysAnotherObjectEndsItInTheSameFrame) {
+    class Owner : public Behaviour {
+    public:
+        std::shared_ptr<GameObject> dependent;
+
+    protected:
+        void OnDestroy() override { Destroy(dependent.get()); }
+    };
+    auto owner = GameObject::Create("Owner");
+    auto dependent = GameObject::Create("Dependent");
+    dependent->AddComponent<Recorder>("d");
+    owner->AddComponent<Owner>()->dependent = dependent;
+    app.RunFrames(1);
+    Take();
+    Destroy(owner.get());
+    app.RunFrames(1);
+    EXPECT_EQ(Take(), (Calls{"d.Update", "d.LateUpdate", "d.OnDisable", "d.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, OnEnableThatDeactivatesItsObjectStopsTheActivationPass) {
+    class Shy : public Behaviour {
+    protected:
+        void OnEnable() override {
+            if (g_Calls) g_Calls->push_back("shy.OnEnable");
+            GetGameObject().SetActive(false);
+        }
+        void OnDisable() override {
+            if (g_Calls) g_Calls->push_back("shy.OnDisable");
+        }
+    };
+    auto parent = GameObject::Create("P");
+    parent->SetActive(false);
+    parent->AddComponent<Shy>();
+    parent->AddComponent<Recorder>("after");
+    auto child = GameObject::Create("C", *parent);
+    child->AddComponent<Recorder>("child");
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"shy.OnEnable", "shy.OnDisable"}));
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    app.RunFrames(1);
+    EXPECT_EQ(Take(), Calls{}) << "no Start for a behaviour that is no longer enabled";
+}
+
+TEST_F(LifecycleTest, BehaviourAddedDuringUpdateStartsNextFrame) {
+    class Spawner : public Behaviour {
+    protected:
+        void Update() override {
+            if (spawned) return;
+            spawned = true;
+            GetGameObject().AddComponent<Recorder>("late");
+        }
+        bool spawned = false;
+    };
+    GameObject::Create("S")->AddComponent<Spawner>();
+    app.RunFrames(1);  // the spawner starts and adds in its first Update
+    EXPECT_EQ(Take(), (Calls{"late.Awake", "late.OnEnable"}));
+    app.RunFrames(1);
+    EXPECT_EQ(Take(), (Calls{"late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, FrameCallbackRemovedByAnEarlierOneInTheSamePhaseDoesNotRun) {
+    int secondRuns = 0;
+    int second = 0;
+    app.AddFrameCallback(FramePhase::Render, [&] { app.RemoveFrameCallback(second); });
+    second = app.AddFrameCallback(FramePhase::Render, [&] { ++secondRuns; });
+    app.RunFrames(1);
+    EXPECT_EQ(secondRuns, 0);
+}
