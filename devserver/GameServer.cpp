@@ -197,6 +197,8 @@ GameServer::GameServer(ServerConfig config) : m_Impl(std::make_unique<Impl>(std:
     // peer's delayed acknowledgement.
     impl.http->set_tcp_nodelay(true);
     impl.http->set_keep_alive_max_count(1000);
+    // Requests are a few hundred bytes; a body this large is not a client of ours.
+    impl.http->set_payload_max_length(1 << 20);
     int threads = impl.config.threads;
     impl.http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     auto send = [](httplib::Response& res, HttpReply reply) {

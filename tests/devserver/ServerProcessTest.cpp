@@ -143,6 +143,9 @@ TEST_F(DevServerProcess, AdminNeedsItsTokenOverHttpAndSigtermStopsCleanly) {
     ASSERT_TRUE(malformed);
     EXPECT_EQ(malformed->status, 400);
     EXPECT_EQ(engine::ParseJson(malformed->body)["code"], codes::kMalformedEnvelope);
+    auto huge = client.Post(m_Config.pathPrefix + "/api/pasture/info", std::string(2 << 20, ' '), "application/json");
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->status, 413) << "an oversized body is refused before it is read";
 
     ASSERT_EQ(::kill(m_Pid, SIGTERM), 0);
     int status = 0;
