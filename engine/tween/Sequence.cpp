@@ -105,6 +105,13 @@ void Sequence::ApplyLocal(double local, bool jump) {
     m_Local = local;
 }
 
+TweenLinkState Sequence::LinkState() const {
+    if (HasLink()) return Tween::LinkState();
+    for (const auto& item : m_Items)
+        if (item.tween && item.tween->LinkState() == TweenLinkState::Gone) return TweenLinkState::Gone;
+    return TweenLinkState::Alive;
+}
+
 void Sequence::KillChildren() {
     for (auto& item : m_Items) {
         if (item.tween) item.tween->Kill(false);

@@ -27,6 +27,7 @@ public:
     Sequence& InsertCallback(float atTime, std::function<void()> callback);
 
     std::size_t ItemCount() const { return m_Items.size(); }
+    TweenLinkState LinkState() const override;
 
 protected:
     void ApplyLocal(double local, bool jump) override;

@@ -70,7 +70,8 @@ public:
     bool IsUnscaledTime() const { return m_Unscaled; }
     const void* Target() const { return m_Target; }
     bool IsInSequence() const { return m_InSequence; }
-    TweenLinkState LinkState() const;
+    // A sequence without a link of its own is gone as soon as one of its tweens' objects is.
+    virtual TweenLinkState LinkState() const;
 
     // Advances the tween by dt seconds of its own time kind.
     void Tick(double dt);
@@ -90,6 +91,7 @@ protected:
     float Progress(double local) const;
     void SetDurationInternal(float duration) { m_Duration = duration; }
     bool HasStarted() const { return m_Started; }
+    bool HasLink() const { return static_cast<bool>(m_Link); }
 
 private:
     friend class Sequence;

@@ -194,14 +194,15 @@ TEST_F(ObjectTweens, TaskWaitsForAFloatFadeToComplete) {
     EXPECT_EQ(finishedAt, 6);
 }
 
-TEST_F(ObjectTweens, SequenceChildStopsTouchingADestroyedObject) {
+TEST_F(ObjectTweens, SequenceOfADestroyedObjectIsKilledAndStopsTouchingIt) {
     auto sequence = Tweens().CreateSequence();
-    sequence->Append(DoScale(transform, 1.1f, 0.2f)).Append(DoScale(transform, 1.0f, 0.2f));
+    sequence->Append(DoScale(transform, 1.1f, 0.2f)).Append(DoScale(transform, 1.0f, 0.2f)).SetLoops(-1);
     app.RunFrames(1);
     Destroy(object.get());
     const Vector3 held = transform.LocalScale();
     app.RunFrames(5);
     EXPECT_EQ(transform.LocalScale(), held);
+    EXPECT_FALSE(sequence->IsActive());
 }
 
 }  // namespace
