@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -13,7 +16,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SdlAudioMixer.h"
 #include "engine/audio/SilentAudioMixer.h"
+#include "engine/assets/AssetLoader.h"
+#include "engine/audio/AudioAssets.h"
 #include "engine/core/Application.h"
+#include "tests/engine/net/FrameWait.h"
 
 namespace engine {
 namespace {
@@ -245,6 +251,36 @@ TEST(AudioService, InstalledSilentMixerPlaysAClipForItsLengthOfFrames) {
     app.SetTimeScale(0);  // sound keeps its pace when the game is paused
     EXPECT_TRUE(app.RunUntil([&] { return !source->IsPlaying(); }, 1000));
     EXPECT_EQ(app.Frame().frameCount, 15);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(AudioService, ClipsLoadByAssetAddressThroughTheInstalledMixer) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("orchard-audio-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "Game/Audios");
+    const auto wav = ToneWav(0.3);
+    std::ofstream(folder / "Game/Audios/sound_click.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    std::ofstream(folder / "Game/Audios/notes.txt") << "not a sound";
+    {
+        Application app;
+        AssetLoader::Install(app, AssetLoaderOptions{folder, folder});
+        AudioMixer::Install(app, std::make_shared<SilentAudioMixer>());
+        auto clip = test::AwaitResult(app, LoadAudioClipAsync("Game/Audios/sound_click.wav"));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->Name(), "Game/Audios/sound_click.wav");
+        EXPECT_NEAR(clip->Length(), 0.3, 1e-3);
+        EXPECT_EQ(test::AwaitResult(app, LoadAudioClipAsync("Game/Audios/missing.mp3")), nullptr);
+        auto text = LoadAudioClipAsync("Game/Audios/notes.txt");
+        ASSERT_TRUE(test::RunUntilCompleted(app, text));
+        EXPECT_THROW(text.Result(), AssetLoadError);
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace
