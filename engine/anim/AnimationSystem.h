@@ -14,6 +14,8 @@ namespace engine {
 class Application;
 
 // The base of components that the animation system moves.
+// NOTE: a subclass that overrides OnEnable or OnDisable must call these versions, which
+// join and leave the system.
 class AnimatedBehaviour : public Behaviour {
 public:
     // Advances by `dt` seconds of scaled time (0 is allowed: it re-applies the pose).
