@@ -195,6 +195,7 @@ void FrameScheduler::RunContinuations() {
                 m_NewDelays.push_back(node);
             }
         }
+        PurgeFinishedDelays();
         for (int kind = 0; kind < 3; ++kind) {
             auto& heap = m_Delays[kind];
             double now = Now(static_cast<TimeKind>(kind));
@@ -206,6 +207,22 @@ void FrameScheduler::RunContinuations() {
         }
     }
     RunTimers();
+}
+
+void FrameScheduler::PurgeFinishedDelays() {
+    // A cancelled delay stays in its heap until its due time; every few seconds the heaps
+    // drop them, so that long delays cancelled again and again do not pile up.
+    if (m_Frame % 256 != 0) return;
+    for (auto& heap : m_Delays) {
+        if (heap.size() < 64) continue;
+        std::vector<DelayEntry> live;
+        live.reserve(heap.size());
+        while (!heap.empty()) {
+            if (!heap.top().node->finished) live.push_back(heap.top());
+            heap.pop();
+        }
+        heap = DelayHeap(std::greater<DelayEntry>(), std::move(live));
+    }
 }
 
 void FrameScheduler::RunTimers() {

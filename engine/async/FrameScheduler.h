@@ -74,6 +74,7 @@ public:
     // every timer. Runs until no wait is left (a resumed task may wait again), a bounded
     // number of rounds.
     void CancelAll(const std::string& message);
+    // Waits the queues hold, counting cancelled delays not yet dropped from them.
     std::size_t PendingWaits() const;
 
 private:
@@ -89,6 +90,7 @@ private:
         std::priority_queue<DelayEntry, std::vector<DelayEntry>, std::greater<DelayEntry>>;
 
     void RunTimers();
+    void PurgeFinishedDelays();
 
     long long m_Frame = 0;
     double m_ScaledTime = 0.0;

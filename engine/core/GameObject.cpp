@@ -70,6 +70,10 @@ void GameObject::AttachComponent(std::shared_ptr<Component> component) {
         auto previous = std::move(*it);
         *it = component;
         m_Transform = transform;
+        // What was bound to the object's life through the old Transform stays bound.
+        for (auto& callback : previous->m_DestroyCallbacks) transform->m_DestroyCallbacks.push_back(std::move(callback));
+        previous->m_DestroyCallbacks.clear();
+        if (previous->m_DestroySource) transform->m_DestroySource = std::move(previous->m_DestroySource);
         previous->m_Destroyed = true;
         previous->m_LifeEnded = true;
         previous->m_ObjectHold.reset();
@@ -79,6 +83,12 @@ void GameObject::AttachComponent(std::shared_ptr<Component> component) {
     m_Components.push_back(component);
     Application::Require("AddComponent").Lifecycle().ComponentAttached(*component);
 }
+
+void GameObject::AddDestroyCallback(std::function<void()> callback) {
+    m_Transform->AddDestroyCallback(std::move(callback));
+}
+
+CancellationToken GameObject::DestroyCancellationToken() { return m_Transform->DestroyCancellationToken(); }
 
 void GameObject::SetActive(bool active) {
     if (m_ActiveSelf == active) return;

@@ -50,6 +50,11 @@ public:
 
     Transform& GetTransform() const { return *m_Transform; }
 
+    // Bound to the object's life: they end with it, after the OnDestroy calls (they belong to
+    // its Transform, which lives as long as the object).
+    void AddDestroyCallback(std::function<void()> callback);
+    CancellationToken DestroyCancellationToken();
+
     // Adds a new component. A Transform subclass replaces the object's Transform, keeping
     // its local placement. Awake and OnEnable run at once when the object is active.
     template <class T, class... Args>

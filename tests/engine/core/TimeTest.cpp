@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/WallClock.h"
 #include "tests/support/LogExpectations.h"
 
@@ -329,6 +330,38 @@ TEST_F(TimeTest, DestroyTokenStopsWorkThatEndsWithItsComponent) {
     app.RunFrames(1);
     EXPECT_TRUE(countdown->stopped);
     EXPECT_TRUE(task.IsCompleted());
+}
+
+TEST_F(TimeTest, CancelledLongDelaysDoNotPileUpInTheScheduler) {
+    auto waiter = [](CancellationToken token) -> Task<> {
+        try {
+            co_await Delay(10'000.0, token);
+        } catch (const OperationCanceledError&) {
+        }
+    };
+    for (int round = 0; round < 20; ++round) {
+        CancellationTokenSource source;
+        std::vector<Task<>> tasks;
+        for (int i = 0; i < 100; ++i) tasks.push_back(waiter(source.Token()));
+        app.RunFrames(2);
+        source.Cancel();
+    }
+    app.RunFrames(300);
+    EXPECT_EQ(app.Scheduler().PendingWaits(), 0u);
+}
+
+TEST_F(TimeTest, ObjectLevelBindingsEndWithTheObjectAndSurviveATransformSwap) {
+    class WideTransform : public Transform {};
+    auto object = GameObject::Create("Panel");
+    int ended = 0;
+    object->AddDestroyCallback([&] { ++ended; });
+    CancellationToken token = object->DestroyCancellationToken();
+    object->AddComponent<WideTransform>();
+    EXPECT_NE(dynamic_cast<WideTransform*>(&object->GetTransform()), nullptr);
+    Destroy(object.get());
+    app.RunFrames(1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(token.IsCancellationRequested());
 }
 
 TEST(Services, ProvideFindAndAClearErrorWhenMissing) {
