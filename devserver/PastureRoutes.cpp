@@ -154,12 +154,12 @@ struct RewardCap {
 };
 constexpr std::array<RewardCap, 10> kRewardCaps{{
     {3, 1, 200, 30},    // water for a rewarded video
-    {3, 2, 100, 0},     // wheel water, times the multiplier; counted as wheel spins
-    {1, 2, 50, 0},      // wheel cash (fen)
-    {2, 2, 50, 0},      // wheel fruit
+    {3, 2, 50, 0},      // wheel water, times the multiplier; counted as wheel spins
+    {1, 2, 200, 0},     // wheel cash (fen)
+    {2, 2, 10, 0},      // wheel fruit
     {4, 2, 1, 0},       // wheel doubling card
     {3, 3, 500, 10},    // treasure box water
-    {1, 3, 50, 10},     // treasure box cash (fen)
+    {1, 3, 200, 10},    // treasure box cash (fen)
     {2, 8, 200, 20},    // fruit for a completed growth level
     {2, 0, 100, 50},    // tree fruit and popups without a source
     {8, 7, 4, 0},       // the first milk harvest, once per account

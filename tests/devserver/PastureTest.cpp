@@ -114,8 +114,8 @@ TEST_F(DevServerPasture, RewardSubmitHonoursEachSourcesCaps) {
              {2, 100, 0, 0},                          // tree fruit
              {2, 101, 0, codes::kRewardOverLimit},
              {1, 10, 0, codes::kRewardNotReady},      // cash needs a prize the server announced
-             {1, 50, 2, 0},                           // wheel cash
-             {1, 51, 2, codes::kRewardOverLimit},
+             {1, 200, 2, 0},                          // wheel cash
+             {1, 201, 2, codes::kRewardOverLimit},
              {3, 500, 3, 0},                          // treasure box
              {2, 200, 8, 0},                          // growth level fruit
              {9, 1, 1, codes::kRewardNotAllowed},
@@ -126,7 +126,7 @@ TEST_F(DevServerPasture, RewardSubmitHonoursEachSourcesCaps) {
         EXPECT_EQ(Submit(c.type, c.reward, c.source).code, c.code) << c.type << "/" << c.reward << "/" << c.source;
     }
     auto state = State("farmer");
-    EXPECT_EQ(state["cash"], 50);
+    EXPECT_EQ(state["cash"], 200);
     EXPECT_EQ(state["grass"], 300 + 200 + 500);
     EXPECT_EQ(state["milk"], 100 + 200 + 4);
     EXPECT_EQ(state["adoptable_cows"], 1);
@@ -143,8 +143,8 @@ TEST_F(DevServerPasture, WheelSpinsCountDownFreeSpinsAndTheDoublingCardMultiplie
     ASSERT_EQ(card.code, 0);
     EXPECT_EQ(card.data["wheel_water_times"], 2);
     EXPECT_EQ(card.data["wheel_free_count"], 2);
-    EXPECT_EQ(Submit(3, 201, 2).code, codes::kRewardOverLimit);
-    auto water = Submit(3, 200, 2);
+    EXPECT_EQ(Submit(3, 101, 2).code, codes::kRewardOverLimit);
+    auto water = Submit(3, 100, 2);
     ASSERT_EQ(water.code, 0);
     EXPECT_EQ(water.data["wheel_water_times"], 1) << "the multiplier is spent";
     EXPECT_EQ(water.data["wheel_total_count"], 2);
