@@ -45,7 +45,7 @@ Renderer::Renderer(RendererOptions options)
             int height = m_Options.height;
             FitToDesktop(width, height);
             m_Window = SDL_CreateWindow(m_Options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                        width, height, SDL_WINDOW_RESIZABLE);
             if (!m_Window) {
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
                 throw RenderError("cannot open the window: " + SdlError());

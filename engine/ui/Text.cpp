@@ -37,10 +37,11 @@ TextSettings Text::SettingsFor(float scale, float width, float height) const {
 
 void Text::OnPopulateMesh(UIMesh& mesh, const RectF& rect) {
     UISystem* ui = UISystem::Current();
-    if (!ui || m_Text.empty()) return;
+    FontLibrary* fonts = ui ? ui->FontsOrNull() : nullptr;
+    if (!fonts || m_Text.empty()) return;
     float scale = Scale();
     Renderer* renderer = &ui->GetRenderer();
-    m_Cache.Update(ui->Fonts(), renderer, m_Text, SettingsFor(scale, rect.w, rect.h));
+    m_Cache.Update(*fonts, renderer, m_Text, SettingsFor(scale, rect.w, rect.h));
     const auto& image = m_Cache.Image();
     if (!image) return;
     const RectF& b = m_Cache.Layout().bounds;
@@ -56,31 +57,34 @@ const Texture* Text::MainTexture() const { return m_Cache.Image().get(); }
 
 float Text::PreferredWidth() {
     UISystem* ui = UISystem::Current();
-    if (!ui || m_Text.empty()) return 0;
+    FontLibrary* fonts = ui ? ui->FontsOrNull() : nullptr;
+    if (!fonts || m_Text.empty()) return 0;
     float scale = Scale();
     TextSettings s = SettingsFor(scale, 0, 0);
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     s.verticalOverflow = VerticalWrapMode::Overflow;
-    return LayoutText(ui->Fonts(), m_Text, s).width / scale;
+    return LayoutText(*fonts, m_Text, s).width / scale;
 }
 
 float Text::PreferredHeight() {
     UISystem* ui = UISystem::Current();
-    if (!ui || m_Text.empty()) return 0;
+    FontLibrary* fonts = ui ? ui->FontsOrNull() : nullptr;
+    if (!fonts || m_Text.empty()) return 0;
     float scale = Scale();
     TextSettings s = SettingsFor(scale, GetRectTransform().Rect().w, 0);
     s.verticalOverflow = VerticalWrapMode::Overflow;
-    return LayoutText(ui->Fonts(), m_Text, s).height / scale;
+    return LayoutText(*fonts, m_Text, s).height / scale;
 }
 
 float Text::WidthOfPrefix(size_t bytes) {
     UISystem* ui = UISystem::Current();
-    if (!ui || bytes == 0) return 0;
+    FontLibrary* fonts = ui ? ui->FontsOrNull() : nullptr;
+    if (!fonts || bytes == 0) return 0;
     float scale = Scale();
     TextSettings s = SettingsFor(scale, 0, 0);
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     s.richText = false;
-    return LayoutText(ui->Fonts(), std::string_view(m_Text).substr(0, bytes), s).width / scale;
+    return LayoutText(*fonts, std::string_view(m_Text).substr(0, bytes), s).width / scale;
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/input/Camera2D.h"
 #include "engine/input/PointerInput.h"
 #include "engine/input/SpriteRenderer.h"
+#include "engine/log/Debug.h"
 #include "engine/render/Affine2D.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/ui/Canvas.h"
@@ -71,6 +72,18 @@ FontLibrary& UISystem::Fonts() {
         m_App.Services().Provide(m_Fonts);
     }
     return *m_Fonts;
+}
+
+FontLibrary* UISystem::FontsOrNull() {
+    if (m_Fonts) return m_Fonts.get();
+    if (m_FontsFailed) return nullptr;
+    try {
+        return &Fonts();
+    } catch (const FontNotFoundError& e) {
+        m_FontsFailed = true;
+        Debug::LogError(std::string("labels cannot be drawn: ") + e.what());
+        return nullptr;
+    }
 }
 
 Vec2 UISystem::ScreenSize() const {

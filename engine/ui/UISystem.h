@@ -45,6 +45,9 @@ public:
     EventSystem& Events() { return *m_Events; }
     // Opened on first use; throws FontNotFoundError when no UI font is installed.
     FontLibrary& Fonts();
+    // The fonts, or null when none can be opened; the reason is logged once, so a run
+    // without a UI font reports it clearly instead of failing every frame.
+    FontLibrary* FontsOrNull();
     Vec2 ScreenSize() const;
 
     // Root canvases in drawing order (bottom first).
@@ -84,6 +87,7 @@ private:
     std::shared_ptr<EventSystem> m_Events;
     std::shared_ptr<FontLibrary> m_Fonts;
     FontOptions m_FontOptions;
+    bool m_FontsFailed = false;
     std::vector<std::weak_ptr<Canvas>> m_Canvases;
     long long m_EnableCounter = 0;
     DrawList m_List;
