@@ -98,27 +98,36 @@ void SceneManager::StartPreparing(const std::shared_ptr<SceneLoadOperation>& ope
 }
 
 void SceneManager::RunSceneLoads() {
-    // In order: an operation held back holds back those after it.
-    while (!m_Operations.empty()) {
-        auto operation = m_Operations.front();
-        if (!operation->m_Prepared) break;
-        if (operation->m_Worker.joinable()) operation->m_Worker.join();
-        if (operation->m_PrepareError) {
-            m_Operations.erase(m_Operations.begin());
-            operation->m_Done = true;
-            Debug::LogError("loading the scene \"" + operation->m_Name +
-                            "\" failed: " + DescribeException(operation->m_PrepareError));
-            operation->m_Completion.TrySetException(operation->m_PrepareError);
-            operation->Completion().Exception();  // reported above
-            continue;
+    // Each operation activates once it is prepared and allowed, in the order started. One that
+    // is held back does not hold back the others: a page that holds its load and then goes
+    // (a reload of the start scene) must not stall the loads that come after it. Loads asked
+    // for by an activation (a listener, an awaiting task) run in the same pass.
+    for (int pass = 0; pass < 16; ++pass) {
+        bool changed = false;
+        auto operations = m_Operations;
+        for (auto& operation : operations) {
+            if (!operation->m_Prepared) continue;
+            if (operation->m_Worker.joinable()) operation->m_Worker.join();
+            if (operation->m_PrepareError) {
+                std::erase(m_Operations, operation);
+                operation->m_Done = true;
+                Debug::LogError("loading the scene \"" + operation->m_Name +
+                                "\" failed: " + DescribeException(operation->m_PrepareError));
+                operation->m_Completion.TrySetException(operation->m_PrepareError);
+                operation->Completion().Exception();  // reported above
+                changed = true;
+                continue;
+            }
+            operation->m_Progress = 0.9f;
+            if (!operation->m_AllowActivation) continue;
+            std::erase(m_Operations, operation);
+            Activate(*operation);
+            if (auto error = operation->Completion().Exception()) {
+                Debug::LogError("building the scene \"" + operation->m_Name + "\" failed: " + DescribeException(error));
+            }
+            changed = true;
         }
-        operation->m_Progress = 0.9f;
-        if (!operation->m_AllowActivation) break;
-        m_Operations.erase(m_Operations.begin());
-        Activate(*operation);
-        if (auto error = operation->Completion().Exception()) {
-            Debug::LogError("building the scene \"" + operation->m_Name + "\" failed: " + DescribeException(error));
-        }
+        if (!changed) return;
     }
 }
 

@@ -42,7 +42,7 @@ using SceneProvider = std::function<std::optional<SceneRecipe>(const std::string
 
 // An asynchronous scene load. Progress runs from 0 to 0.9 while the scene prepares and
 // stays at 0.9 while activation is held back; once allowed, the scene activates at the end
-// of a frame and progress becomes 1.
+// of a frame and progress becomes 1. An operation held back does not hold back others.
 class SceneLoadOperation {
 public:
     const std::string& SceneName() const { return m_Name; }

@@ -125,6 +125,19 @@ TEST_F(SceneTest, HeldBackLoadStopsAtNinetyPercentUntilAllowedThenActivatesWithi
     EXPECT_NE(scenes.ActiveScene().Find("SlowRoot"), nullptr);
 }
 
+TEST_F(SceneTest, ALoadHeldBackByAPageThatWentAwayDoesNotStallLaterLoads) {
+    scenes.LoadScene("Start");
+    auto abandoned = scenes.LoadSceneAsync("Game");
+    abandoned->SetAllowSceneActivation(false);
+    app.RunFrames(2);
+    scenes.LoadScene("Start");  // the player reloads
+    auto again = scenes.LoadSceneAsync("Game");
+    app.RunFrames(1);
+    EXPECT_TRUE(again->IsDone());
+    EXPECT_EQ(scenes.ActiveScene().Name(), "Game");
+    EXPECT_FALSE(abandoned->IsDone());
+}
+
 TEST_F(SceneTest, LoadedAndUnloadedNotificationsArriveInOrder) {
     std::vector<std::string> events;
     scenes.sceneLoaded.Add([&](Scene* scene, LoadSceneMode) { events.push_back("loaded " + scene->Name()); });
