@@ -174,3 +174,14 @@ TEST(MainThread, PostWithoutAnApplicationWarnsAndDrops) {
     EXPECT_FALSE(ran);
     EXPECT_EQ(engine::test::CountLogged(LogType::Warning, "no application is running"), 1);
 }
+
+TEST(Awaitables, WaitingOnTheFrameWithoutAnApplicationFailsClearly) {
+    auto waiter = []() -> Task<> { co_await NextFrame(); };
+    Task<> task = waiter();
+    ASSERT_TRUE(task.IsFaulted());
+    try {
+        task.Result();
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("needs a running Application"), std::string::npos) << e.what();
+    }
+}
