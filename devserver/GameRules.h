@@ -37,6 +37,20 @@ const typename Table::value_type& RequireEntry(const Table& table, int64_t id, c
     throw BusinessError(codes::kBadParameter, std::string("bad parameter: unknown ") + member);
 }
 
+// A reward that is collected once: status 0 not reached, 1 collectable, 2 collected.
+inline int ClaimStatus(RouteContext& ctx, const char* kind, int64_t item, bool reached) {
+    if (HasClaim(ctx.db, ctx.User().id, kind, item)) return 2;
+    return reached ? 1 : 0;
+}
+
+// Books the claim, or refuses: already collected, or `notReachedCode` while not reached.
+inline void ClaimOnce(RouteContext& ctx, const char* kind, int64_t item, bool reached, int notReachedCode,
+                      const char* notReachedMessage) {
+    if (HasClaim(ctx.db, ctx.User().id, kind, item)) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
+    if (!reached) throw BusinessError(notReachedCode, notReachedMessage);
+    AddClaim(ctx.db, ctx.User().id, kind, item);
+}
+
 // Yuan as the float of the partner records, from fen.
 inline float Yuan(int64_t fen) { return static_cast<float>(fen) / 100.0f; }
 

@@ -79,8 +79,8 @@ MissionInfo Missions(RouteContext& ctx) {
     int64_t partners = LevelOneCount(ctx);
     info.level_1_count = static_cast<int>(partners);
     for (const auto& m : kMissions) {
-        int status = HasClaim(ctx.db, ctx.User().id, "mission", m.id) ? 2 : (partners >= m.needPartners ? 1 : 0);
-        info.items.push_back(MissionItem{m.id, m.needPartners, m.rewardEnergy, status});
+        info.items.push_back(
+            MissionItem{m.id, m.needPartners, m.rewardEnergy, ClaimStatus(ctx, "mission", m.id, partners >= m.needPartners)});
     }
     return info;
 }
@@ -91,9 +91,7 @@ engine::Json MissionDraw(RouteContext& ctx) {
     auto request = ctx.Read<MissionRequest>();
     const auto* m = &RequireEntry(kMissions, request.id, "id");
     auto& u = ctx.User();
-    if (HasClaim(ctx.db, u.id, "mission", m->id)) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
-    if (LevelOneCount(ctx) < m->needPartners) throw BusinessError(codes::kTaskNotDone, "任务未完成");
-    AddClaim(ctx.db, u.id, "mission", m->id);
+    ClaimOnce(ctx, "mission", m->id, LevelOneCount(ctx) >= m->needPartners, codes::kTaskNotDone, "任务未完成");
     u.cooperation_energy += m->rewardEnergy;
     u.cooperation_energy_total += m->rewardEnergy;
     MissionRespond response;

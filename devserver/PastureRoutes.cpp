@@ -93,8 +93,7 @@ std::vector<DrawRewardItem> YieldTaskList(RouteContext& ctx) {
         item.need_count = task.needFeeds;
         item.reward_cow_count = task.rewardCows;
         item.current_count = static_cast<int>(std::min<int64_t>(ctx.User().total_feed_count, task.needFeeds));
-        if (HasClaim(ctx.db, ctx.User().id, "yield_task", task.id)) item.status = 2;
-        else item.status = item.current_count >= task.needFeeds ? 1 : 0;
+        item.status = ClaimStatus(ctx, "yield_task", task.id, item.current_count >= task.needFeeds);
         list.push_back(item);
     }
     return list;
@@ -111,9 +110,7 @@ engine::Json YieldDraw(RouteContext& ctx) {
     auto request = ctx.Read<DrawRewardRequest>();
     const auto* task = &RequireEntry(kYieldTasks, request.task_id, "task_id");
     auto& u = ctx.User();
-    if (HasClaim(ctx.db, u.id, "yield_task", task->id)) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
-    if (u.total_feed_count < task->needFeeds) throw BusinessError(codes::kTaskNotDone, "任务未完成");
-    AddClaim(ctx.db, u.id, "yield_task", task->id);
+    ClaimOnce(ctx, "yield_task", task->id, u.total_feed_count >= task->needFeeds, codes::kTaskNotDone, "任务未完成");
     u.adoptable_cows += task->rewardCows;
     DrawRewardResponse response;
     response.cow_count = static_cast<int>(u.adoptable_cows);
@@ -125,10 +122,8 @@ engine::Json YieldDraw(RouteContext& ctx) {
 engine::Json TreeAgeRewards(RouteContext& ctx) {
     TreeAgeRewardInfoResponse response;
     for (const auto& m : kTreeAgeMilestones) {
-        TreeAgeReward item{m.id, m.milk, m.rewardCash, m.text, 0};
-        if (HasClaim(ctx.db, ctx.User().id, "tree_age", m.id)) item.status = 2;
-        else item.status = ctx.User().total_milk >= m.milk ? 1 : 0;
-        response.items.push_back(item);
+        response.items.push_back(TreeAgeReward{m.id, m.milk, m.rewardCash, m.text,
+                                               ClaimStatus(ctx, "tree_age", m.id, ctx.User().total_milk >= m.milk)});
     }
     return engine::ToJson(response);
 }
@@ -137,9 +132,7 @@ engine::Json TreeAgeDraw(RouteContext& ctx) {
     auto request = ctx.Read<TreeAgeRewardDrawRequest>();
     const auto* m = &RequireEntry(kTreeAgeMilestones, request.reward_id, "reward_id");
     auto& u = ctx.User();
-    if (HasClaim(ctx.db, u.id, "tree_age", m->id)) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
-    if (u.total_milk < m->milk) throw BusinessError(codes::kRewardNotReached, "尚未达到领取条件");
-    AddClaim(ctx.db, u.id, "tree_age", m->id);
+    ClaimOnce(ctx, "tree_age", m->id, u.total_milk >= m->milk, codes::kRewardNotReached, "尚未达到领取条件");
     u.cash += m->rewardCash;
     return engine::ToJson(TreeAgeRewardDrawResponse{static_cast<int>(u.cash)});
 }
