@@ -42,6 +42,8 @@ private:
 
 class TextAsset final : public Asset {
 public:
+    static constexpr AssetKind kKind = AssetKind::Text;
+
     TextAsset(std::string address, std::string text)
         : Asset(std::move(address), AssetKind::Text), m_Text(std::move(text)) {}
     // The file's bytes unchanged (UTF-8 by convention).
@@ -53,6 +55,8 @@ private:
 
 class PictureAsset final : public Asset {
 public:
+    static constexpr AssetKind kKind = AssetKind::Picture;
+
     PictureAsset(std::string address, Picture picture)
         : Asset(std::move(address), AssetKind::Picture), m_Picture(std::move(picture)) {}
     const Picture& GetPicture() const { return m_Picture; }
@@ -64,6 +68,8 @@ private:
 // An audio file as stored; the audio layer decodes it.
 class AudioAsset final : public Asset {
 public:
+    static constexpr AssetKind kKind = AssetKind::Audio;
+
     AudioAsset(std::string address, std::string format, std::string bytes)
         : Asset(std::move(address), AssetKind::Audio),
           m_Format(std::move(format)),

@@ -38,6 +38,11 @@ public:
     // An address already loaded completes at once.
     Task<std::shared_ptr<Asset>> LoadAsync(std::string address);
 
+    // LoadAsync() for one kind of asset (TextAsset, PictureAsset, AudioAsset, JsonAsset):
+    // an asset of another kind fails the task with AssetLoadError naming both kinds.
+    template <class T>
+    Task<std::shared_ptr<T>> LoadAsyncAs(std::string address);
+
     // The asset if an earlier load finished, else null; never reads.
     std::shared_ptr<Asset> FindLoaded(std::string_view address) const;
 
@@ -64,5 +69,17 @@ private:
     // Last, so that it stops before the cache that its jobs report to goes.
     std::unique_ptr<ReadThread> m_Reads;
 };
+
+template <class T>
+Task<std::shared_ptr<T>> AssetLoader::LoadAsyncAs(std::string address) {
+    // NOTE: nothing of the loader is touched after the await, so it may be gone by then.
+    std::shared_ptr<Asset> asset = co_await LoadAsync(address);
+    if (!asset) co_return nullptr;
+    if (asset->Kind() != T::kKind) {
+        throw AssetLoadError("asset \"" + address + "\": wanted " + std::string(AssetKindName(T::kKind)) +
+                             ", found " + std::string(AssetKindName(asset->Kind())));
+    }
+    co_return std::static_pointer_cast<T>(asset);
+}
 
 }  // namespace engine

@@ -9,6 +9,8 @@ namespace engine {
 
 class JsonAsset final : public Asset {
 public:
+    static constexpr AssetKind kKind = AssetKind::Json;
+
     JsonAsset(std::string address, Json document)
         : Asset(std::move(address), AssetKind::Json), m_Document(std::move(document)) {}
     const Json& Document() const { return m_Document; }

@@ -86,6 +86,22 @@ TEST_F(AssetLoaderTest, EachFileTypeLoadsAsItsKind) {
     EXPECT_EQ(notes->Text(), "浇水 100g\n");
 }
 
+TEST_F(AssetLoaderTest, LoadOfOneKindChecksTheKindFound) {
+    auto config = test::AwaitResult(app, loader->LoadAsyncAs<JsonAsset>("Game/TreeConfig.asset"));
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->Document()["name"], "tree");
+    EXPECT_EQ(test::AwaitResult(app, loader->LoadAsyncAs<JsonAsset>("Game/None.asset")), nullptr);
+
+    Task<std::shared_ptr<PictureAsset>> wrong = loader->LoadAsyncAs<PictureAsset>("Game/TreeConfig.asset");
+    ASSERT_TRUE(test::RunUntilCompleted(app, wrong));
+    ASSERT_TRUE(wrong.IsFaulted());
+    try {
+        std::rethrow_exception(wrong.Exception());
+    } catch (const AssetLoadError& e) {
+        EXPECT_STREQ(e.what(), "asset \"Game/TreeConfig.asset\": wanted picture, found JSON document");
+    }
+}
+
 TEST_F(AssetLoaderTest, MissingAddressCompletesWithNothingAndNoError) {
     for (const char* address : {"Game/NoSuchConfig.asset", "Nowhere/at/all.png", "Game", "Game/Audios"}) {
         Task<std::shared_ptr<Asset>> task = loader->LoadAsync(address);

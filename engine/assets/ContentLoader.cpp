@@ -1,0 +1,178 @@
+#include "engine/assets/ContentLoader.h"
+
+#include <filesystem>
+#include <set>
+
+#include "engine/assets/AssetLoader.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/JsonAsset.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Services.h"
+
+namespace engine {
+namespace {
+
+ParsedContent CheckTree(ContentTree tree, const ComponentRegistry& registry, std::vector<ContentProblem>& problems) {
+    ParsedContent parsed{std::move(tree), {}};
+    parsed.assets = CheckContentTree(parsed.tree, registry, problems);
+    return parsed;
+}
+
+std::set<std::string> Addresses(const ParsedContent& content) {
+    std::set<std::string> addresses;
+    for (const auto& reference : content.assets) addresses.insert(reference.address);
+    return addresses;
+}
+
+const JsonAsset& RequireJson(const std::shared_ptr<Asset>& asset, std::string_view what) {
+    if (asset->Kind() != AssetKind::Json) {
+        throw AssetLoadError(std::string(what) + " \"" + asset->Address() + "\" is " +
+                             std::string(AssetKindName(asset->Kind())) + ", not a JSON document");
+    }
+    return static_cast<const JsonAsset&>(*asset);
+}
+
+void ReportUnreadable(const ParsedContent& content, const std::string& address, const std::string& error,
+                      std::vector<ContentProblem>& problems) {
+    for (const auto& reference : content.assets) {
+        if (reference.address == address) {
+            problems.push_back({content.tree.file, reference.objectPath, reference.field, error});
+        }
+    }
+}
+
+// Missing assets and assets of the wrong kind, leaving out those already reported unreadable.
+void CheckReadableAssets(const ParsedContent& content, const LoadedAssets& assets, const std::set<std::string>& unreadable,
+                         std::vector<ContentProblem>& problems) {
+    std::vector<AssetReference> readable;
+    for (const auto& reference : content.assets) {
+        if (!unreadable.count(reference.address)) readable.push_back(reference);
+    }
+    CheckReferencedAssets(readable, assets, content.tree.file, problems);
+}
+
+void ThrowIfProblems(std::vector<ContentProblem>& problems) {
+    if (!problems.empty()) throw ContentError(std::move(problems));
+}
+
+}  // namespace
+
+ParsedContent ParseTemplateDocument(const Json& document, const std::string& file, const ComponentRegistry& registry,
+                                    std::vector<ContentProblem>& problems) {
+    ContentTree tree{file, PathRoot::TemplateRoot, {}};
+    std::size_t before = problems.size();
+    tree.roots.push_back(ParseObjectDesc(document, file, problems));
+    // Field checks on a tree whose shape is broken would only repeat the same problems.
+    if (problems.size() != before) return {std::move(tree), {}};
+    return CheckTree(std::move(tree), registry, problems);
+}
+
+ParsedContent ParseSceneDocument(const Json& document, const std::string& file, const ComponentRegistry& registry,
+                                 std::vector<ContentProblem>& problems) {
+    ContentTree tree{file, PathRoot::SceneRoots, {}};
+    std::size_t before = problems.size();
+    tree.roots = ParseSceneDesc(document, file, problems).roots;
+    if (problems.size() != before) return {std::move(tree), {}};
+    return CheckTree(std::move(tree), registry, problems);
+}
+
+LoadedAssets ReadReferencedAssets(const AssetFolder& folder, const ParsedContent& content,
+                                  std::vector<ContentProblem>& problems) {
+    LoadedAssets assets;
+    std::set<std::string> unreadable;
+    for (const auto& address : Addresses(content)) {
+        try {
+            assets[address] = folder.Read(address);
+        } catch (const std::exception& e) {
+            ReportUnreadable(content, address, e.what(), problems);
+            unreadable.insert(address);
+        }
+    }
+    CheckReadableAssets(content, assets, unreadable, problems);
+    return assets;
+}
+
+Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string address) {
+    AssetLoader& loader = AssetLoader::Current();
+    const ComponentRegistry& registry = ComponentRegistry::Current();
+    std::shared_ptr<Asset> asset = co_await loader.LoadAsync(address);
+    if (!asset) co_return nullptr;
+    std::vector<ContentProblem> problems;
+    ParsedContent parsed = ParseTemplateDocument(RequireJson(asset, "the template").Document(), address, registry, problems);
+    ThrowIfProblems(problems);
+
+    LoadedAssets assets;
+    std::set<std::string> unreadable;
+    for (const auto& referenced : Addresses(parsed)) {
+        try {
+            assets[referenced] = co_await loader.LoadAsync(referenced);
+        } catch (const std::exception& e) {
+            ReportUnreadable(parsed, referenced, e.what(), problems);
+            unreadable.insert(referenced);
+        }
+    }
+    CheckReadableAssets(parsed, assets, unreadable, problems);
+    ThrowIfProblems(problems);
+    co_return std::make_shared<const ObjectTemplate>(std::move(parsed.tree), std::move(assets));
+}
+
+std::shared_ptr<const ObjectTemplate> LoadBuiltinTemplate(std::string_view path) {
+    AssetLoader& loader = AssetLoader::Current();
+    const ComponentRegistry& registry = ComponentRegistry::Current();
+    std::shared_ptr<Asset> asset = loader.LoadBuiltin(path);
+    if (!asset) return nullptr;
+    std::vector<ContentProblem> problems;
+    ParsedContent parsed =
+        ParseTemplateDocument(RequireJson(asset, "the template").Document(), asset->Address(), registry, problems);
+    ThrowIfProblems(problems);
+    LoadedAssets assets = ReadReferencedAssets(loader.Builtin(), parsed, problems);
+    ThrowIfProblems(problems);
+    return std::make_shared<const ObjectTemplate>(std::move(parsed.tree), std::move(assets));
+}
+
+void InstallSceneFiles(Application& app, std::string folder) {
+    // The loader and the registry are looked up when a scene is asked for, so the provider
+    // may be installed before them; the recipe holds them until the scene is built.
+    app.Scenes().AddSceneProvider([&app, folder = std::move(folder)](const std::string& name) -> std::optional<SceneRecipe> {
+        auto loader = app.Services().FindShared<AssetLoader>();
+        auto registry = app.Services().FindShared<ComponentRegistry>();
+        if (!loader || !registry) return std::nullopt;
+        std::string address = folder + "/" + name + std::string(kSceneExtension);
+        std::filesystem::path file;
+        try {
+            file = loader->Addressable().Resolve(address);
+        } catch (const AssetLoadError&) {
+            return std::nullopt;  // a name that cannot be a file name is simply not a scene file
+        }
+        if (!std::filesystem::is_regular_file(file)) return std::nullopt;
+
+        struct Prepared {
+            ContentTree tree;
+            LoadedAssets assets;
+        };
+        auto prepared = std::make_shared<Prepared>();
+        SceneRecipe recipe;
+        recipe.prepare = [loader, registry, address, prepared](const std::function<void(float)>& progress) {
+            std::shared_ptr<Asset> asset = loader->Addressable().Read(address);
+            if (!asset) throw SceneLoadError("the scene file \"" + address + "\" has gone");
+            progress(0.3f);
+            std::vector<ContentProblem> problems;
+            ParsedContent parsed =
+                ParseSceneDocument(RequireJson(asset, "the scene").Document(), address, *registry, problems);
+            ThrowIfProblems(problems);
+            prepared->assets = ReadReferencedAssets(loader->Addressable(), parsed, problems);
+            ThrowIfProblems(problems);
+            prepared->tree = std::move(parsed.tree);
+            progress(1.0f);
+        };
+        recipe.build = [registry, prepared](Scene& scene) {
+            BuildPlacement placement;
+            placement.scene = &scene;
+            BuildContentTree(prepared->tree, *registry, prepared->assets, placement);
+        };
+        return recipe;
+    });
+}
+
+}  // namespace engine
