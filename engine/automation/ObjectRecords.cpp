@@ -31,15 +31,8 @@ std::optional<RectF> ScreenRectOf(GameObject& object) {
     Camera2D* camera = Camera2D::Main();
     Vec2 world[4];
     if (!sprite || !camera || !sprite->WorldCorners(world)) return std::nullopt;
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (Vec2 corner : world) {
-        Vec2 p = camera->WorldToScreenPoint(corner);
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    }
-    return RectF{x0, y0, x1 - x0, y1 - y0};
+    for (Vec2& corner : world) corner = camera->WorldToScreenPoint(corner);
+    return RectF::Bounding(world);
 }
 
 Json DescribeObject(GameObject& object, bool withChildren) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/WeakList.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Services.h"
@@ -63,12 +65,7 @@ void HitAreaWorld::Add(HitArea2D* area) {
 }
 
 void HitAreaWorld::Remove(HitArea2D* area) {
-    m_Areas.erase(std::remove_if(m_Areas.begin(), m_Areas.end(),
-                                 [&](const std::weak_ptr<HitArea2D>& w) {
-                                     auto locked = w.lock();
-                                     return !locked || locked.get() == area;
-                                 }),
-                  m_Areas.end());
+    EraseWeak(m_Areas, area);
 }
 
 std::vector<HitArea2D*> HitAreaWorld::OverlapPointAll(Vec2 world, uint32_t layerMask) const {

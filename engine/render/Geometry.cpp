@@ -15,6 +15,17 @@ RectF RectF::Intersect(const RectF& o) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+RectF RectF::Bounding(const Vec2 (&points)[4]) {
+    float x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+    for (const Vec2& p : points) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return RectF{x0, y0, x1 - x0, y1 - y0};
+}
+
 namespace {
 
 int HexDigit(char c) {

@@ -27,6 +27,8 @@ struct RectF {
     bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
     // The overlap of two rectangles; empty (zero size) when they do not meet.
     RectF Intersect(const RectF& o) const;
+    // The smallest rectangle holding the four points.
+    static RectF Bounding(const Vec2 (&points)[4]);
     friend bool operator==(const RectF& a, const RectF& b) {
         return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
     }

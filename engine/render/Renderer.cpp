@@ -135,31 +135,22 @@ std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface) {
     return std::make_shared<Texture>(m_Context, handle, surface->w, surface->h);
 }
 
+std::shared_ptr<Texture> Renderer::UploadAndFree(SDL_Surface* surface) {
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> owned(surface, SDL_FreeSurface);
+    return CreateTexture(owned.get());
+}
+
 std::shared_ptr<Texture> Renderer::LoadTexture(const std::string& path) {
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) throw TextureLoadError("cannot load the picture \"" + path + "\": " + IMG_GetError());
-    try {
-        auto texture = CreateTexture(surface);
-        SDL_FreeSurface(surface);
-        return texture;
-    } catch (...) {
-        SDL_FreeSurface(surface);
-        throw;
-    }
+    return UploadAndFree(surface);
 }
 
 std::shared_ptr<Texture> Renderer::LoadTextureFromMemory(std::string_view bytes, const std::string& what) {
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
     if (!surface) throw TextureLoadError("cannot decode the " + what + ": " + IMG_GetError());
-    try {
-        auto texture = CreateTexture(surface);
-        SDL_FreeSurface(surface);
-        return texture;
-    } catch (...) {
-        SDL_FreeSurface(surface);
-        throw;
-    }
+    return UploadAndFree(surface);
 }
 
 const std::shared_ptr<Texture>& Renderer::WhiteTexture() {

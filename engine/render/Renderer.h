@@ -83,6 +83,7 @@ public:
 
 private:
     void CreateOffscreenSurface(int width, int height);
+    std::shared_ptr<Texture> UploadAndFree(SDL_Surface* surface);
     void Draw(const DrawList& list);
     void DrawCommandGeometry(SDL_Renderer* renderer, const DrawCommand& command, const SDL_Vertex* vertices,
                              int vertexCount, const int* indices);

@@ -115,15 +115,8 @@ void RectTransform::GetWorldCorners(Vec2 (&corners)[4]) {
 RectF RectTransform::ScreenRect() {
     Vec2 c[4];
     GetWorldCorners(c);
-    float h = ScreenHeight();
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return RectF{x0, h - y1, x1 - x0, y1 - y0};
+    RectF world = RectF::Bounding(c);
+    return RectF{world.x, ScreenHeight() - world.YMax(), world.w, world.h};
 }
 
 Vec2 RectTransform::LocalToScreenPoint(Vec2 local) {

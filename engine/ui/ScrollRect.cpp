@@ -49,15 +49,8 @@ bool ScrollRect::Bounds(RectF& contentBounds, RectF& viewBounds) {
     Affine2D contentToView = toView * body->WorldMatrix();
     RectF r = body->Rect();
     Vec2 corners[4] = {{r.x, r.y}, {r.x, r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.y}};
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (Vec2& c : corners) {
-        Vec2 p = contentToView.Apply(c);
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    }
-    contentBounds = RectF{x0, y0, x1 - x0, y1 - y0};
+    for (Vec2& c : corners) c = contentToView.Apply(c);
+    contentBounds = RectF::Bounding(corners);
     // Content smaller than the view behaves as if it filled it, growing away from its pivot.
     Vec2 pivot = body->Pivot();
     if (contentBounds.w < viewBounds.w) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/WeakList.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
 
@@ -58,12 +60,7 @@ void ToggleGroup::Register(Toggle* toggle) {
 }
 
 void ToggleGroup::Unregister(Toggle* toggle) {
-    m_Toggles.erase(std::remove_if(m_Toggles.begin(), m_Toggles.end(),
-                                   [&](const std::weak_ptr<Toggle>& weak) {
-                                       auto locked = weak.lock();
-                                       return !locked || locked.get() == toggle;
-                                   }),
-                    m_Toggles.end());
+    EraseWeak(m_Toggles, toggle);
 }
 
 void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool notify) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/render/WeakList.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -96,12 +98,7 @@ void UISystem::AddCanvas(Canvas* canvas) {
 }
 
 void UISystem::RemoveCanvas(Canvas* canvas) {
-    m_Canvases.erase(std::remove_if(m_Canvases.begin(), m_Canvases.end(),
-                                    [&](const std::weak_ptr<Canvas>& weak) {
-                                        auto locked = weak.lock();
-                                        return !locked || locked.get() == canvas;
-                                    }),
-                     m_Canvases.end());
+    EraseWeak(m_Canvases, canvas);
 }
 
 std::vector<Canvas*> UISystem::SortedCanvases() const {
@@ -224,18 +221,11 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, float a
         }
     }
     if (clips) {
-        float h = ScreenSize().y;
         RectF r = rect->Rect();
         Vec2 corners[4] = {world.Apply({r.x, r.y}), world.Apply({r.x, r.YMax()}), world.Apply({r.XMax(), r.YMax()}),
                            world.Apply({r.XMax(), r.y})};
-        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-        for (const Vec2& c : corners) {
-            x0 = std::min(x0, c.x);
-            x1 = std::max(x1, c.x);
-            y0 = std::min(y0, c.y);
-            y1 = std::max(y1, c.y);
-        }
-        RectF screenRect{x0, h - y1, x1 - x0, y1 - y0};
+        RectF bounds = RectF::Bounding(corners);
+        RectF screenRect{bounds.x, ScreenSize().y - bounds.YMax(), bounds.w, bounds.h};
         m_ClipStack.push_back(m_ClipStack.empty() ? screenRect : m_ClipStack.back().Intersect(screenRect));
         m_List.PushClip(screenRect);
     }

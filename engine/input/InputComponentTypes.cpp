@@ -1,0 +1,64 @@
+#include "engine/input/InputComponentTypes.h"
+
+#include <SDL.h>
+
+#include "engine/assets/ComponentTypeBuilder.h"
+#include "engine/core/Application.h"
+#include "engine/input/Camera2D.h"
+#include "engine/input/HitArea2D.h"
+#include "engine/input/SpriteRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+namespace {
+
+std::shared_ptr<Sprite> SpriteFromPicture(const std::shared_ptr<Asset>& asset) {
+    auto* picture = dynamic_cast<const PictureAsset*>(asset.get());
+    if (!picture) return nullptr;
+    auto* renderer = Application::Require("loading a sprite").Services().Find<Renderer>();
+    if (!renderer) throw FieldValueError("a sprite needs the application's renderer (install the UI system first)");
+    const Picture& pixels = picture->GetPicture();
+    // The surface borrows the decoded pixels for the upload only.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width,
+                                                              pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) throw FieldValueError("cannot take the picture \"" + asset->Address() + "\": " + SDL_GetError());
+    std::shared_ptr<Texture> texture;
+    try {
+        texture = renderer->CreateTexture(surface);
+    } catch (...) {
+        SDL_FreeSurface(surface);
+        throw;
+    }
+    SDL_FreeSurface(surface);
+    return Sprite::FromTexture(std::move(texture), asset->Address());
+}
+
+}  // namespace
+
+void RegisterInputComponentTypes(ComponentRegistry& registry) {
+    registry.RegisterAssetType<Sprite>("Sprite", {AssetKind::Picture}, &SpriteFromPicture);
+
+    registry.Register<Camera2D>("Camera2D")
+        .Base<Behaviour>()
+        .Field("orthographicSize", &Camera2D::orthographicSize)
+        .Field("isMain", &Camera2D::isMain)
+        .Field("backgroundColor", &Camera2D::backgroundColor);
+    registry.Register<SpriteRenderer>("SpriteRenderer")
+        .Base<Behaviour>()
+        .Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("sortingLayerName", &SpriteRenderer::sortingLayerName)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY);
+    registry.RegisterAbstract<HitArea2D>("HitArea2D")
+        .Base<Behaviour>()
+        .Field("layer", &HitArea2D::layer)
+        .Field("offset", &HitArea2D::offset);
+    registry.Register<BoxHitArea2D>("BoxHitArea2D").Base<HitArea2D>().Field("size", &BoxHitArea2D::size);
+    registry.Register<CircleHitArea2D>("CircleHitArea2D").Base<HitArea2D>().Field("radius", &CircleHitArea2D::radius);
+    registry.Register<PolygonHitArea2D>("PolygonHitArea2D").Base<HitArea2D>().Field("points", &PolygonHitArea2D::points);
+}
+
+}  // namespace engine
