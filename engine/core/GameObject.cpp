@@ -84,6 +84,10 @@ void GameObject::AttachComponent(std::shared_ptr<Component> component) {
     Application::Require("AddComponent").Lifecycle().ComponentAttached(*component);
 }
 
+void GameObject::DestroyComponent(Component& component) {
+    Application::Require("RemoveComponent").Lifecycle().Destroy(component);
+}
+
 void GameObject::AddDestroyCallback(std::function<void()> callback) {
     m_Transform->AddDestroyCallback(std::move(callback));
 }

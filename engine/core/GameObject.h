@@ -109,6 +109,16 @@ public:
     }
     const std::vector<std::shared_ptr<Component>>& Components() const { return m_Components; }
 
+    // Destroys the first component of type T (at the end of the frame, like Destroy());
+    // false when there is none.
+    template <class T>
+    bool RemoveComponent() {
+        T* found = GetComponent<T>();
+        if (!found) return false;
+        DestroyComponent(*found);
+        return true;
+    }
+
     // Use GameObject::Create; public only for std::make_shared.
     struct ConstructionKey {
         explicit ConstructionKey() = default;
@@ -129,6 +139,7 @@ private:
     }
 
     static std::shared_ptr<GameObject> CreateDetached(std::string name);
+    static void DestroyComponent(Component& component);
     void PropagateActive(bool active);
     void DetachFromParent();
     bool IsInSubtreeOf(const GameObject* ancestor) const;

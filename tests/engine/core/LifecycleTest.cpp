@@ -194,6 +194,8 @@ TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
     EXPECT_EQ(Take(), (Calls{"b.Update", "b.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
     EXPECT_EQ(object->GetComponents<Recorder>().size(), 1u);
     EXPECT_FALSE(object->IsDestroyed());
+    EXPECT_TRUE(object->RemoveComponent<Recorder>());
+    EXPECT_FALSE(object->RemoveComponent<Recorder>()) << "the removed one is already out of reach";
     EXPECT_THROW(Destroy(&object->GetTransform()), std::logic_error);
 }
 
