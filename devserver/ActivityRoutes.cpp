@@ -199,9 +199,12 @@ engine::Json ClockInWheelSpin(RouteContext& ctx) {
     if (prize.rewardType == 5) {
         u.withdraw_chance_fen = prize.reward;
         u.withdraw_chance_until = ctx.now + kWithdrawChanceSeconds;
+    } else if (prize.rewardType == 1) {
+        u.cash += prize.reward;
     } else {
-        // Cash and fruit are paid when the reward popup submits them.
-        AddPendingGrant(ctx, prize.rewardType, prize.reward);
+        // The clock-in popups only show the prize, so the spin itself pays it.
+        u.milk += prize.reward;
+        u.total_milk += prize.reward;
     }
     ClockInWheelSpinInfo info{static_cast<int>(u.cash), static_cast<int>(u.milk), prize.id, prize.rewardType, prize.reward};
     return engine::ToJson(info);

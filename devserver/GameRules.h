@@ -1,6 +1,6 @@
 // Rules shared between the route files: the pasture summary, what one watering sets off in
-// the other activities, and the grants that a later reward submit may redeem. All of them
-// run inside the request's transaction.
+// the other activities, one-off claims and table lookups. All of them run inside the
+// request's transaction.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,6 @@ int ApplyFeedSideEffects(RouteContext& ctx, int64_t todayFeedCount);
 
 ClockInInfo BuildClockInInfo(RouteContext& ctx);
 PartnerInfoRespond BuildPartnerInfo(RouteContext& ctx);
-
-// A prize that a draw announced and a reward popup pays out through /api/reward/submit
-// with source 0; see RULES.md.
-void AddPendingGrant(RouteContext& ctx, int rewardType, int64_t amount);
-bool TakePendingGrant(RouteContext& ctx, int rewardType, int64_t amount);
 
 // The entry of a fixed table whose `id` is `id`, or null; the message of a parameter error
 // names the member that carried it.

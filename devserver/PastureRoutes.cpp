@@ -154,7 +154,7 @@ constexpr std::array<RewardCap, 10> kRewardCaps{{
     {3, 3, 500, 10},    // treasure box water
     {1, 3, 200, 10},    // treasure box cash (fen)
     {2, 8, 200, 20},    // fruit for a completed growth level
-    {2, 0, 100, 50},    // tree fruit and popups without a source
+    {2, 0, 100, 50},    // fruit picked from the tree
     {8, 7, 4, 0},       // the first milk harvest, once per account
 }};
 
@@ -178,19 +178,14 @@ engine::Json Submit(RouteContext& ctx) {
     auto request = ctx.Read<RewardSubmitRequest>();
     auto cap = std::find_if(kRewardCaps.begin(), kRewardCaps.end(),
                             [&](const auto& c) { return c.type == request.reward_type && c.source == request.source; });
-    bool pendingCash = request.reward_type == 1 && request.source == 0;
     bool timed = request.reward_type == 3 && (request.source == 4 || request.source == 5);
-    if (cap == kRewardCaps.end() && !pendingCash && !timed) {
+    if (cap == kRewardCaps.end() && !timed) {
         throw BusinessError(codes::kRewardNotAllowed, "不支持的奖励类型或来源");
     }
     int64_t amount = RequireRange(request.reward, 1, 1000000, "reward");
     auto& u = ctx.User();
 
-    if (pendingCash) {
-        // Cash without a source only pays a prize that a server-side draw announced.
-        if (!TakePendingGrant(ctx, 1, amount)) throw BusinessError(codes::kRewardNotReady, "没有待领取的现金奖励");
-        u.cash += amount;
-    } else if (timed && request.source == 4) {
+    if (timed && request.source == 4) {
         int64_t yesterday = GetDaily(ctx.db, u.id, ctx.today - 1, "feed_quantity");
         if (yesterday <= 0) throw BusinessError(codes::kRewardNotReady, "昨日没有浇水");
         if (GetDaily(ctx.db, u.id, ctx.today, "yesterday_reward") != 0) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
@@ -219,10 +214,6 @@ engine::Json Submit(RouteContext& ctx) {
         }
         if (cap->source == 2) SpendWheelSpin(ctx);
         if (cap->source == 3) AddDaily(ctx.db, u.id, ctx.today, "box_draws", 1);
-        if (cap->source == 0 && request.reward_type == 2 && TakePendingGrant(ctx, 2, amount)) {
-            // A pending fruit prize does not count against the day's allowance.
-            AddDaily(ctx.db, u.id, ctx.today, "submit_2_0", -1);
-        }
         switch (request.reward_type) {
             case 1: u.cash += amount; break;
             case 2: GrantFruit(u, amount); break;
@@ -285,23 +276,6 @@ CowInfoResponse BuildPastureInfo(RouteContext& ctx) {
     info.draw_box_reward_count = static_cast<int>(GetDaily(ctx.db, u.id, ctx.today, "box_draws"));
     info.today_get_grass = info.has_draw_yesterday_grass_reward;
     return info;
-}
-
-void AddPendingGrant(RouteContext& ctx, int rewardType, int64_t amount) {
-    auto s = ctx.db.Prepare("INSERT INTO pending_grants (user_id, reward_type, amount) VALUES (?1, ?2, ?3)");
-    s.Bind(1, ctx.User().id).Bind(2, rewardType).Bind(3, amount);
-    s.Run();
-}
-
-bool TakePendingGrant(RouteContext& ctx, int rewardType, int64_t amount) {
-    auto s = ctx.db.Prepare(
-        "SELECT id FROM pending_grants WHERE user_id = ?1 AND reward_type = ?2 AND amount >= ?3 ORDER BY amount LIMIT 1");
-    s.Bind(1, ctx.User().id).Bind(2, rewardType).Bind(3, amount);
-    if (!s.Step()) return false;
-    auto remove = ctx.db.Prepare("DELETE FROM pending_grants WHERE id = ?1");
-    remove.Bind(1, s.Int(0));
-    remove.Run();
-    return true;
 }
 
 void AddPastureRoutes(RouteTable& table) {

@@ -62,13 +62,6 @@ CREATE TABLE IF NOT EXISTS claims (
     PRIMARY KEY (user_id, kind, item)
 );
 
-CREATE TABLE IF NOT EXISTS pending_grants (
-    id INTEGER PRIMARY KEY,
-    user_id INTEGER NOT NULL REFERENCES users(id),
-    reward_type INTEGER NOT NULL,
-    amount INTEGER NOT NULL
-);
-
 CREATE TABLE IF NOT EXISTS addresses (
     user_id INTEGER PRIMARY KEY REFERENCES users(id),
     name TEXT NOT NULL, phone TEXT NOT NULL, province TEXT NOT NULL,

@@ -77,21 +77,23 @@ TEST_F(DevServerActivity, ClockInLadderStreakWheelAndWithdrawalChance) {
     EXPECT_EQ(Post("/api/clock_in/wheel/spin", {{"id", 1}}).code, codes::kBadParameter);
     auto spin = Post("/api/clock_in/wheel/spin", {{"id", 2}});
     ASSERT_EQ(spin.code, 0);
-    EXPECT_EQ(spin.data["cash"], 30) << "the spin announces; the reward popup pays";
     EXPECT_EQ(Post("/api/clock_in/wheel/spin", {{"id", 2}}).code, codes::kClockInWheelClosed);
     int type = spin.data["reward_type"];
     int reward = spin.data["reward"];
     auto info = Post("/api/clock_in/info").data["items"][0];
+    auto state = State("player");
     if (type == 5) {
         EXPECT_EQ(info["wheel_status"], 3);
         EXPECT_EQ(info["withdraw_lose_time"], m_Server->Clock().Now() + 3600);
+        EXPECT_EQ(spin.data["cash"], 30);
         EXPECT_EQ(Post("/api/clock_in/withdraw", {{"android_id", "a"}}).code, codes::kWechatNotBound);
     } else {
+        // The clock-in popups only show the prize: the spin pays it and answers the balances.
         EXPECT_EQ(info["wheel_status"], 2);
-        int rewardType = type == 1 ? 1 : 2;
-        EXPECT_EQ(Post("/api/reward/submit", {{"reward_type", rewardType}, {"reward", reward + 1}, {"source", 0}}).code,
-                  type == 1 ? codes::kRewardNotReady : codes::kOk);
-        EXPECT_EQ(Post("/api/reward/submit", {{"reward_type", rewardType}, {"reward", reward}, {"source", 0}}).code, 0);
+        EXPECT_EQ(spin.data["cash"], type == 1 ? 30 + reward : 30);
+        EXPECT_EQ(spin.data["fruit"], type == 2 ? reward : 0);
+        EXPECT_EQ(state["cash"], spin.data["cash"]);
+        EXPECT_EQ(state["milk"], spin.data["fruit"]);
     }
 
     // Streak: a second day in a row, then a missed day.

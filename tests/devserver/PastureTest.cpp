@@ -113,7 +113,7 @@ TEST_F(DevServerPasture, RewardSubmitHonoursEachSourcesCaps) {
              {3, 0, 1, codes::kBadParameter},
              {2, 100, 0, 0},                          // tree fruit
              {2, 101, 0, codes::kRewardOverLimit},
-             {1, 10, 0, codes::kRewardNotReady},      // cash needs a prize the server announced
+             {1, 10, 0, codes::kRewardNotAllowed},    // draws pay their own cash
              {1, 200, 2, 0},                          // wheel cash
              {1, 201, 2, codes::kRewardOverLimit},
              {3, 500, 3, 0},                          // treasure box
