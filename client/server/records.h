@@ -28,6 +28,7 @@ struct ServerResponse {
     std::string message;
     std::optional<T> data;
 };
+ORCHARD_RECORD_TEMPLATE((class T), (ServerResponse<T>), code, message, data)
 
 // ---- Session and server clock ----------------------------------------------------------
 
