@@ -108,3 +108,29 @@ TEST(Renderer, RectanglesAndTrianglesDrawTheSamePixels) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// SDL's dummy video driver opens windows without a display, so the windowed path (window,
+// its renderer, reading back the frame) runs here too.
+TEST(Renderer, WindowedModeDrawsAndTakesScreenshots) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::unique_ptr<Renderer> renderer;
+    try {
+        renderer = std::make_unique<Renderer>(RendererOptions{RenderMode::Windowed, 72, 128, "test"});
+    } catch (const RenderError& e) {
+        GTEST_SKIP() << e.what();
+    }
+    EXPECT_NE(renderer->Window(), nullptr);
+    EXPECT_GT(renderer->ScreenWidth(), 0);
+    DrawList list;
+    list.AddQuad(nullptr, RectF{0, 0, 10, 10}, RectF{0, 0, 1, 1}, Color{1, 0, 0, 1});
+    renderer->Render(list);
+    SDL_Surface* pixels = renderer->ReadPixels();
+    EXPECT_EQ(PixelAt(pixels, 5, 5), 0xFFFF0000u);
+    SDL_FreeSurface(pixels);
+}
+
+}  // namespace
+}  // namespace engine
