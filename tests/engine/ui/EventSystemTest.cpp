@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/Destroy.h"
@@ -216,6 +217,53 @@ TEST_F(EventSystemTest, InputFieldTakesTypedChineseUpToItsLimit) {
     app.RunFrames(1);
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(ended, "你好a");
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+int UseDummyVideo(int width) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    return width;
+}
+
+// A window on SDL's dummy driver: real SDL mouse events go through the platform-events
+// phase to the button under them.
+class WindowedEvents : public test::UIFixture {
+protected:
+    WindowedEvents() : UIFixture(UseDummyVideo(720), 1280, RenderMode::Windowed) {}
+};
+
+TEST_F(WindowedEvents, SdlMouseEventsClickTheButtonUnderThem) {
+    auto canvas = MakeCanvas("Canvas");
+    auto button = MakeButton("Big", *canvas, {0, 0}, {720, 1280});
+    int clicks = 0;
+    button->onClick.Add([&] { ++clicks; });
+    app.RunFrames(1);
+    Vec2 screen = ui->ScreenSize();
+    auto push = [&](Uint32 type) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = static_cast<int>(screen.x / 2);
+        event.button.y = static_cast<int>(screen.y / 2);
+        event.button.windowID = ui->GetRenderer().WindowId();
+        SDL_PushEvent(&event);
+    };
+    push(SDL_MOUSEBUTTONDOWN);
+    app.RunFrames(1);
+    push(SDL_MOUSEBUTTONUP);
+    app.RunFrames(1);
+    EXPECT_EQ(clicks, 1);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    app.RunFrames(1);
+    EXPECT_TRUE(app.IsQuitRequested());
 }
 
 }  // namespace
