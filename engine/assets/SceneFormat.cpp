@@ -25,15 +25,15 @@ ComponentDesc ParseComponent(const Json& value, std::string_view file, const std
                             std::string("a component must be an object, found ") + JsonTypeName(value)});
         return component;
     }
-    auto type = value.find("type");
+    auto type = value.find(kComponentTypeKey);
     if (type == value.end() || !type->is_string() || type->get_ref<const std::string&>().empty()) {
         problems.push_back({std::string(file), objectPath, std::string(where),
-                            "a component needs its \"type\" as a non-empty string"});
+                            "a component needs its \"$type\" as a non-empty string"});
         return component;
     }
     component.type = type->get<std::string>();
     for (const auto& [key, member] : value.items()) {
-        if (key != "type") component.fields[key] = member;
+        if (key != kComponentTypeKey) component.fields[key] = member;
     }
     ok = true;
     return component;
@@ -138,7 +138,7 @@ namespace {
 
 Json WriteComponent(const ComponentDesc& component) {
     Json out = Json::object();
-    out["type"] = component.type;
+    out[kComponentTypeKey] = component.type;
     for (const auto& [key, value] : component.fields.items()) out[key] = value;
     return out;
 }

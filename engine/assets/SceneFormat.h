@@ -38,6 +38,10 @@ private:
     std::vector<ContentProblem> m_Problems;
 };
 
+// The member that names a component's type; the other members are its fields. The "$" keeps
+// it apart from any field name.
+inline constexpr const char* kComponentTypeKey = "$type";
+
 struct ComponentDesc {
     std::string type;
     // Field name to stored value, in document order.
