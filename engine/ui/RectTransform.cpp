@@ -98,9 +98,9 @@ Affine2D RectTransform::WorldMatrix() {
     GameObject* parent = GetGameObject().Parent();
     if (!parent) return local;
     if (auto* rect = dynamic_cast<RectTransform*>(&parent->GetTransform())) return rect->WorldMatrix() * local;
-    Vector3 pp = parent->GetTransform().Position();
-    Vector3 ps = parent->GetTransform().LossyScale();
-    return Affine2D::TRS(Vec2{pp.x, pp.y}, parent->GetTransform().EulerAngles().z, Vec2{ps.x, ps.y}) * local;
+    // Under a plain object (a root canvas under "UIRoot") the element is placed on the
+    // screen directly, as the canvas pass draws it.
+    return local;
 }
 
 void RectTransform::GetWorldCorners(Vec2 (&corners)[4]) {

@@ -35,7 +35,8 @@ public:
 
     // The rectangle in local space, relative to the pivot.
     RectF Rect() const;
-    // Local space to UI world space (this object's whole chain).
+    // Local space to UI world space, through the chain of UI parents (a UI element under a
+    // plain object is placed on the screen directly).
     Affine2D WorldMatrix();
     // Bottom-left, top-left, top-right, bottom-right, in UI world space.
     void GetWorldCorners(Vec2 (&corners)[4]);
