@@ -17,6 +17,25 @@ float Member(const Json& document, const char* name, float fallback) {
     return value;
 }
 
+struct FloatField {
+    const char* name;
+    float ParticleSettings::*member;
+    // Where a missing value comes from: a missing maximum or end takes the minimum or start
+    // read just before it.
+    float ParticleSettings::*fallback;
+};
+
+using PS = ParticleSettings;
+constexpr FloatField kFloatFields[] = {
+    {"duration", &PS::duration, &PS::duration},       {"rate", &PS::rate, &PS::rate},
+    {"lifetimeMin", &PS::lifetimeMin, &PS::lifetimeMin}, {"lifetimeMax", &PS::lifetimeMax, &PS::lifetimeMin},
+    {"speedMin", &PS::speedMin, &PS::speedMin},       {"speedMax", &PS::speedMax, &PS::speedMin},
+    {"direction", &PS::direction, &PS::direction},    {"spread", &PS::spread, &PS::spread},
+    {"gravityX", &PS::gravityX, &PS::gravityX},       {"gravityY", &PS::gravityY, &PS::gravityY},
+    {"startSize", &PS::startSize, &PS::startSize},    {"endSize", &PS::endSize, &PS::startSize},
+    {"startAlpha", &PS::startAlpha, &PS::startAlpha}, {"endAlpha", &PS::endAlpha, &PS::startAlpha},
+};
+
 float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
@@ -26,24 +45,11 @@ float Lerp(float a, float b, float t) {
 ParticleSettings ParticleSettings::FromJson(const Json& document) {
     if (!document.is_object()) throw AnimationFormatError("particles: expected an object");
     ParticleSettings s;
-    s.duration = Member(document, "duration", s.duration);
+    for (const auto& field : kFloatFields) s.*field.member = Member(document, field.name, s.*field.fallback);
     if (document.contains("looping")) {
         if (!document["looping"].is_boolean()) throw AnimationFormatError("looping: expected true or false");
         s.looping = document["looping"].get<bool>();
     }
-    s.rate = Member(document, "rate", s.rate);
-    s.lifetimeMin = Member(document, "lifetimeMin", s.lifetimeMin);
-    s.lifetimeMax = Member(document, "lifetimeMax", s.lifetimeMin);
-    s.speedMin = Member(document, "speedMin", s.speedMin);
-    s.speedMax = Member(document, "speedMax", s.speedMin);
-    s.direction = Member(document, "direction", s.direction);
-    s.spread = Member(document, "spread", s.spread);
-    s.gravityX = Member(document, "gravityX", s.gravityX);
-    s.gravityY = Member(document, "gravityY", s.gravityY);
-    s.startSize = Member(document, "startSize", s.startSize);
-    s.endSize = Member(document, "endSize", s.startSize);
-    s.startAlpha = Member(document, "startAlpha", s.startAlpha);
-    s.endAlpha = Member(document, "endAlpha", s.startAlpha);
     s.maxParticles = static_cast<int>(Member(document, "maxParticles", static_cast<float>(s.maxParticles)));
     if (document.contains("sprite")) {
         if (!document["sprite"].is_string()) throw AnimationFormatError("sprite: expected a string");
