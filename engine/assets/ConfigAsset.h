@@ -82,7 +82,7 @@ void RegisterConfigType(ComponentRegistry& registry, std::string name) {
         config_detail::FindUnknownMembers<T>(data, {}, unknown);
         if (!unknown.empty()) throw FieldValueError(unknown.front() + ": unknown member");
         try {
-            return std::make_shared<const T>(FromJson<T>(data));
+            return std::make_shared<T>(FromJson<T>(data));
         } catch (const JsonDecodeError& e) {
             throw FieldValueError(e.what());
         }
