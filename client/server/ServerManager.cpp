@@ -1,0 +1,208 @@
+// Transport, session and clock of ServerManager. The endpoint operations are in
+// ServerEndpoints.cpp, the envelope's pure functions in ServerEnvelope.cpp.
+#include "client/server/ServerManager.h"
+
+#include <exception>
+#include <fmt/format.h>
+
+#include "client/ads/EventAnalysisUtil.h"
+#include "client/ads/EventKeys.h"
+#include "client/framework/ApplicationState.h"
+#include "client/framework/MessageBroker.h"
+#include "client/framework/Utility.h"
+#include "client/game/LocalProperty.h"
+#include "client/game/PlayerData.h"
+#include "client/native/channel/CorvanWebRequest.h"
+#include "client/rewards/UIToastPopup.h"
+#include "client/server/ServerReplyError.h"
+#include "engine/async/Cancellation.h"
+#include "engine/core/Application.h"
+#include "engine/log/Debug.h"
+
+namespace {
+
+constexpr int kPostTimeoutSeconds = 3;
+constexpr int kGetTimeoutSeconds = 5;
+constexpr int kSessionAttempts = 5;
+
+struct ServerSession {
+    LocalStringProperty token{"token", ""};
+    std::shared_ptr<SyncTime> serverTime;
+    RequestHook onRequest;
+    RequestHook onResponse;
+};
+
+ServerSession& Session() { return ApplicationState<ServerSession>(); }
+
+std::string ErrorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+}  // namespace
+
+std::string ServerManager::Token() { return Session().token.Value(); }
+LocalStringProperty& ServerManager::m_Token() { return Session().token; }
+SyncTime* ServerManager::ServerTime() { return Session().serverTime.get(); }
+void ServerManager::SetServerTime(std::shared_ptr<SyncTime> time) {
+    Session().serverTime = std::move(time);
+}
+RequestHook& ServerManager::onRequest() { return Session().onRequest; }
+RequestHook& ServerManager::onResponse() { return Session().onResponse; }
+
+engine::Task<std::string> ServerManager::PostDataAsync(std::string api,
+                                                       std::optional<engine::Json> obj,
+                                                       bool withBlock) {
+    const GameConsts& consts = GameConsts::Current();
+    SyncTime* clock = ServerTime();
+    if (clock == nullptr) {
+        throw std::logic_error("ServerManager::Initialize must run before the first request");
+    }
+    std::string url = consts.SERVER_URL + api;
+    Envelope envelope =
+        BuildEnvelope(std::move(obj), Token(), clock->NowStamp(), consts.SIGN_KEY, consts.AES_KEY);
+    co_return co_await PostRequestAsync(std::move(url), std::move(envelope.outer), withBlock);
+}
+
+engine::Task<std::string> ServerManager::PostRequestAsync(std::string url, engine::Json parameters,
+                                                          bool withBlock) {
+    std::string body = engine::DumpIndented(parameters);
+    engine::Debug::Log(url + ":" + body);
+
+    CorvanWebRequest request(url, "POST");
+    request.uploadHandler(body);
+    request.Request()->headers["Content-Type"] = "application/json";
+
+    onRequest().Invoke(withBlock);
+    double started = SyncTime::RealtimeSinceStartup();
+    request.timeout(kPostTimeoutSeconds);
+    engine::HttpResponse response;
+    std::exception_ptr sendError;
+    try {
+        response = co_await request.SendWebRequest();
+    } catch (...) {
+        sendError = std::current_exception();
+    }
+    // Before any error check, so that a blocker raised above is released on every path.
+    onResponse().Invoke(withBlock);
+    if (sendError) std::rethrow_exception(sendError);
+
+    if (response.isHttpError) {
+        engine::Debug::LogError(std::to_string(response.status));
+        throw engine::OperationCanceledError("Request fail url =" + url);
+    }
+    if (response.isNetworkError) throw engine::OperationCanceledError(response.error);
+
+    std::string text = response.body;
+    double elapsed = SyncTime::RealtimeSinceStartup() - started;
+    engine::Debug::Log(fmt::format("url = {}, result = {}, timePast = {:.2f}s", url, text, elapsed));
+    co_return text;
+}
+
+engine::Task<std::string> ServerManager::GetDataAsync(std::string url, bool withBlock) {
+    co_return co_await GetRequestAsync(std::move(url), withBlock);
+}
+
+engine::Task<std::string> ServerManager::GetRequestAsync(std::string url, bool withBlock) {
+    CorvanWebRequest request = CorvanWebRequest::Get(url);
+    request.timeout(kGetTimeoutSeconds);
+    onRequest().Invoke(withBlock);
+    engine::HttpResponse response;
+    std::exception_ptr sendError;
+    try {
+        response = co_await request.SendWebRequest();
+    } catch (...) {
+        sendError = std::current_exception();
+    }
+    onResponse().Invoke(withBlock);
+    if (sendError) std::rethrow_exception(sendError);
+    if (response.isHttpError || response.isNetworkError) {
+        engine::Debug::LogError(response.error);
+        throw engine::OperationCanceledError("Request fail url =" + url);
+    }
+    co_return response.body;
+}
+
+engine::Task<bool> ServerManager::Initialize() {
+    auto clock = std::make_shared<SyncTime>();
+    SetServerTime(clock);
+    ServerTimeResponse reply;
+    bool reached = true;
+    try {
+        reply = co_await GetDataAsync<ServerTimeResponse>(GameConsts::Current().SERVER_TIME_URL, false);
+    } catch (const std::exception& error) {
+        reached = false;
+        UIToastPopup::Show("连接服务器失败，请检查网络连接");
+        engine::Debug::LogError(std::string("time service unreachable: ") + error.what());
+    }
+    if (!reached) {
+        reply = ServerTimeResponse{};
+        reply.CurrentTime =
+            static_cast<int>(engine::Application::Require("the server clock").DeviceUnixSeconds());
+    }
+    clock->SyncServerTime(reply);
+    co_return reached;
+}
+
+engine::Task<bool> ServerManager::LoginAsync() {
+    if (!Token().empty()) co_return (co_await GetUserInfo()).has_value();
+
+    LoginRequest request;
+    request.device_id = Utility::GetDeviceId();
+    engine::Debug::Log("login request: " + engine::ToJsonText(request));
+
+    std::optional<ServerResponse<LoginResponse>> reply;
+    for (int attempt = 0; attempt < kSessionAttempts && !reply; ++attempt) {
+        std::exception_ptr failure;
+        try {
+            reply = co_await PostDataAsync<LoginResponse>("/api/user/login", request, false);
+            if (reply->code == 0 && !reply->data) {
+                reply.reset();
+                throw ServerReplyError("login reply without data");
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            engine::Debug::LogError("=======" + ErrorText(failure));
+            UIToastPopup::Show(fmt::format("登陆失败，尝试第{}次重试", attempt));
+        }
+    }
+    if (!reply || reply->code != 0) co_return false;
+
+    m_Token().SetValue(reply->data->token);
+    EventAnalysisUtil::TraceVEvent(EventKeys::CUS_LOGIN, EventObject(), EventPlatform::All);
+    co_return (co_await GetUserInfo()).has_value();
+}
+
+engine::Task<std::optional<UserInfo>> ServerManager::GetUserInfo() {
+    engine::Debug::LogWarning("user info for device " + Utility::GetDeviceId());
+    std::optional<ServerResponse<UserInfo>> reply;
+    for (int attempt = 0; attempt < kSessionAttempts && !reply; ++attempt) {
+        std::exception_ptr failure;
+        try {
+            UserInfoRequest request;
+            request.android_id = Utility::GetAndroidID();
+            reply = co_await PostDataAsync<UserInfo>("/api/user/info", request, false);
+            if (reply->code == 0 && !reply->data) {
+                reply.reset();
+                throw ServerReplyError("user info reply without data");
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            UIToastPopup::Show(fmt::format("获取用户数据失败，尝试第{}次重试", attempt));
+            engine::Debug::LogError(ErrorText(failure));
+        }
+    }
+    if (!reply || reply->code != 0) co_return std::nullopt;
+    PlayerData::Instance()->InitServerData(*reply->data);
+    MessageBroker::Publish(*reply->data);
+    co_return reply->data;
+}
