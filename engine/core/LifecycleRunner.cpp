@@ -107,8 +107,12 @@ void LifecycleRunner::Activate(Behaviour& behaviour) {
     }
     if (behaviour.m_Enabled && !behaviour.m_OnEnableCalled) {
         behaviour.m_OnEnableCalled = true;
-        Register(behaviour);
-        QueueStart(behaviour);
+        // Only started behaviours are in the update list; the others join it after Start.
+        if (behaviour.m_Started) {
+            Register(behaviour);
+        } else {
+            QueueStart(behaviour);
+        }
         Call(behaviour, "OnEnable", [&] { behaviour.OnEnable(); });
     }
 }
@@ -163,6 +167,7 @@ void LifecycleRunner::RunStart() {
         if (behaviour->m_Started || behaviour->IsDestroyed() || !behaviour->m_OnEnableCalled) continue;
         behaviour->m_Started = true;
         Call(*behaviour, "Start", [&] { behaviour->Start(); });
+        if (behaviour->m_OnEnableCalled && !behaviour->IsDestroyed()) Register(*behaviour);
     }
 }
 
@@ -172,10 +177,12 @@ void LifecycleRunner::RunLateUpdate() { RunPass("LateUpdate", &Behaviour::LateUp
 
 void LifecycleRunner::RunPass(const char* what, void (Behaviour::*call)()) {
     m_Iterating = true;
+    // The list holds started, enabled behaviours that are not destroyed: a behaviour leaves it
+    // the moment it is disabled or marked destroyed, so the pass reads nothing else of it.
     // Behaviours enabled during the pass have not started, so they wait for the next frame.
     for (std::size_t i = 0, count = m_Updating.size(); i < count; ++i) {
         Behaviour* behaviour = m_Updating[i];
-        if (!behaviour || !behaviour->m_Started || behaviour->IsDestroyed()) continue;
+        if (!behaviour) continue;
         Call(*behaviour, what, [behaviour, call] { (behaviour->*call)(); });
     }
     m_Iterating = false;
@@ -184,7 +191,10 @@ void LifecycleRunner::RunPass(const char* what, void (Behaviour::*call)()) {
 
 void LifecycleRunner::MarkDestroyed(GameObject& object) {
     object.m_Destroyed = true;
-    for (auto& component : object.m_Components) component->m_Destroyed = true;
+    for (auto& component : object.m_Components) {
+        component->m_Destroyed = true;
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) Unregister(*behaviour);
+    }
     for (auto& child : object.m_Children) MarkDestroyed(*child);
 }
 
@@ -204,6 +214,7 @@ void LifecycleRunner::Destroy(Object& object) {
                                "\" cannot be destroyed; destroy its object");
     }
     component->m_Destroyed = true;
+    if (auto* behaviour = dynamic_cast<Behaviour*>(component)) Unregister(*behaviour);
     m_PendingDestroy.push_back(component->SharedFromThis());
 }
 
