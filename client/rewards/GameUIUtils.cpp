@@ -1,0 +1,54 @@
+#include "client/rewards/GameUIUtils.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "client/resources/AddressResTools.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Application.h"
+#include "engine/core/Services.h"
+#include "engine/log/Debug.h"
+#include "engine/net/PictureDownload.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+
+engine::Task<std::shared_ptr<engine::Sprite>> GameUIUtils::GetDefaultAvatarSprite() {
+    auto asset = co_await AddressResTools::LoadAsset<engine::PictureAsset>(kDefaultAvatarPath);
+    if (!asset) throw std::runtime_error(std::string("the default avatar ") + kDefaultAvatarPath + " is missing");
+    // Converted through the registry so that every use of the address shares one texture.
+    auto& registry = engine::ComponentRegistry::Current();
+    const engine::AssetTypeInfo* spriteType = registry.FindAssetType(typeid(engine::Sprite));
+    if (!spriteType) throw std::logic_error("no asset type is registered for sprites");
+    co_return std::static_pointer_cast<engine::Sprite>(registry.ConvertAsset(asset, *spriteType));
+}
+
+engine::Task<std::shared_ptr<engine::Sprite>> GameUIUtils::GetAvatarSprite(std::string url) {
+    if (url.empty()) co_return co_await GetDefaultAvatarSprite();
+    auto download = co_await engine::DownloadPicture(url);
+    if (download.Succeeded()) co_return SpriteFromPicture(*download.picture, url);
+    co_return co_await GetDefaultAvatarSprite();
+}
+
+std::shared_ptr<engine::Sprite> GameUIUtils::SpriteFromPicture(const engine::Picture& picture, std::string name) {
+    auto& renderer = engine::Application::Require("GameUIUtils").Services().Get<engine::Renderer>();
+    // The surface borrows the decoded pixels for the upload only.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.rgba.data()),
+                                                              picture.width, picture.height, 32, picture.width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) throw std::runtime_error(std::string("cannot take the downloaded picture: ") + SDL_GetError());
+    std::shared_ptr<engine::Texture> texture;
+    try {
+        texture = renderer.CreateTexture(surface);
+    } catch (...) {
+        SDL_FreeSurface(surface);
+        throw;
+    }
+    SDL_FreeSurface(surface);
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = std::move(name);
+    sprite->texture = std::move(texture);
+    sprite->rect = engine::RectF{0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)};
+    sprite->pivot = {0, 0};
+    return sprite;
+}
