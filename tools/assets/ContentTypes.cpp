@@ -1,8 +1,12 @@
 #include "tools/assets/ContentTypes.h"
 
+#include "client/framework/FrameworkComponentTypes.h"
+#include "client/rewards/RewardsComponentTypes.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/UiComponentTypes.h"
 
 void RegisterContentTypes(engine::ComponentRegistry& registry) {
     engine::RegisterUiComponentTypes(registry);
+    RegisterFrameworkComponentTypes(registry);
+    RegisterRewardsComponentTypes(registry);
 }
