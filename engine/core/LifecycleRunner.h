@@ -71,4 +71,16 @@ private:
     std::vector<std::shared_ptr<Component>> m_Deferred;
 };
 
+// Holds an activation batch open for its scope (building a scene or a template).
+class ActivationBatch {
+public:
+    explicit ActivationBatch(LifecycleRunner& lifecycle) : m_Lifecycle(lifecycle) { m_Lifecycle.BeginActivationBatch(); }
+    ~ActivationBatch() { m_Lifecycle.EndActivationBatch(); }
+    ActivationBatch(const ActivationBatch&) = delete;
+    ActivationBatch& operator=(const ActivationBatch&) = delete;
+
+private:
+    LifecycleRunner& m_Lifecycle;
+};
+
 }  // namespace engine

@@ -143,13 +143,14 @@ void SceneManager::Activate(SceneLoadOperation& operation) {
     Scene* previousActive = m_Active;
     m_Active = &loaded;  // objects the build creates without a parent land in the new scene
     std::exception_ptr error;
-    m_Lifecycle.BeginActivationBatch();
-    try {
-        operation.m_Recipe.build(loaded);
-    } catch (...) {
-        error = std::current_exception();
+    {
+        ActivationBatch batch(m_Lifecycle);
+        try {
+            operation.m_Recipe.build(loaded);
+        } catch (...) {
+            error = std::current_exception();
+        }
     }
-    m_Lifecycle.EndActivationBatch();
     if (operation.m_Mode == LoadSceneMode::Additive && previousActive) m_Active = previousActive;
 
     operation.m_Progress = 1.0f;

@@ -332,13 +332,17 @@ TEST(Quaternion, EulerAnglesRoundTrip) {
 }
 
 TEST_F(LifecycleTest, ComponentsAddedDuringAnActivationBatchWakeTogetherAfterIt) {
-    auto& lifecycle = app.Lifecycle();
-    lifecycle.BeginActivationBatch();
-    auto object = GameObject::Create("A");
-    object->AddComponent<Recorder>("a");
-    object->AddComponent<Recorder>("b");
-    EXPECT_EQ(Take(), Calls{});
-    lifecycle.EndActivationBatch();
+    std::shared_ptr<GameObject> object;
+    {
+        ActivationBatch outer(app.Lifecycle());
+        object = GameObject::Create("A");
+        object->AddComponent<Recorder>("a");
+        {
+            ActivationBatch inner(app.Lifecycle());
+            object->AddComponent<Recorder>("b");
+        }
+        EXPECT_EQ(Take(), Calls{}) << "batches nest; the outermost one decides";
+    }
     EXPECT_EQ(Take(), (Calls{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
 }
 
