@@ -100,8 +100,7 @@ Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string addres
     if (!asset) co_return nullptr;
     std::vector<ContentProblem> problems;
     ParsedContent parsed = ParseTemplateDocument(RequireJson(asset, "the template").Document(), address, registry, problems);
-    ThrowIfProblems(problems);
-
+    // The assets are looked at even when the fields have problems, so that one load lists all.
     LoadedAssets assets;
     std::set<std::string> unreadable;
     for (const auto& referenced : Addresses(parsed)) {
@@ -125,7 +124,6 @@ std::shared_ptr<const ObjectTemplate> LoadBuiltinTemplate(std::string_view path)
     std::vector<ContentProblem> problems;
     ParsedContent parsed =
         ParseTemplateDocument(RequireJson(asset, "the template").Document(), asset->Address(), registry, problems);
-    ThrowIfProblems(problems);
     LoadedAssets assets = ReadReferencedAssets(loader.Builtin(), parsed, problems);
     ThrowIfProblems(problems);
     return std::make_shared<const ObjectTemplate>(std::move(parsed.tree), std::move(assets));
@@ -160,7 +158,6 @@ void InstallSceneFiles(Application& app, std::string folder) {
             std::vector<ContentProblem> problems;
             ParsedContent parsed =
                 ParseSceneDocument(RequireJson(asset, "the scene").Document(), address, *registry, problems);
-            ThrowIfProblems(problems);
             prepared->assets = ReadReferencedAssets(loader->Addressable(), parsed, problems);
             ThrowIfProblems(problems);
             prepared->tree = std::move(parsed.tree);
