@@ -44,6 +44,23 @@ std::string ErrorText(const std::exception_ptr& error) {
     }
 }
 
+// Sends with the request hooks around it. onResponse runs before any error check, so that
+// a blocker raised by onRequest is released on every path, a failed send included. The
+// caller awaits at once, so `request` outlives the send.
+engine::Task<engine::HttpResponse> SendWithHooks(CorvanWebRequest& request, bool withBlock) {
+    ServerManager::onRequest().Invoke(withBlock);
+    engine::HttpResponse response;
+    std::exception_ptr sendError;
+    try {
+        response = co_await request.SendWebRequest();
+    } catch (...) {
+        sendError = std::current_exception();
+    }
+    ServerManager::onResponse().Invoke(withBlock);
+    if (sendError) std::rethrow_exception(sendError);
+    co_return response;
+}
+
 }  // namespace
 
 std::string ServerManager::Token() { return Session().token.Value(); }
@@ -78,19 +95,9 @@ engine::Task<std::string> ServerManager::PostRequestAsync(std::string url, engin
     request.uploadHandler(body);
     request.Request()->headers["Content-Type"] = "application/json";
 
-    onRequest().Invoke(withBlock);
-    double started = SyncTime::RealtimeSinceStartup();
     request.timeout(kPostTimeoutSeconds);
-    engine::HttpResponse response;
-    std::exception_ptr sendError;
-    try {
-        response = co_await request.SendWebRequest();
-    } catch (...) {
-        sendError = std::current_exception();
-    }
-    // Before any error check, so that a blocker raised above is released on every path.
-    onResponse().Invoke(withBlock);
-    if (sendError) std::rethrow_exception(sendError);
+    double started = SyncTime::RealtimeSinceStartup();
+    engine::HttpResponse response = co_await SendWithHooks(request, withBlock);
 
     if (response.isHttpError) {
         engine::Debug::LogError(std::to_string(response.status));
@@ -111,16 +118,7 @@ engine::Task<std::string> ServerManager::GetDataAsync(std::string url, bool with
 engine::Task<std::string> ServerManager::GetRequestAsync(std::string url, bool withBlock) {
     CorvanWebRequest request = CorvanWebRequest::Get(url);
     request.timeout(kGetTimeoutSeconds);
-    onRequest().Invoke(withBlock);
-    engine::HttpResponse response;
-    std::exception_ptr sendError;
-    try {
-        response = co_await request.SendWebRequest();
-    } catch (...) {
-        sendError = std::current_exception();
-    }
-    onResponse().Invoke(withBlock);
-    if (sendError) std::rethrow_exception(sendError);
+    engine::HttpResponse response = co_await SendWithHooks(request, withBlock);
     if (response.isHttpError || response.isNetworkError) {
         engine::Debug::LogError(response.error);
         throw engine::OperationCanceledError("Request fail url =" + url);

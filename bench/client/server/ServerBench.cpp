@@ -31,13 +31,17 @@ RewardSubmitRequest SampleRequest() {
     return request;
 }
 
-void PostDataAsyncRoundTrip(benchmark::State& state) {
-    envelope_test::EnvelopeTestServer server(kSignKey, kAesKey);
+void AnswerFeed(envelope_test::EnvelopeTestServer& server) {
     server.OnPost("/api/pasture/feed", [](const envelope_test::CapturedRequest&) {
         envelope_test::Reply reply;
         reply.dataJson = kReply;
         return reply;
     });
+}
+
+void PostDataAsyncRoundTrip(benchmark::State& state) {
+    envelope_test::EnvelopeTestServer server(kSignKey, kAesKey);
+    AnswerFeed(server);
     client_test::ClientTestEnvironment env;
     engine::Debug::SetConsoleOutput(false);
     GameConsts consts{server.BaseUrl(), server.TimeUrl(), kSignKey, kAesKey, ""};
@@ -59,11 +63,7 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
 
 void BareCurlPost(benchmark::State& state) {
     envelope_test::EnvelopeTestServer server(kSignKey, kAesKey);
-    server.OnPost("/api/pasture/feed", [](const envelope_test::CapturedRequest&) {
-        envelope_test::Reply reply;
-        reply.dataJson = kReply;
-        return reply;
-    });
+    AnswerFeed(server);
     auto envelope = ServerManager::BuildEnvelope(engine::ToJson(SampleRequest()), "", 1700000000, kSignKey, kAesKey);
     std::string body = engine::DumpIndented(envelope.outer);
     std::string url = server.BaseUrl() + "/api/pasture/feed";
