@@ -52,6 +52,24 @@ void CheckReadableAssets(const ParsedContent& content, const LoadedAssets& asset
     CheckReferencedAssets(readable, assets, content.tree.file, problems);
 }
 
+// Makes the field forms of the loaded assets now, so that an asset that does not convert
+// (a clip that does not decode) fails the load rather than a later instantiation.
+std::vector<std::shared_ptr<void>> ConvertReferencedAssets(ComponentRegistry& registry, const ParsedContent& content,
+                                                           const LoadedAssets& assets,
+                                                           std::vector<ContentProblem>& problems) {
+    std::vector<std::shared_ptr<void>> converted;
+    for (const auto& reference : content.assets) {
+        auto found = assets.find(reference.address);
+        if (found == assets.end() || !found->second) continue;
+        try {
+            converted.push_back(registry.ConvertAsset(found->second, *reference.type));
+        } catch (const std::exception& e) {
+            problems.push_back({content.tree.file, reference.objectPath, reference.field, e.what()});
+        }
+    }
+    return converted;
+}
+
 void ThrowIfProblems(std::vector<ContentProblem>& problems) {
     if (!problems.empty()) throw ContentError(std::move(problems));
 }
@@ -95,7 +113,7 @@ LoadedAssets ReadReferencedAssets(const AssetFolder& folder, const ParsedContent
 
 Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string address) {
     AssetLoader& loader = AssetLoader::Current();
-    const ComponentRegistry& registry = ComponentRegistry::Current();
+    ComponentRegistry& registry = ComponentRegistry::Current();
     std::shared_ptr<Asset> asset = co_await loader.LoadAsync(address);
     if (!asset) co_return nullptr;
     std::vector<ContentProblem> problems;
@@ -113,12 +131,14 @@ Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string addres
     }
     CheckReadableAssets(parsed, assets, unreadable, problems);
     ThrowIfProblems(problems);
-    co_return std::make_shared<const ObjectTemplate>(std::move(parsed.tree), std::move(assets));
+    auto converted = ConvertReferencedAssets(registry, parsed, assets, problems);
+    ThrowIfProblems(problems);
+    co_return std::make_shared<const ObjectTemplate>(std::move(parsed.tree), std::move(assets), std::move(converted));
 }
 
 std::shared_ptr<const ObjectTemplate> LoadBuiltinTemplate(std::string_view path) {
     AssetLoader& loader = AssetLoader::Current();
-    const ComponentRegistry& registry = ComponentRegistry::Current();
+    ComponentRegistry& registry = ComponentRegistry::Current();
     std::shared_ptr<Asset> asset = loader.LoadBuiltin(path);
     if (!asset) return nullptr;
     std::vector<ContentProblem> problems;
@@ -126,7 +146,9 @@ std::shared_ptr<const ObjectTemplate> LoadBuiltinTemplate(std::string_view path)
         ParseTemplateDocument(RequireJson(asset, "the template").Document(), asset->Address(), registry, problems);
     LoadedAssets assets = ReadReferencedAssets(loader.Builtin(), parsed, problems);
     ThrowIfProblems(problems);
-    return std::make_shared<const ObjectTemplate>(std::move(parsed.tree), std::move(assets));
+    auto converted = ConvertReferencedAssets(registry, parsed, assets, problems);
+    ThrowIfProblems(problems);
+    return std::make_shared<const ObjectTemplate>(std::move(parsed.tree), std::move(assets), std::move(converted));
 }
 
 void InstallSceneFiles(Application& app, std::string folder) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/assets/ContentBuilder.h"
 
@@ -14,7 +15,10 @@ namespace engine {
 
 class ObjectTemplate {
 public:
-    ObjectTemplate(ContentTree tree, LoadedAssets assets) : m_Tree(std::move(tree)), m_Assets(std::move(assets)) {}
+    // `converted` holds the assets in the forms the fields take (sprites, clips), made when the
+    // template was loaded, so that every copy shares them.
+    ObjectTemplate(ContentTree tree, LoadedAssets assets, std::vector<std::shared_ptr<void>> converted = {})
+        : m_Tree(std::move(tree)), m_Assets(std::move(assets)), m_Converted(std::move(converted)) {}
 
     // The address or path that the template was loaded from.
     const std::string& Address() const { return m_Tree.file; }
@@ -25,6 +29,7 @@ public:
 private:
     ContentTree m_Tree;
     LoadedAssets m_Assets;
+    std::vector<std::shared_ptr<void>> m_Converted;
 };
 
 }  // namespace engine

@@ -2,11 +2,13 @@
 
 #include "client/framework/FrameworkComponentTypes.h"
 #include "client/rewards/RewardsComponentTypes.h"
+#include "engine/anim/AnimComponentTypes.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/UiComponentTypes.h"
 
 void RegisterContentTypes(engine::ComponentRegistry& registry) {
     engine::RegisterUiComponentTypes(registry);
+    engine::RegisterAnimComponentTypes(registry);
     RegisterFrameworkComponentTypes(registry);
     RegisterRewardsComponentTypes(registry);
 }

@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "engine/anim/AnimComponentTypes.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/assets/AssetLoader.h"
 #include "engine/assets/ComponentTypeBuilder.h"
 #include "engine/assets/ContentLoader.h"
@@ -44,6 +46,7 @@ public:
     std::weak_ptr<Button> agreeButton;
     std::vector<std::weak_ptr<Text>> labels;
     std::shared_ptr<Sprite> icon;
+    std::shared_ptr<const AnimationClip> createAni;
 
     // What Awake saw, to show that fields are set before it runs.
     std::string titleInAwake;
@@ -73,7 +76,8 @@ inline void RegisterProbeTypes(ComponentRegistry& registry) {
         .Field("panel", &ProbePage::panel)
         .Field("agreeButton", &ProbePage::agreeButton)
         .Field("labels", &ProbePage::labels)
-        .Field("icon", &ProbePage::icon);
+        .Field("icon", &ProbePage::icon)
+        .Field("createAni", &ProbePage::createAni);
 }
 
 inline fs::path SourceAssets() { return fs::path(ORCHARD_SOURCE_DIR) / "assets"; }
@@ -91,6 +95,7 @@ protected:
         AssetLoader::Install(app, AssetLoaderOptions{folder / "addressable", folder / "builtin"});
         registry = &ComponentRegistry::Install(app);
         RegisterUiComponentTypes(*registry);
+        RegisterAnimComponentTypes(*registry);
         RegisterProbeTypes(*registry);
         fs::copy_file(SourceAssets() / "addressable/Assets/Orchard/Samples/Textures/panel.png",
                       Prepare("Textures/panel.png"));

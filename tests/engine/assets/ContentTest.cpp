@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animation.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -18,7 +19,8 @@ constexpr const char* kProbePopup = R"({
     {"$type": "ProbePage", "count": 7, "ratio": 0.25, "flag": true, "title": "每日签到", "kind": "Fancy",
      "size": [3, 4], "offset": [1, 2, 3], "tint": "#E8483B80", "tags": ["a", "b"],
      "panel": "panel", "agreeButton": "panel/agreeButton", "labels": ["panel/agreeButton/label", "panel/title"],
-     "icon": "Textures/panel.png"}
+     "icon": "Textures/panel.png", "createAni": "Clips/open.json"},
+    {"$type": "Animation", "speed": 2}
   ],
   "children": [
     {"name": "panel", "transform": {"$type": "RectTransform", "anchoredPosition": [0, 20], "sizeDelta": [500, 300]},
@@ -35,7 +37,10 @@ constexpr const char* kProbePopup = R"({
 
 class Content : public ContentFixture {
 protected:
-    Content() { Write("Pages/ProbePopup.prefab", kProbePopup); }
+    Content() {
+        Write("Pages/ProbePopup.prefab", kProbePopup);
+        Write("Clips/open.json", R"({"curves": [{"property": "localScale.x", "keys": [{"t": 0, "v": 0}, {"t": 0.3, "v": 1}]}]})");
+    }
 
     static ProbePage& Page(GameObject& root) { return *root.GetComponent<ProbePage>(); }
 };
@@ -59,6 +64,9 @@ TEST_F(Content, TemplateFieldsOfEveryKindReachTheComponentsBeforeAwake) {
     EXPECT_EQ(page.labels[1].lock()->GetText(), "标题");
     ASSERT_TRUE(page.icon && page.icon->texture);
     EXPECT_EQ(page.icon->texture->Width(), 96);
+    ASSERT_TRUE(page.createAni);
+    EXPECT_EQ(page.createAni->Name(), "open");
+    EXPECT_FLOAT_EQ(popup->GetComponent<Animation>()->speed, 2);
 
     EXPECT_EQ(page.titleInAwake, "每日签到");
     EXPECT_TRUE(page.buttonInAwake);
@@ -80,6 +88,7 @@ TEST_F(Content, SavedTemplateLoadsIntoTheSameObjects) {
     EXPECT_EQ(page["agreeButton"], "panel/agreeButton");
     EXPECT_EQ(page["panel"], "panel");
     EXPECT_EQ(page["icon"], "Textures/panel.png");
+    EXPECT_EQ(page["createAni"], "Clips/open.json");
     EXPECT_EQ(page["ratio"], 0.25);
 
     Write("Pages/Saved.prefab", DumpIndented(saved));
@@ -207,6 +216,7 @@ const std::string kCases[] = {
     WithPage(R"("title": 3)"),
     WithPage(R"("icon": "Textures/none.png")"),
     WithPage(R"("icon": "Data/config.asset")"),
+    WithPage(R"("createAni": "Data/config.asset")"),
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,6 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"number for text", kCases[7].c_str(), "Broken", "ProbePage.title", "expected a string"},
         ProblemCase{"missing asset", kCases[8].c_str(), "Broken", "ProbePage.icon", "no asset at the address \"Textures/none.png\""},
         ProblemCase{"asset of the wrong kind", kCases[9].c_str(), "Broken", "ProbePage.icon", "cannot be used as Sprite"},
+        ProblemCase{"asset that does not decode", kCases[10].c_str(), "Broken", "ProbePage.createAni", "does not decode"},
         ProblemCase{"unknown object member", R"({"name": "Broken", "childs": []})", "Broken", "childs", "unknown member of an object"},
         ProblemCase{"nameless child", R"({"name": "Broken", "children": [{"active": true}]})", "Broken/?", "name", "non-empty name"},
         ProblemCase{"slash in a name", R"({"name": "a/b"})", "a/b", "name", "may not contain \"/\""},

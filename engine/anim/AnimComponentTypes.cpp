@@ -1,0 +1,63 @@
+#include "engine/anim/AnimComponentTypes.h"
+
+#include <filesystem>
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/ParticleEmitter.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/assets/ComponentTypeBuilder.h"
+#include "engine/assets/JsonAsset.h"
+#include "engine/input/Camera2D.h"
+#include "engine/input/InputComponentTypes.h"
+
+namespace engine {
+namespace {
+
+const Json* DocumentOf(const std::shared_ptr<Asset>& asset) {
+    auto* json = dynamic_cast<const JsonAsset*>(asset.get());
+    return json ? &json->Document() : nullptr;
+}
+
+// The decoders throw their own errors for a malformed document; the loader reports them
+// with the field that referred to it.
+template <class Decode>
+auto Decoded(const std::shared_ptr<Asset>& asset, Decode decode) -> decltype(decode(Json{})) {
+    const Json* document = DocumentOf(asset);
+    if (!document) return nullptr;
+    try {
+        return decode(*document);
+    } catch (const std::exception& e) {
+        throw FieldValueError("the asset \"" + asset->Address() + "\" does not decode: " + e.what());
+    }
+}
+
+}  // namespace
+
+void RegisterAnimComponentTypes(ComponentRegistry& registry) {
+    if (!registry.FindType(std::type_index(typeid(Camera2D)))) RegisterInputComponentTypes(registry);
+
+    registry.RegisterAssetType<AnimationClip>("AnimationClip", {AssetKind::Json}, [](const std::shared_ptr<Asset>& asset) {
+        // A clip without a name of its own is called after its file.
+        std::string name = std::filesystem::path(asset->Address()).stem().string();
+        return Decoded(asset, [&](const Json& document) { return AnimationClip::FromJson(document, name); });
+    });
+    registry.RegisterAssetType<SkeletonData>("SkeletonData", {AssetKind::Json}, [](const std::shared_ptr<Asset>& asset) {
+        return Decoded(asset, [](const Json& document) { return SkeletonData::FromJson(document); });
+    });
+
+    registry.Register<Animation>("Animation").Base<Behaviour>().Field("speed", &Animation::speed);
+    registry.Register<SkeletonAnimation>("SkeletonAnimation")
+        .Base<Behaviour>()
+        .Field("timeScale", &SkeletonAnimation::timeScale)
+        .Field("sortingLayerName", &SkeletonAnimation::sortingLayerName)
+        .Field("sortingOrder", &SkeletonAnimation::sortingOrder);
+    registry.Register<ParticleEmitter>("ParticleEmitter")
+        .Base<Behaviour>()
+        .Field("playOnAwake", &ParticleEmitter::playOnAwake)
+        .Field("sortingLayerName", &ParticleEmitter::sortingLayerName)
+        .Field("sortingOrder", &ParticleEmitter::sortingOrder);
+}
+
+}  // namespace engine
