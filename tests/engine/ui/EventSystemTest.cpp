@@ -158,6 +158,35 @@ TEST_F(EventSystemTest, DragPastTheThresholdScrollsAndCancelsTheClick) {
     EXPECT_NEAR(contentRect->AnchoredPosition().y, 0, 0.5f);
 }
 
+TEST_F(EventSystemTest, EachFingerPressesAndClicksOnItsOwn) {
+    auto canvas = MakeCanvas("Canvas");
+    auto left = MakeButton("Left", *canvas, {-200, 0}, {200, 200});
+    auto right = MakeButton("Right", *canvas, {200, 0}, {200, 200});
+    int leftClicks = 0, rightClicks = 0;
+    left->onClick.Add([&] { ++leftClicks; });
+    right->onClick.Add([&] { ++rightClicks; });
+    app.RunFrames(1);
+    using Kind = PointerEvent::Kind;
+    Input().Inject(PointerEvent::Finger(Kind::FingerDown, 1, {160, 640}));
+    Input().Inject(PointerEvent::Finger(Kind::FingerDown, 2, {560, 640}));
+    app.RunFrames(1);
+    EXPECT_EQ(Input().TouchCount(), 2);
+    EXPECT_TRUE(ui->Events().IsPointerOverGameObject(1));
+    EXPECT_TRUE(left->IsPressed());
+    EXPECT_TRUE(right->IsPressed());
+    // The second finger slides off its button before lifting: only the first one clicks.
+    Input().Inject(PointerEvent::Finger(Kind::FingerMove, 2, {700, 100}));
+    Input().Inject(PointerEvent::Finger(Kind::FingerUp, 1, {160, 640}));
+    app.RunFrames(1);
+    Input().Inject(PointerEvent::Finger(Kind::FingerUp, 2, {700, 100}));
+    app.RunFrames(1);
+    EXPECT_EQ(leftClicks, 1);
+    EXPECT_EQ(rightClicks, 0);
+    app.RunFrames(1);
+    EXPECT_EQ(Input().TouchCount(), 0);
+    EXPECT_FALSE(ui->Events().IsPointerOverGameObject(1));
+}
+
 TEST_F(EventSystemTest, TogglesInAGroupStayExclusive) {
     auto canvas = MakeCanvas("Canvas");
     auto groupObject = MakeRect("Tabs", *canvas, {0, 0}, {720, 100});
