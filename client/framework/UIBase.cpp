@@ -7,7 +7,8 @@
 
 engine::Task<> UIBase::WaitForClose() {
     auto self = SharedFromThis<UIBase>();
-    co_await engine::WaitUntil([self] { return self->m_IsClosed; });
+    // Destruction counts at once: OnDestroy only runs at the end of the frame.
+    co_await engine::WaitUntil([self] { return self->m_IsClosed || self->IsDestroyed(); });
 }
 
 void UIBase::Close() { engine::Destroy(&GetGameObject()); }

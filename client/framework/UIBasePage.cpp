@@ -61,21 +61,25 @@ engine::Task<> UIBasePage::PlayPageAnimationClip(std::shared_ptr<const engine::A
     engine::Animation* raw = PageAnimation();
     if (!raw) co_return;
     auto player = raw->SharedFromThis<engine::Animation>();
+    const std::string name = clip->Name();
     std::string failure;
     try {
-        const std::string name = clip->Name();
         player->AddClip(clip, name);
-        if (!player->Play(name)) throw std::runtime_error("the clip " + name + " could not be played");
-        co_await engine::WaitUntil([self, player, name] {
-            return self->m_IsClosed || player->IsDestroyed() || !player->IsPlaying(name);
-        });
+        if (!player->Play(name)) failure = "the clip " + name + " could not be played";
     } catch (const std::exception& e) {
         failure = e.what();
     }
     if (!failure.empty()) {
         engine::Debug::LogWarning(fmt::format("Page {0} Create Animation Play Failed, Exception = {1}",
                                               engine::TypeName(typeid(*this)), failure));
+        co_return;
     }
+    // The wait stays outside the try block: GCC 12 destroys a lambda temporary twice when a
+    // co_await inside a try block suspends on it.
+    std::function<bool()> finished = [self, player, name] {
+        return self->m_IsClosed || player->IsDestroyed() || !player->IsPlaying(name);
+    };
+    co_await engine::WaitUntil(std::move(finished));
 }
 
 engine::Task<> UIBasePage::WaitForCloseOrCancel(engine::CancellationToken token) {

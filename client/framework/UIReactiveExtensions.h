@@ -36,20 +36,20 @@ public:
     // The label shows each value's text.
     template <class T>
     static engine::Subscription SubscribeToText(const engine::Observable<T>& source, engine::Text& label) {
-        return Bind(source, label, [](const T& value) { return ToText(value); });
+        return Bind<T>(source, label, [](const T& value) { return ToText(value); });
     }
     // The label shows selector(value).
     template <class T, class Selector>
         requires std::is_invocable_r_v<std::string, Selector, const T&>
     static engine::Subscription SubscribeToText(const engine::Observable<T>& source, engine::Text& label,
                                                 Selector selector) {
-        return Bind(source, label, std::function<std::string(const T&)>(std::move(selector)));
+        return Bind<T>(source, label, std::function<std::string(const T&)>(std::move(selector)));
     }
     // The label shows `format` with the value's text as {0}.
     template <class T>
     static engine::Subscription SubscribeToText(const engine::Observable<T>& source, engine::Text& label,
                                                 std::string format) {
-        return Bind(source, label, [format = std::move(format)](const T& value) {
+        return Bind<T>(source, label, [format = std::move(format)](const T& value) {
             return fmt::format(fmt::runtime(format), ToText(value));
         });
     }
@@ -57,7 +57,7 @@ public:
     template <class T>
     static engine::Subscription SubscribeToTextFormat(const engine::Observable<T>& source, engine::Text& label,
                                                       std::function<std::string(const T&)> formatFunc) {
-        return Bind(source, label, std::move(formatFunc));
+        return Bind<T>(source, label, std::move(formatFunc));
     }
 
     // The same straight from a reactive value.
