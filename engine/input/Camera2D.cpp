@@ -2,18 +2,27 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
+#include "engine/input/EnabledList.h"
 #include "engine/core/Services.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
+void Camera2D::OnEnable() { EnabledList<Camera2D>::Current().Add(this); }
+
+void Camera2D::OnDisable() {
+    if (auto* list = EnabledList<Camera2D>::Find()) list->Remove(this);
+}
+
 Camera2D* Camera2D::Main() {
-    Application* app = Application::Current();
-    if (!app) return nullptr;
-    for (Camera2D* camera : app->Scenes().FindObjectsOfType<Camera2D>()) {
-        if (camera->isMain) return camera;
+    auto* list = EnabledList<Camera2D>::Find();
+    if (!list) return nullptr;
+    // Asked every frame; the scratch list keeps that free of allocations.
+    thread_local std::vector<Camera2D*> cameras;
+    list->Collect(cameras);
+    for (Camera2D* camera : cameras) {
+        if (camera->isMain && camera->IsActiveAndEnabled()) return camera;
     }
     return nullptr;
 }

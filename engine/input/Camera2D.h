@@ -29,6 +29,10 @@ public:
     float UnitsPerPixel() const;
 
     static Vec2 ScreenSize();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

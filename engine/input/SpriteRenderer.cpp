@@ -3,8 +3,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Camera2D.h"
+#include "engine/input/EnabledList.h"
 
 namespace engine {
+
+void SpriteRenderer::OnEnable() { EnabledList<SpriteRenderer>::Current().Add(this); }
+
+void SpriteRenderer::OnDisable() {
+    if (auto* list = EnabledList<SpriteRenderer>::Find()) list->Remove(this);
+}
 
 bool SpriteRenderer::WorldCorners(Vec2 (&corners)[4]) const {
     if (!sprite || sprite->pixelsPerUnit <= 0) return false;

@@ -26,6 +26,10 @@ public:
     // top-left); false without a sprite.
     bool WorldCorners(Vec2 (&corners)[4]) const;
     void Draw(DrawList& list, const Camera2D& camera) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

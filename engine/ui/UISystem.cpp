@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Services.h"
 #include "engine/input/Camera2D.h"
+#include "engine/input/EnabledList.h"
 #include "engine/input/PointerInput.h"
 #include "engine/input/SpriteRenderer.h"
 #include "engine/log/Debug.h"
@@ -152,14 +153,22 @@ void UISystem::RenderFrame() {
 void UISystem::DrawWorld() {
     Camera2D* camera = Camera2D::Main();
     if (!camera) return;
-    auto sprites = m_App.Scenes().FindObjectsOfType<SpriteRenderer>();
+    auto* enabled = EnabledList<SpriteRenderer>::Find();
+    if (!enabled) return;
+    enabled->Collect(m_Sprites);
+    std::erase_if(m_Sprites, [](SpriteRenderer* sprite) { return !sprite->IsActiveAndEnabled(); });
+    // Ties keep the order the sprites were enabled in; insertion sort is stable without the
+    // temporary buffer stable_sort takes every frame, and the list is nearly sorted already.
     const SortingLayers& layers = SortingLayers::Current();
-    std::stable_sort(sprites.begin(), sprites.end(), [&](SpriteRenderer* a, SpriteRenderer* b) {
+    auto before = [&](SpriteRenderer* a, SpriteRenderer* b) {
         int la = layers.IndexOf(a->sortingLayerName), lb = layers.IndexOf(b->sortingLayerName);
         if (la != lb) return la < lb;
         return a->sortingOrder < b->sortingOrder;
-    });
-    for (SpriteRenderer* sprite : sprites) sprite->Draw(m_List, *camera);
+    };
+    for (size_t i = 1; i < m_Sprites.size(); ++i) {
+        for (size_t j = i; j > 0 && before(m_Sprites[j], m_Sprites[j - 1]); --j) std::swap(m_Sprites[j], m_Sprites[j - 1]);
+    }
+    for (SpriteRenderer* sprite : m_Sprites) sprite->Draw(m_List, *camera);
 }
 
 void UISystem::DrawCanvas(Canvas& canvas, int canvasOrder) {

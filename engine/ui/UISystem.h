@@ -21,6 +21,7 @@ class EventSystem;
 class GameObject;
 class Graphic;
 class PointerInput;
+class SpriteRenderer;
 struct Affine2D;
 
 struct UISystemOptions {
@@ -96,6 +97,7 @@ private:
     std::vector<DrawnGraphic> m_Drawn;
     std::vector<RectF> m_ClipStack;
     std::vector<Canvas*> m_SortScratch;
+    std::vector<SpriteRenderer*> m_Sprites;
     int m_Depth = 0;
 };
 

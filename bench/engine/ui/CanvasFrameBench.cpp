@@ -11,6 +11,9 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Camera2D.h"
+#include "engine/input/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -46,7 +49,7 @@ struct ListScreen {
     engine::Application app;
     engine::UISystem* ui = nullptr;
 
-    ListScreen() {
+    explicit ListScreen(bool withWorld = false) {
         engine::UISystemOptions options;
         options.renderer = engine::RendererOptions{engine::RenderMode::Offscreen, 720, 1280};
         options.renderer.clearColor = engine::Color{1, 1, 1, 1};
@@ -93,6 +96,17 @@ struct ListScreen {
             label->color = engine::Color::FromRgba8(40, 40, 40);
             label->raycastTarget = false;
         }
+        if (withWorld) {
+            // A camera and 20 sprites behind the canvas, as the game scene has.
+            engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera2D>();
+            for (int i = 0; i < 20; ++i) {
+                auto sprite = engine::GameObject::Create("Sprite");
+                sprite->GetTransform().SetLocalPosition(engine::Vector3{static_cast<float>(i % 5) - 2, static_cast<float>(i / 5) - 2, 0});
+                auto renderer = sprite->AddComponent<engine::SpriteRenderer>();
+                renderer->sprite = icon;
+                renderer->sortingOrder = i % 3;
+            }
+        }
         app.RunFrames(3);   // first frames rasterise the labels
     }
 };
@@ -126,5 +140,20 @@ void BM_CanvasLayoutAndRenderOnly(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_CanvasLayoutAndRenderOnly)->Unit(benchmark::kMicrosecond);
+
+// The same with a 2D world of sprites under a camera drawn first.
+void BM_WorldAndCanvasLayoutAndRender(benchmark::State& state) {
+    ListScreen screen(true);
+    long long allocations = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        long long before = g_Allocations.load();
+        screen.ui->RenderFrame();
+        allocations += g_Allocations.load() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_WorldAndCanvasLayoutAndRender)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
