@@ -38,9 +38,11 @@ UISystem::UISystem(Application& app, UISystemOptions options)
     });
 }
 
-// The frame callbacks hold the system weakly and stay registered: an application may be
-// tearing down its callbacks when the services go.
-UISystem::~UISystem() = default;
+UISystem::~UISystem() {
+    for (int id : m_Callbacks) {
+        if (id != 0) m_App.RemoveFrameCallback(id);
+    }
+}
 
 UISystem& UISystem::Install(Application& app, UISystemOptions options) {
     auto system = std::make_shared<UISystem>(app, std::move(options));
@@ -48,19 +50,16 @@ UISystem& UISystem::Install(Application& app, UISystemOptions options) {
     app.Services().Provide(system->m_Input);
     app.Services().Provide(system->m_Events);
     app.Services().Provide(system);
-    std::weak_ptr<UISystem> weak = system;
-    bool windowed = system->m_Renderer->Mode() == RenderMode::Windowed;
-    app.AddFrameCallback(FramePhase::PlatformEvents, [weak, windowed] {
-        auto ui = weak.lock();
-        if (!ui) return;
-        Vec2 screen = ui->ScreenSize();
-        ui->m_Input->SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
-        ui->m_Input->BeginFrame(windowed);
-        ui->m_Events->Process();
+    // The callbacks capture only a raw pointer, which std::function keeps without
+    // allocating when the frame copies it; the system removes them when it goes.
+    UISystem* raw = system.get();
+    raw->m_Callbacks[0] = app.AddFrameCallback(FramePhase::PlatformEvents, [raw] {
+        Vec2 screen = raw->ScreenSize();
+        raw->m_Input->SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        raw->m_Input->BeginFrame(raw->m_Renderer->Mode() == RenderMode::Windowed);
+        raw->m_Events->Process();
     });
-    app.AddFrameCallback(FramePhase::Render, [weak] {
-        if (auto ui = weak.lock()) ui->RenderFrame();
-    });
+    raw->m_Callbacks[1] = app.AddFrameCallback(FramePhase::Render, [raw] { raw->RenderFrame(); });
     return *system;
 }
 

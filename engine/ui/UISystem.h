@@ -99,6 +99,7 @@ private:
     std::vector<Canvas*> m_SortScratch;
     std::vector<SpriteRenderer*> m_Sprites;
     int m_Depth = 0;
+    int m_Callbacks[2] = {0, 0};
 };
 
 }  // namespace engine
