@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Services.h"
 #include "engine/json/Json.h"
+#include "engine/net/HttpClient.h"
 
 namespace {
 
@@ -51,6 +52,12 @@ GameConsts GameConsts::LoadFile(const std::filesystem::path& file) {
     std::ostringstream text;
     text << in.rdbuf();
     return Parse(text.str(), file.string());
+}
+
+engine::HttpClientOptions GameConsts::HttpOptions() const {
+    engine::HttpClientOptions options;
+    options.caFile = CA_FILE;
+    return options;
 }
 
 void GameConsts::Install(GameConsts consts) {

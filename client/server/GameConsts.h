@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+struct HttpClientOptions;
+}
+
 // A settings file that is missing, unreadable, not JSON, or lacks a member. The message
 // names the file and the member.
 class GameConstsError : public std::runtime_error {
@@ -27,6 +31,9 @@ public:
     // Parses the settings text; `source` names it in error messages.
     static GameConsts Parse(std::string_view text, const std::string& source);
     static GameConsts LoadFile(const std::filesystem::path& file);
+
+    // The HTTP client's options these settings ask for: the CA bundle, when one is given.
+    engine::HttpClientOptions HttpOptions() const;
 
     // Makes these the settings of the current Application.
     static void Install(GameConsts consts);
