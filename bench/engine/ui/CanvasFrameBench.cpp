@@ -111,17 +111,24 @@ struct ListScreen {
     }
 };
 
-void BM_CanvasFrameOf200ImagesAnd200Texts(benchmark::State& state) {
-    ListScreen screen;
+// Times `frame` per iteration and reports the heap allocations it made on average.
+template <class Frame>
+void MeasureFrames(benchmark::State& state, Frame&& frame) {
     long long allocations = 0;
     long long frames = 0;
     for (auto _ : state) {
         long long before = g_Allocations.load();
-        screen.app.RunFrames(1);
+        frame();
         allocations += g_Allocations.load() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+
+// The whole frame: update, layout and the offscreen render.
+void BM_CanvasFrameOf200ImagesAnd200Texts(benchmark::State& state) {
+    ListScreen screen;
+    MeasureFrames(state, [&] { screen.app.RunFrames(1); });
     state.counters["draw_calls"] = screen.ui->GetRenderer().LastDrawCalls();
 }
 BENCHMARK(BM_CanvasFrameOf200ImagesAnd200Texts)->Unit(benchmark::kMicrosecond);
@@ -129,30 +136,14 @@ BENCHMARK(BM_CanvasFrameOf200ImagesAnd200Texts)->Unit(benchmark::kMicrosecond);
 // The UI system's own share: layout, building the draw list and the software render.
 void BM_CanvasLayoutAndRenderOnly(benchmark::State& state) {
     ListScreen screen;
-    long long allocations = 0;
-    long long frames = 0;
-    for (auto _ : state) {
-        long long before = g_Allocations.load();
-        screen.ui->RenderFrame();
-        allocations += g_Allocations.load() - before;
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    MeasureFrames(state, [&] { screen.ui->RenderFrame(); });
 }
 BENCHMARK(BM_CanvasLayoutAndRenderOnly)->Unit(benchmark::kMicrosecond);
 
 // The same with a 2D world of sprites under a camera drawn first.
 void BM_WorldAndCanvasLayoutAndRender(benchmark::State& state) {
     ListScreen screen(true);
-    long long allocations = 0;
-    long long frames = 0;
-    for (auto _ : state) {
-        long long before = g_Allocations.load();
-        screen.ui->RenderFrame();
-        allocations += g_Allocations.load() - before;
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    MeasureFrames(state, [&] { screen.ui->RenderFrame(); });
 }
 BENCHMARK(BM_WorldAndCanvasLayoutAndRender)->Unit(benchmark::kMicrosecond);
 
