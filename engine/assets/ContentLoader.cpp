@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <set>
+#include <unordered_map>
 
 #include "engine/assets/AssetLoader.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -70,6 +71,29 @@ std::vector<std::shared_ptr<void>> ConvertReferencedAssets(ComponentRegistry& re
     return converted;
 }
 
+// Templates by address. The asset loader keeps every document it loaded, so a template
+// stays valid while its document is the one the loader holds: a page opened again reuses
+// its checked tree and its converted assets.
+struct TemplateCache {
+    struct Entry {
+        std::weak_ptr<Asset> document;
+        std::shared_ptr<const ObjectTemplate> loaded;
+    };
+    std::unordered_map<std::string, Entry> entries;
+
+    static TemplateCache& Of(Application& app) {
+        if (auto* cache = app.Services().Find<TemplateCache>()) return *cache;
+        auto made = std::make_shared<TemplateCache>();
+        app.Services().Provide<TemplateCache>(made);
+        return *made;
+    }
+    std::shared_ptr<const ObjectTemplate> Find(const std::string& address, const std::shared_ptr<Asset>& document) const {
+        auto found = entries.find(address);
+        if (found == entries.end() || found->second.document.lock() != document) return nullptr;
+        return found->second.loaded;
+    }
+};
+
 void ThrowIfProblems(std::vector<ContentProblem>& problems) {
     if (!problems.empty()) throw ContentError(std::move(problems));
 }
@@ -116,6 +140,7 @@ Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string addres
     ComponentRegistry& registry = ComponentRegistry::Current();
     std::shared_ptr<Asset> asset = co_await loader.LoadAsync(address);
     if (!asset) co_return nullptr;
+    if (auto cached = TemplateCache::Of(Application::Require("LoadTemplateAsync")).Find(address, asset)) co_return cached;
     std::vector<ContentProblem> problems;
     ParsedContent parsed = ParseTemplateDocument(RequireJson(asset, "the template").Document(), address, registry, problems);
     // The assets are looked at even when the fields have problems, so that one load lists all.
@@ -133,7 +158,9 @@ Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string addres
     ThrowIfProblems(problems);
     auto converted = ConvertReferencedAssets(registry, parsed, assets, problems);
     ThrowIfProblems(problems);
-    co_return std::make_shared<const ObjectTemplate>(std::move(parsed.tree), std::move(assets), std::move(converted));
+    auto loaded = std::make_shared<const ObjectTemplate>(std::move(parsed.tree), std::move(assets), std::move(converted));
+    TemplateCache::Of(Application::Require("LoadTemplateAsync")).entries[address] = {asset, loaded};
+    co_return loaded;
 }
 
 std::shared_ptr<const ObjectTemplate> LoadBuiltinTemplate(std::string_view path) {

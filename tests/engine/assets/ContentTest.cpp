@@ -172,7 +172,10 @@ TEST_F(Content, SavingAReferenceOutsideTheTreeIsAProblem) {
     }
 }
 
-TEST_F(Content, MissingTemplateGivesNull) {
+TEST_F(Content, LoadingATemplateAgainReusesItAndAMissingOneGivesNull) {
+    auto first = Load("Pages/ProbePopup.prefab");
+    EXPECT_EQ(Load("Pages/ProbePopup.prefab"), first);
+    EXPECT_EQ(Page(*Instantiate(*first)).icon, Page(*Instantiate(*Load("Pages/ProbePopup.prefab"))).icon);
     EXPECT_EQ(Load("Pages/Nothing.prefab"), nullptr);
 }
 
