@@ -56,6 +56,26 @@ void PostDataAsyncRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(PostDataAsyncRoundTrip)->Unit(benchmark::kMicrosecond);
 
+// The engine's HTTP client alone, with the same body: what the envelope adds on top of the
+// transport is the difference to PostDataAsyncRoundTrip.
+void EngineHttpClientPost(benchmark::State& state) {
+    envelope_test::EnvelopeTestServer server(kSignKey, kAesKey);
+    AnswerFeed(server);
+    client_test::ClientTestEnvironment env;
+    auto envelope = ServerManager::BuildEnvelope(engine::ToJson(SampleRequest()), "", 1700000000, kSignKey, kAesKey);
+    engine::HttpRequest request;
+    request.method = "POST";
+    request.url = server.BaseUrl() + "/api/pasture/feed";
+    request.headers["Content-Type"] = "application/json";
+    request.body = engine::DumpIndented(envelope.outer);
+    request.timeoutSeconds = 3;
+    for (auto _ : state) {
+        auto task = engine::HttpClient::Current().Send(request);
+        if (!env.Await(task) || !task.Result().Succeeded()) state.SkipWithError("request failed");
+    }
+}
+BENCHMARK(EngineHttpClientPost)->Unit(benchmark::kMicrosecond);
+
 size_t Collect(char* data, size_t size, size_t count, void* out) {
     static_cast<std::string*>(out)->append(data, size * count);
     return size * count;

@@ -46,6 +46,9 @@ std::string AesCfb(const std::string& key, const unsigned char* iv, const std::s
 EnvelopeTestServer::EnvelopeTestServer(std::string signKey, std::string aesKey)
     : m_SignKey(std::move(signKey)), m_AesKey(std::move(aesKey)),
       m_Server(std::make_unique<httplib::Server>()) {
+    // Without it, small replies wait on delayed acknowledgements and every exchange costs
+    // tens of milliseconds on loopback.
+    m_Server->set_tcp_nodelay(true);
     m_Server->Post(R"(/dev(/.*))", [this](const httplib::Request& req, httplib::Response& res) {
         int status = 200;
         std::string body;
