@@ -1,9 +1,13 @@
 #include "engine/automation/AutomationDriver.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "engine/async/FrameScheduler.h"
 #include "engine/automation/AutomationHooks.h"
@@ -253,6 +257,45 @@ TEST_F(AutomationDriverTest, ScreenshotAndQuitOverJsonLines) {
     EXPECT_EQ(agreed, 1);
     EXPECT_TRUE(std::filesystem::exists(file));
     std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A script connects to the loopback port, sends two requests and reads both answers.
+TEST_F(AutomationDriverTest, ServesTheSameProtocolOnALoopbackSocket) {
+    std::string received;
+    std::thread client;
+    driver.ServeLoopback(0, false, [&](int port) {
+        client = std::thread([port, &received] {
+            int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                ::close(fd);
+                return;
+            }
+            std::string script = "{\"id\":1,\"cmd\":\"text\",\"path\":\"//Title\"}\n{\"id\":2,\"cmd\":\"quit\"}\n";
+            if (::send(fd, script.data(), script.size(), 0) < 0) {
+                ::close(fd);
+                return;
+            }
+            char buffer[1024];
+            ssize_t n;
+            while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) received.append(buffer, static_cast<size_t>(n));
+            ::close(fd);
+        });
+    });
+    // The driver closes the connection after "quit", which ends the client's read.
+    client.join();
+    EXPECT_NE(received.find(R"({"id":1,"ok":true,"text":"用户协议与隐私政策"})"), std::string::npos) << received;
+    EXPECT_NE(received.find(R"({"id":2,"ok":true})"), std::string::npos) << received;
+    EXPECT_TRUE(driver.QuitRequested());
 }
 
 }  // namespace
