@@ -127,12 +127,14 @@ engine::Task<std::string> ServerManager::GetRequestAsync(std::string url, bool w
 }
 
 engine::Task<bool> ServerManager::Initialize() {
+    // Read first: missing settings are a deployment error, not an unreachable service.
+    std::string timeUrl = GameConsts::Current().SERVER_TIME_URL;
     auto clock = std::make_shared<SyncTime>();
     SetServerTime(clock);
     ServerTimeResponse reply;
     bool reached = true;
     try {
-        reply = co_await GetDataAsync<ServerTimeResponse>(GameConsts::Current().SERVER_TIME_URL, false);
+        reply = co_await GetDataAsync<ServerTimeResponse>(std::move(timeUrl), false);
     } catch (const std::exception& error) {
         reached = false;
         UIToastPopup::Show("连接服务器失败，请检查网络连接");
