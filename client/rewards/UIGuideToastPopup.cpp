@@ -8,6 +8,7 @@
 #include "engine/async/Awaitables.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
+#include "engine/core/Time.h"
 #include "engine/tween/ObjectTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
@@ -64,22 +65,34 @@ engine::Task<> UIGuideToastPopup::PlayList(GuideToastType guideType, int opening
         object.SetActive(true);
         transform.SetLocalScale({startScale, startScale, startScale});
 
-        auto sequence = engine::TweenManager::Current().CreateSequence();
+        // Grow, hold, shrink, each waited for in turn. NOTE: one engine Sequence holding the
+        // three ran at twice its speed when made in the frame the previous picture's sequence
+        // completed; separate steps keep the timing exact.
         auto grow = engine::DoScale(transform, endScale, animDuration);
         grow->SetEase(engine::Ease::OutBack);
+        if (!co_await StepFinished(grow, opening)) co_return;
+        const double holdUntil = engine::Time::GameTime() + kHoldSeconds;
+        co_await engine::WaitUntil([this, holdUntil, opening] {
+            return engine::Time::GameTime() >= holdUntil || !StillShowing(opening);
+        });
+        if (!StillShowing(opening)) co_return;
         auto shrink = engine::DoScale(transform, startScale, kShrinkSeconds);
         shrink->SetEase(engine::Ease::InBack);
-        sequence->Append(grow).AppendInterval(kHoldSeconds).Append(shrink);
-        sequence->SetAutoKill(false);
-        engine::LinkTween(*sequence, object);
-
-        co_await engine::WaitUntil([this, sequence, opening] {
-            return sequence->IsComplete() || !sequence->IsActive() || !StillShowing(opening);
-        });
-        sequence->Kill();
+        if (!co_await StepFinished(shrink, opening)) co_return;
         if (!picture->IsDestroyed()) object.SetActive(false);
     }
     if (StillShowing(opening)) Close();
+}
+
+engine::Task<bool> UIGuideToastPopup::StepFinished(std::shared_ptr<engine::Tween> step, int opening) {
+    auto self = SharedFromThis<UIGuideToastPopup>();
+    std::function<bool()> done = [self, step, opening] {
+        return step->IsComplete() || !step->IsActive() || !self->StillShowing(opening);
+    };
+    co_await engine::WaitUntil(std::move(done));
+    if (StillShowing(opening)) co_return true;
+    step->Kill();
+    co_return false;
 }
 
 void UIGuideToastPopup::RegisterType(engine::ComponentRegistry& registry) {

@@ -13,6 +13,7 @@
 namespace engine {
 class ComponentRegistry;
 class Image;
+class Tween;
 }  // namespace engine
 
 class UIGuideToastPopup : public UIBasePage {
@@ -50,4 +51,6 @@ public:
 private:
     engine::Task<> PlayList(GuideToastType guideType, int opening);
     bool StillShowing(int opening) const;
+    // Waits for one tween; false when the page stopped showing this opening meanwhile.
+    engine::Task<bool> StepFinished(std::shared_ptr<engine::Tween> step, int opening);
 };

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "client/framework/CircleImage.h"
+#include "client/rewards/GameUIUtils.h"
+#include "client/rewards/ToastHistory.h"
+#include "client/rewards/UIBindPopup.h"
+#include "client/rewards/UIGuideToastPopup.h"
+#include "client/rewards/UIRemindPopup.h"
+#include "client/rewards/UIToastPopup.h"
+#include "engine/core/Clock.h"
+#include "engine/net/HttpClient.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "tests/client/framework/FrameworkFixture.h"
+#include "tests/engine/net/LoopbackServer.h"
+
+namespace client_test {
+namespace {
+
+class CommonPopupsTest : public FrameworkFixture {
+protected:
+    CommonPopupsTest() : FrameworkFixture(true) { engine::HttpClient::Install(app); }
+
+    double Now() { return app.Frame().time; }
+    std::vector<UIToastPopup*> OpenToasts() {
+        std::vector<UIToastPopup*> toasts;
+        auto it = Manager().Pages().find("UIToastPopup");
+        if (it == Manager().Pages().end()) return toasts;
+        for (auto& page : it->second) toasts.push_back(dynamic_cast<UIToastPopup*>(page.get()));
+        return toasts;
+    }
+    void Preload(std::vector<std::string> paths) { Await(Manager().PreloadUI(std::move(paths))); }
+};
+
+TEST_F(CommonPopupsTest, ToastsOneSecondApartEachCloseTwoSecondsAfterTheirOwnOpening) {
+    Preload({UIToastPopup::kPagePath});
+    double first = Now();
+    UIToastPopup::Show("网络异常，请稍后再试");
+    ASSERT_EQ(OpenToasts().size(), 1u);
+    EXPECT_EQ(OpenToasts()[0]->MessageLbl->GetText(), "网络异常，请稍后再试");
+    app.RunUntil([&] { return Now() - first >= 1.0; }, 1000);
+    double second = Now();
+    UIToastPopup::Show("");
+    ASSERT_EQ(OpenToasts().size(), 2u);
+    EXPECT_EQ(OpenToasts()[1]->MessageLbl->GetText(), "");
+
+    std::vector<double> closedAt;
+    app.RunUntil(
+        [&] {
+            while (closedAt.size() < 2 - OpenToasts().size()) closedAt.push_back(Now());
+            return OpenToasts().empty();
+        },
+        1000);
+    ASSERT_EQ(closedAt.size(), 2u);
+    EXPECT_NEAR(closedAt[0] - first, 2.0, 0.05);
+    EXPECT_NEAR(closedAt[1] - second, 2.0, 0.05);
+    EXPECT_EQ(ToastHistory::Current().Texts(), (std::vector<std::string>{"网络异常，请稍后再试", ""}));
+}
+
+TEST_F(CommonPopupsTest, BindTypeReplacesTheMessage) {
+    auto popup = Await(UIBindPopup::Show("需要先绑定"));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->MessageLbl->GetText(), "需要先绑定");
+    EXPECT_EQ(popup->BindType(), UIBindType::Alipay);
+    for (auto [type, text] : {std::pair{UIBindType::Wechat, "邀请者需先绑定微信"}, std::pair{UIBindType::Alipay, "邀请者需先绑定支付宝"}}) {
+        popup->SetBindType(type);
+        EXPECT_EQ(popup->BindType(), type);
+        EXPECT_EQ(popup->MessageLbl->GetText(), text);
+    }
+    ASSERT_TRUE(popup->UserThumb && popup->AppIcon);
+    EXPECT_NE(popup->UserThumb->overrideSprite(), nullptr);
+    popup->closeButton->Press();
+    EXPECT_TRUE(popup->IsClosed());
+}
+
+TEST_F(CommonPopupsTest, ReminderConfirmRunsItsActionOnceWithinTheGuardAndCloses) {
+    auto popup = Await(UIRemindPopup::Show("确定要退出吗？"));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->MessageLbl->GetText(), "确定要退出吗？");
+    int confirmed = 0;
+    popup->OnConfirmAction = [&] { ++confirmed; };
+    // Taps through the event system on the button's centre, 0.1 s of real time apart.
+    auto centre = popup->ConfirmBtn->GetGameObject().GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    app.RunFrames(1);
+    Tap(centre);
+    app.ManualFrameClock()->Advance(0.1);
+    popup->ConfirmBtn->Press();
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_TRUE(popup->IsClosed());
+    EXPECT_EQ(Manager().FindUI("UIRemindPopup"), nullptr);
+}
+
+TEST_F(CommonPopupsTest, GuideToastPlaysItsPicturesInTurnThenCloses) {
+    Preload({UIGuideToastPopup::kPagePath});
+    double start = Now();
+    UIGuideToastPopup::Show(UIGuideToastPopup::GuideToastType::LUCKYWHEEL);
+    auto* page = dynamic_cast<UIGuideToastPopup*>(Manager().FindUI("UIGuideToastPopup"));
+    ASSERT_NE(page, nullptr);
+    const auto& pictures = page->luckWheelList;
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_TRUE(pictures[0]->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(pictures[1]->GetGameObject().ActiveSelf());
+    const double each = page->animDuration + UIGuideToastPopup::kHoldSeconds + UIGuideToastPopup::kShrinkSeconds;
+    app.RunUntil([&] { return pictures[1]->GetGameObject().ActiveSelf(); }, 2000);
+    EXPECT_NEAR(Now() - start, each, 0.05);
+    EXPECT_FALSE(pictures[0]->GetGameObject().ActiveSelf());
+    auto hold = page->SharedFromThis<UIGuideToastPopup>();
+    app.RunUntil([&] { return hold->IsClosed(); }, 2000);
+    EXPECT_NEAR(Now() - start, 2 * each, 0.1);
+    EXPECT_EQ(Manager().FindUI("UIGuideToastPopup"), nullptr);
+}
+
+TEST_F(CommonPopupsTest, AvatarFallsBackOnEmptyUnreachableAndMissingPictures) {
+    engine::test::LoopbackServer server;
+    std::string png;
+    {
+        std::ifstream in(ShippedAssets() / "addressable/Assets/Orchard/Common/Textures/icon_wechat.png", std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    server.Routes().Get("/head.png", [&](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
+    server.Start();
+
+    auto fallback = Await(GameUIUtils::GetDefaultAvatarSprite());
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->rect.w, 128);
+    for (std::string url : {std::string(), std::string("http://127.0.0.1:1/head.png"), server.Url("/missing.png")}) {
+        EXPECT_EQ(Await(GameUIUtils::GetAvatarSprite(url)), fallback) << url;
+    }
+    auto head = Await(GameUIUtils::GetAvatarSprite(server.Url("/head.png")));
+    ASSERT_TRUE(head);
+    EXPECT_NE(head, fallback);
+    EXPECT_EQ(head->rect.w, 96);
+    EXPECT_EQ(head->rect.h, 96);
+    EXPECT_EQ(head->pivot.x, 0);
+    EXPECT_EQ(head->pivot.y, 0);
+}
+
+}  // namespace
+}  // namespace client_test
