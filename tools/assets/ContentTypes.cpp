@@ -2,6 +2,7 @@
 
 #include "client/framework/FrameworkComponentTypes.h"
 #include "client/rewards/RewardsComponentTypes.h"
+#include "client/startup/StartupComponentTypes.h"
 #include "engine/anim/AnimComponentTypes.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/UiComponentTypes.h"
@@ -11,4 +12,5 @@ void RegisterContentTypes(engine::ComponentRegistry& registry) {
     engine::RegisterAnimComponentTypes(registry);
     RegisterFrameworkComponentTypes(registry);
     RegisterRewardsComponentTypes(registry);
+    RegisterStartupComponentTypes(registry);
 }

@@ -1,0 +1,128 @@
+// orchard: the desktop client. Windowed by default; --offscreen draws into memory and
+// --headless draws nothing (both on a manual clock). --automation reads driver commands as
+// JSON lines on standard input and answers on standard output; --screenshot FILE (offscreen)
+// runs --seconds of game time and writes the last frame.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "client/startup/ClientHost.h"
+#include "engine/automation/AutomationDriver.h"
+#include "engine/core/Application.h"
+#include "engine/json/Json.h"
+
+namespace {
+
+struct CommandLine {
+    ClientHostOptions host;
+    bool automation = false;
+    std::string screenshot;
+    double seconds = 4.0;
+};
+
+[[noreturn]] void Usage(const std::string& problem) {
+    if (!problem.empty()) std::cerr << "orchard: " << problem << "\n";
+    std::cerr << "usage: orchard [--offscreen | --headless] [--settings FILE] [--data DIR] [--assets DIR]\n"
+                 "               [--automation] [--screenshot FILE [--seconds S]] [--no-sound]\n"
+                 "  --settings FILE  deployment settings (default: DATA/client-settings.json)\n"
+                 "  --data DIR       persistent data folder (default: "
+              << ClientHost::DefaultDataFolder().string() << ")\n";
+    std::exit(2);
+}
+
+CommandLine Parse(int argc, char** argv) {
+    CommandLine line;
+    line.host.mode = ClientMode::Window;
+    line.host.assetsFolder = ORCHARD_ASSETS_DIR;
+    bool modeGiven = false;
+    auto value = [&](int& i) -> std::string {
+        if (i + 1 >= argc) Usage(std::string(argv[i]) + " needs a value");
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--offscreen" || arg == "--headless") {
+            if (modeGiven) Usage("choose one of --offscreen and --headless");
+            modeGiven = true;
+            line.host.mode = arg == "--offscreen" ? ClientMode::Offscreen : ClientMode::Headless;
+        } else if (arg == "--settings") {
+            line.host.settingsFile = value(i);
+        } else if (arg == "--data") {
+            line.host.dataFolder = value(i);
+        } else if (arg == "--assets") {
+            line.host.assetsFolder = value(i);
+        } else if (arg == "--automation") {
+            line.automation = true;
+        } else if (arg == "--screenshot") {
+            line.screenshot = value(i);
+        } else if (arg == "--seconds") {
+            const std::string text = value(i);
+            char* end = nullptr;
+            line.seconds = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(line.seconds > 0 && line.seconds < 3600)) {
+                Usage("--seconds takes a number of seconds between 0 and 3600");
+            }
+        } else if (arg == "--no-sound") {
+            line.host.sound = false;
+        } else if (arg == "--help" || arg == "-h") {
+            Usage("");
+        } else {
+            Usage("unknown option " + arg);
+        }
+    }
+    if (!line.screenshot.empty() && line.host.mode != ClientMode::Offscreen) {
+        Usage("--screenshot needs --offscreen");
+    }
+    if (!line.screenshot.empty() && line.automation) Usage("--screenshot and --automation do not go together");
+    if (line.host.dataFolder.empty()) line.host.dataFolder = ClientHost::DefaultDataFolder();
+    if (line.host.settingsFile.empty()) line.host.settingsFile = line.host.dataFolder / "client-settings.json";
+    return line;
+}
+
+// Runs the game for a stretch of game time through the driver (which paces frames to real
+// time while requests are in flight) and writes the last frame.
+int TakeScreenshot(ClientHost& host, const CommandLine& line) {
+    auto& driver = host.Driver();
+    for (const engine::Json& request :
+         {engine::Json{{"id", 1}, {"cmd", "advance"}, {"seconds", line.seconds}},
+          engine::Json{{"id", 2}, {"cmd", "screenshot"}, {"file", std::filesystem::absolute(line.screenshot).string()}}}) {
+        engine::Json answer = driver.Execute(request);
+        if (!answer.value("ok", false)) {
+            std::cerr << "orchard: " << answer.value("error", std::string("the screenshot failed")) << "\n";
+            return 1;
+        }
+    }
+    std::cout << "wrote " << line.screenshot << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line = Parse(argc, argv);
+    try {
+        ClientHost host(line.host);
+        host.Boot();
+        if (!line.screenshot.empty()) return TakeScreenshot(host, line);
+        if (line.automation) {
+            // A windowed game keeps running between requests; a manual clock only moves when
+            // a command steps it.
+            host.Driver().ServeLines(STDIN_FILENO, STDOUT_FILENO, line.host.mode == ClientMode::Window);
+            return 0;
+        }
+        if (line.host.mode != ClientMode::Window) {
+            std::cerr << "orchard: without a window the game only runs under --automation or --screenshot\n";
+            return 2;
+        }
+        host.App().Run();
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "orchard: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,58 @@
+#include "client/startup/GameStarter.h"
+
+#include "client/ads/Bridge.h"
+#include "client/framework/UIManager.h"
+#include "client/game/ConfigController.h"
+#include "client/game/GameController.h"
+#include "client/game/RedeemController.h"
+#include "client/resources/LogWriteManager.h"
+#include "client/server/ServerManager.h"
+#include "client/startup/UIBlock.h"
+#include "engine/core/Time.h"
+
+std::vector<std::string> GameStarter::PreloadList() {
+    return {"LuckyWheel/Prefab/UILuckyWheel",
+            "Redeem/RedeemPage",
+            "Common/UIPrivacyPopup2",
+            "TreeAge/UITreeAge",
+            "DrawReward/UIDrawReward",
+            "Leaderboard/UILeaderboard",
+            "ShareMoney/Prefab/AllPartnerView",
+            "ShareMoney/Prefab/AnalyseView",
+            "ShareMoney/Prefab/CodeView",
+            "ShareMoney/Prefab/WeChatBindingView",
+            "ShareMoney/Prefab/MissionView",
+            "ShareMoney/Prefab/MoneyRecordView",
+            "ShareMoney/Prefab/PartnerRecordView",
+            "ShareMoney/Prefab/RuleView",
+            "ShareMoney/Prefab/UIView",
+            "ShareMoney/Prefab/Withdraw",
+            "ShareMoney/Prefab/InputView",
+            "Redeem/UIItemPopup",
+            "GetPhone/Prefab/GetPhoneView",
+            "AddProduct/Prefab/AddView"};
+}
+
+void GameStarter::Awake() {
+    // The manager comes first here only because the preload goes through it; the order of
+    // the visible steps (modules, log writer, frame rate, blocker) is kept.
+    UIManager::Require().PreloadUI(PreloadList()).Forget();
+    StartModuels();
+    LogWriteManager::Instance();
+    UIManager::Instance();
+    engine::Time::SetTargetFrameRate(60);
+    InitBlock();
+}
+
+void GameStarter::Start() { Bridge::Instance(); }
+
+void GameStarter::StartModuels() {
+    GameController::Instance()->OnGameStart();
+    ConfigController::Instance()->OnGameStart();
+    RedeemController::Instance()->OnGameStart();
+}
+
+void GameStarter::InitBlock() {
+    ServerManager::onRequest().Add([](bool withBlock) { UIBlock::OnRequest(withBlock); });
+    ServerManager::onResponse().Add([](bool withBlock) { UIBlock::OnResponse(withBlock); });
+}
