@@ -1,5 +1,8 @@
 #include "tests/client/server/EnvelopeTestServer.h"
 
+#include <chrono>
+#include <thread>
+
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -70,6 +73,11 @@ EnvelopeTestServer::EnvelopeTestServer(std::string signKey, std::string aesKey)
     m_Port = m_Server->bind_to_any_port("127.0.0.1");
     if (m_Port <= 0) throw std::runtime_error("EnvelopeTestServer: cannot bind to loopback");
     m_Thread = std::thread([this] { m_Server->listen_after_bind(); });
+    // NOTE: cpp-httplib's stop() does nothing until the accept loop runs, so a server torn
+    // down before its thread got going would leave the destructor joining forever.
+    for (int i = 0; i < 5000 && !m_Server->is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 EnvelopeTestServer::~EnvelopeTestServer() {
