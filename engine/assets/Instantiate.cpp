@@ -226,7 +226,8 @@ ObjectDesc SaveObject(GameObject& object, SaveContext& context, const std::strin
         if (component->IsDestroyed()) continue;
         const ComponentTypeInfo* type = context.Registry().TypeOf(*component);
         if (!type) {
-            context.problems.push_back({"", path, "", "the component type " + TypeName(typeid(*component)) +
+            const Component& unregistered = *component;
+            context.problems.push_back({"", path, "", "the component type " + TypeName(typeid(unregistered)) +
                                                            " is not registered"});
             continue;
         }
