@@ -75,6 +75,11 @@ std::string NoObjectMessage(std::string_view path) {
     return "no object at the path \"" + std::string(path) + "\"";
 }
 
+std::string NoComponentMessage(const ComponentRegistry& registry, std::string_view path, const ComponentMatcher& match) {
+    const ComponentTypeInfo* type = registry.FindType(std::type_index(*match.type));
+    return "the object \"" + std::string(path) + "\" has no " + (type ? type->name : std::string(match.typeName));
+}
+
 // Checks references against the described tree and gives null for every one.
 class CheckingContext final : public FieldReadContext {
 public:
@@ -95,7 +100,7 @@ public:
         for (const auto& component : object->components) {
             if (Matches(component.type, match)) return nullptr;
         }
-        throw FieldValueError("the object \"" + std::string(path) + "\" has no " + std::string(match.typeName));
+        throw FieldValueError(NoComponentMessage(Registry(), path, match));
     }
     std::shared_ptr<void> ResolveAsset(std::string_view address, const AssetTypeInfo& type) override {
         if (address.empty()) throw FieldValueError("an asset address may not be empty");
@@ -216,7 +221,7 @@ public:
         for (auto& component : built.components) {
             if (match.matches(*component)) return component;
         }
-        throw FieldValueError("the object \"" + std::string(path) + "\" has no " + std::string(match.typeName));
+        throw FieldValueError(NoComponentMessage(Registry(), path, match));
     }
     std::shared_ptr<void> ResolveAsset(std::string_view address, const AssetTypeInfo& type) override {
         auto found = m_Assets.find(std::string(address));

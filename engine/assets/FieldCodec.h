@@ -262,7 +262,7 @@ struct FieldCodec<P> {
     }
     static ComponentMatcher Matcher() {
         static const std::string name = engine::TypeName(typeid(T));
-        return ComponentMatcher{name, &IsComponentOf<T>};
+        return ComponentMatcher{name, &IsComponentOf<T>, &typeid(T)};
     }
     static const AssetTypeInfo& AssetInfo(const ComponentRegistry& registry) {
         const AssetTypeInfo* info = registry.FindAssetType(typeid(T));

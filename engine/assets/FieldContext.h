@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace engine {
 
@@ -26,8 +27,10 @@ public:
 
 // The component type a reference field wants, as a test on a live component.
 struct ComponentMatcher {
+    // The C++ name, for messages when the type is not registered.
     std::string_view typeName;
     bool (*matches)(const Component&);
+    const std::type_info* type;
 };
 
 template <class C>
