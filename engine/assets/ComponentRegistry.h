@@ -95,6 +95,8 @@ public:
 
     // A concrete component type with a default constructor. Throws std::logic_error when the
     // name or the C++ type is registered already.
+    // NOTE: one instance is made here and kept unattached (the probe), so the constructor must
+    // not reach for the scene or the application; set-up belongs in Awake.
     template <class T>
     ComponentTypeBuilder<T> Register(std::string name);
     // A base type that only contributes its fields to the types derived from it.
