@@ -1,7 +1,5 @@
 #include "client/rewards/GameUIUtils.h"
 
-#include <SDL.h>
-
 #include <stdexcept>
 
 #include "client/resources/AddressResTools.h"
@@ -10,7 +8,6 @@
 #include "engine/core/Services.h"
 #include "engine/log/Debug.h"
 #include "engine/net/PictureDownload.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
 engine::Task<std::shared_ptr<engine::Sprite>> GameUIUtils::GetDefaultAvatarSprite() {
@@ -31,23 +28,13 @@ engine::Task<std::shared_ptr<engine::Sprite>> GameUIUtils::GetAvatarSprite(std::
 }
 
 std::shared_ptr<engine::Sprite> GameUIUtils::SpriteFromPicture(const engine::Picture& picture, std::string name) {
-    auto& renderer = engine::Application::Require("GameUIUtils").Services().Get<engine::Renderer>();
-    // The surface borrows the decoded pixels for the upload only.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.rgba.data()),
-                                                              picture.width, picture.height, 32, picture.width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
-    if (!surface) throw std::runtime_error(std::string("cannot take the downloaded picture: ") + SDL_GetError());
-    std::shared_ptr<engine::Texture> texture;
-    try {
-        texture = renderer.CreateTexture(surface);
-    } catch (...) {
-        SDL_FreeSurface(surface);
-        throw;
-    }
-    SDL_FreeSurface(surface);
-    auto sprite = std::make_shared<engine::Sprite>();
-    sprite->name = std::move(name);
-    sprite->texture = std::move(texture);
+    // Uploaded through the registry's sprite conversion, the same as any picture asset, but
+    // not kept per address: a downloaded picture may change between calls.
+    auto& registry = engine::ComponentRegistry::Current();
+    const engine::AssetTypeInfo* spriteType = registry.FindAssetType(typeid(engine::Sprite));
+    if (!spriteType) throw std::logic_error("no asset type is registered for sprites");
+    auto asset = std::make_shared<engine::PictureAsset>(std::move(name), picture);
+    auto sprite = std::static_pointer_cast<engine::Sprite>(spriteType->convert(asset));
     sprite->rect = engine::RectF{0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)};
     sprite->pivot = {0, 0};
     return sprite;

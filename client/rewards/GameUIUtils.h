@@ -23,6 +23,7 @@ public:
     // default avatar when the URL is empty or the download gives no picture.
     static engine::Task<std::shared_ptr<engine::Sprite>> GetAvatarSprite(std::string url);
 
-    // A sprite over a whole decoded picture, uploaded to the application's renderer.
+    // A sprite over a whole decoded picture, pivot at its lower-left corner, uploaded to the
+    // application's renderer.
     static std::shared_ptr<engine::Sprite> SpriteFromPicture(const engine::Picture& picture, std::string name);
 };
