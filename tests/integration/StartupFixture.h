@@ -1,0 +1,125 @@
+// The reference server on an ephemeral loopback port with a fresh database, and the headless
+// client built by ClientHost against it in process, driven through the automation driver the
+// way a player would. A restart keeps the client's data folder, like a second start of the
+// game on the same install.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "client/startup/ClientHost.h"
+#include "devserver/GameServer.h"
+#include "devserver/ServerClock.h"
+#include "devserver/ServerConfig.h"
+#include "engine/automation/AutomationDriver.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneManager.h"
+#include "engine/json/Json.h"
+
+namespace startup_test {
+
+class StartupFixture : public ::testing::Test {
+protected:
+    StartupFixture() {
+        m_Dir = std::filesystem::temp_directory_path() / ("orchard-startup-" + devserver::RandomKey());
+        std::filesystem::create_directories(m_Dir);
+        m_Config = devserver::FreshServerConfig();
+        m_Config.port = 0;
+        m_Config.databasePath = (m_Dir / "db.sqlite").string();
+        m_Config.threads = 4;
+        m_Server = std::make_unique<devserver::GameServer>(m_Config);
+        m_Server->SetLogSink([](const std::string&) {});
+        m_Server->Bind();
+        m_Serving = std::thread([this] { m_Server->Serve(); });
+    }
+
+    ~StartupFixture() override {
+        m_Host.reset();  // the client's kept-alive connections close before the server stops
+        m_Server->Stop();
+        m_Serving.join();
+        m_Server.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Dir, ignored);
+    }
+
+    std::string BaseUrl() const { return m_Server->BaseUrl(); }
+
+    // Writes the deployment settings; the URLs may be bent to make a service unreachable.
+    void WriteSettings(const std::string& serverUrl, const std::string& timeUrl) {
+        engine::Json settings = {{"SERVER_URL", serverUrl},
+                                 {"SERVER_TIME_URL", timeUrl},
+                                 {"SIGN_KEY", m_Config.signKey},
+                                 {"AES_KEY", m_Config.aesKey}};
+        std::ofstream(m_Dir / "client-settings.json") << engine::DumpIndented(settings);
+    }
+
+    // A new client on the same data folder (a first start when nothing is there yet).
+    void StartClient() {
+        if (!std::filesystem::exists(m_Dir / "client-settings.json")) WriteSettings(BaseUrl(), BaseUrl() + "/v1/now");
+        m_Host.reset();
+        ClientHostOptions options;
+        options.mode = ClientMode::Headless;
+        options.settingsFile = m_Dir / "client-settings.json";
+        options.dataFolder = DataDir();
+        options.assetsFolder = std::filesystem::path(ORCHARD_SOURCE_DIR) / "assets";
+        m_Host = std::make_unique<ClientHost>(options);
+    }
+
+    std::filesystem::path DataDir() const { return m_Dir / "client"; }
+    engine::Application& App() { return m_Host->App(); }
+
+    engine::Json Do(engine::Json request) {
+        request["id"] = ++m_NextId;
+        return m_Host->Driver().Execute(request);
+    }
+    // A command that must succeed; its answer.
+    engine::Json Ok(engine::Json request) {
+        engine::Json answer = Do(request);
+        EXPECT_TRUE(answer.value("ok", false)) << engine::DumpCompact(request) << " -> " << engine::DumpCompact(answer);
+        return answer;
+    }
+
+    long long Frame() { return App().Frame().frameCount; }
+    std::string ActiveScene() { return App().Scenes().ActiveScene().Name(); }
+
+    // Steps single frames (paced by the driver while requests are in flight) until `done`
+    // holds, for at most `seconds` of wall-clock time. File loads run on real time while
+    // the manual clock races, so waits for content are bounded by the wall clock.
+    template <class Done>
+    bool StepUntil(Done done, double seconds = 30.0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Ok({{"cmd", "frames"}, {"n", 1}});
+        }
+        return true;
+    }
+
+    bool Exists(const std::string& path) {
+        engine::Json answer = Do({{"cmd", "find"}, {"path", path}});
+        return answer.value("ok", false) && answer["objects"][0].value("active", false);
+    }
+
+    static std::string ReadFile(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path m_Dir;
+    devserver::ServerConfig m_Config;
+    std::unique_ptr<devserver::GameServer> m_Server;
+    std::thread m_Serving;
+    std::unique_ptr<ClientHost> m_Host;
+    int m_NextId = 0;
+};
+
+}  // namespace startup_test
