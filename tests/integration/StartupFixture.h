@@ -61,11 +61,11 @@ protected:
     }
 
     // A new client on the same data folder (a first start when nothing is there yet).
-    void StartClient() {
+    void StartClient(ClientMode mode = ClientMode::Headless) {
         if (!std::filesystem::exists(m_Dir / "client-settings.json")) WriteSettings(BaseUrl(), BaseUrl() + "/v1/now");
         m_Host.reset();
         ClientHostOptions options;
-        options.mode = ClientMode::Headless;
+        options.mode = mode;
         options.settingsFile = m_Dir / "client-settings.json";
         options.dataFolder = DataDir();
         options.assetsFolder = std::filesystem::path(ORCHARD_SOURCE_DIR) / "assets";
