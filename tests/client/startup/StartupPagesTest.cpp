@@ -1,0 +1,94 @@
+// The input blocker's counting against a headless client, and the loading page's text and
+// play-day arithmetic at their boundaries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "client/framework/UIManager.h"
+#include "client/startup/ClientHost.h"
+#include "client/startup/UIBlock.h"
+#include "client/startup/UILoading.h"
+#include "engine/automation/AutomationDriver.h"
+#include "engine/core/Application.h"
+#include "tests/engine/storage/TempFolder.h"
+
+namespace {
+
+class Blocker : public ::testing::Test {
+protected:
+    Blocker() {
+        std::ofstream(folder.Path() / "settings.json")
+            << R"({"SERVER_URL": "http://127.0.0.1:9/dev", "SERVER_TIME_URL": "http://127.0.0.1:9/dev/v1/now",)"
+            << R"( "SIGN_KEY": "k3y5a1tk3y5a1tk3y5a1tk3y5a1t0001", "AES_KEY": "a3skeya3skeya3skeya3skeya3skey01"})";
+        ClientHostOptions options;
+        options.mode = ClientMode::Headless;
+        options.settingsFile = folder.Path() / "settings.json";
+        options.dataFolder = folder.Path() / "data";
+        options.assetsFolder = std::filesystem::path(ORCHARD_SOURCE_DIR) / "assets";
+        host = std::make_unique<ClientHost>(options);
+        UIManager::Instance();
+        host->App().RunFrames(1);
+    }
+
+    engine::Json Tap() { return host->Driver().Execute({{"cmd", "tap"}, {"x", 360}, {"y", 640}}); }
+
+    engine::testing::TempFolder folder;
+    std::unique_ptr<ClientHost> host;
+};
+
+TEST_F(Blocker, OverlappingRequestsOpenOnePageThatClosesAfterTheLastReply) {
+    UIBlock::OnRequest(false);
+    EXPECT_FALSE(UIBlock::IsShowing()) << "a request without blocking";
+
+    UIBlock::OnRequest(true);
+    UIBlock* first = UIBlock::Instance();
+    ASSERT_NE(first, nullptr);
+    UIBlock::OnRequest(true);
+    EXPECT_EQ(UIBlock::Instance(), first) << "the second request reuses the open page";
+    EXPECT_EQ(first->ShowCount(), 2);
+    host->App().RunFrames(1);
+    EXPECT_EQ(Tap().value("hit", std::string()), "UIRoot/Canvas_Top/UIBlock") << "the page takes the taps";
+
+    UIBlock::OnResponse(true);
+    EXPECT_TRUE(UIBlock::IsShowing());
+    UIBlock::OnResponse(true);
+    EXPECT_FALSE(UIBlock::IsShowing());
+    EXPECT_EQ(UIBlock::Instance(), nullptr);
+
+    UIBlock::CloseBlock();  // a stray reply with nothing open
+    EXPECT_FALSE(UIBlock::IsShowing());
+    UIBlock::OpenBlock();
+    EXPECT_EQ(UIBlock::Instance()->ShowCount(), 1) << "a reopened page counts from zero";
+}
+
+TEST_F(Blocker, ForceCloseEndsTheBlockWhateverTheCount) {
+    for (int i = 0; i < 3; ++i) UIBlock::OpenBlock();
+    UIBlock::ForceClose();
+    EXPECT_FALSE(UIBlock::IsShowing());
+    host->App().RunFrames(2);
+    EXPECT_TRUE(Tap()["hit"].is_null()) << "nothing is left to catch a tap";
+    UIBlock::ForceClose();
+    EXPECT_FALSE(UIBlock::IsShowing());
+}
+
+TEST(UILoadingText, ProgressIsTruncatedToWholePercent) {
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "<b><i>正在加载中 0%</i></b>"},
+        {0.5f, "<b><i>正在加载中 50%</i></b>"},
+        {0.999f, "<b><i>正在加载中 99%</i></b>"},
+        {1.0f, "<b><i>正在加载中 100%</i></b>"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(UILoading::ProgressText(value), text) << value;
+}
+
+TEST(UILoadingText, PlayDaysCountWholeDaysSinceTheFirstLogin) {
+    const long long start = 1790000000;
+    EXPECT_EQ(UILoading::PlayDays(start, start), 0);
+    EXPECT_EQ(UILoading::PlayDays(start + 86399, start), 0);
+    EXPECT_EQ(UILoading::PlayDays(start + 86400, start), 1);
+    EXPECT_EQ(UILoading::PlayDays(start + 3 * 86400 + 5, start), 3);
+}
+
+}  // namespace
