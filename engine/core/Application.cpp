@@ -130,30 +130,67 @@ void Application::SetWallClock(std::shared_ptr<WallClock> clock) {
 int Application::AddFrameCallback(FramePhase phase, std::function<void()> callback, int order) {
     int id = m_NextCallbackId++;
     FrameCallback entry{id, phase, order, std::move(callback)};
+    if (m_InPhase) {
+        m_AddedDuringPhase.push_back(std::move(entry));
+    } else {
+        InsertFrameCallback(std::move(entry));
+    }
+    return id;
+}
+
+void Application::InsertFrameCallback(FrameCallback entry) {
     auto at = std::upper_bound(m_FrameCallbacks.begin(), m_FrameCallbacks.end(), entry,
                                [](const FrameCallback& a, const FrameCallback& b) {
                                    return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
                                });
     m_FrameCallbacks.insert(at, std::move(entry));
-    return id;
 }
 
 void Application::RemoveFrameCallback(int id) {
-    std::erase_if(m_FrameCallbacks, [id](const FrameCallback& entry) { return entry.id == id; });
+    if (!m_InPhase) {
+        std::erase_if(m_FrameCallbacks, [id](const FrameCallback& entry) { return entry.id == id; });
+        return;
+    }
+    std::erase_if(m_AddedDuringPhase, [id](const FrameCallback& entry) { return entry.id == id; });
+    for (auto& entry : m_FrameCallbacks) {
+        if (entry.id == id && !entry.removed) {
+            entry.removed = true;
+            m_RemovedDuringPhase = true;
+        }
+    }
+}
+
+void Application::SettleFrameCallbacks() {
+    m_InPhase = false;
+    if (m_RemovedDuringPhase) {
+        std::erase_if(m_FrameCallbacks, [](const FrameCallback& entry) { return entry.removed; });
+        m_RemovedDuringPhase = false;
+    }
+    if (!m_AddedDuringPhase.empty()) {
+        for (auto& entry : m_AddedDuringPhase) InsertFrameCallback(std::move(entry));
+        m_AddedDuringPhase.clear();
+    }
 }
 
 void Application::RunPhase(FramePhase phase) {
-    // A snapshot: a callback may add or remove callbacks.
-    std::vector<std::pair<int, std::function<void()>>> callbacks;
-    for (auto& entry : m_FrameCallbacks) {
-        if (entry.phase == phase) callbacks.emplace_back(entry.id, entry.callback);
-    }
-    for (auto& [id, callback] : callbacks) {
-        bool stillThere = std::any_of(m_FrameCallbacks.begin(), m_FrameCallbacks.end(),
-                                      [id = id](const FrameCallback& entry) { return entry.id == id; });
-        if (!stillThere) continue;
+    // The list holds still while the phase runs: callbacks added meanwhile wait in
+    // m_AddedDuringPhase, removed ones are only marked, so iterating by index is safe and
+    // needs no copy of the list.
+    struct PhaseScope {
+        Application& app;
+        explicit PhaseScope(Application& a) : app(a) { app.m_InPhase = true; }
+        ~PhaseScope() { app.SettleFrameCallbacks(); }
+        PhaseScope(const PhaseScope&) = delete;
+        PhaseScope& operator=(const PhaseScope&) = delete;
+    } scope(*this);
+    auto first = std::find_if(m_FrameCallbacks.begin(), m_FrameCallbacks.end(),
+                              [phase](const FrameCallback& entry) { return entry.phase == phase; });
+    for (auto i = static_cast<std::size_t>(first - m_FrameCallbacks.begin());
+         i < m_FrameCallbacks.size() && m_FrameCallbacks[i].phase == phase; ++i) {
+        FrameCallback& entry = m_FrameCallbacks[i];
+        if (entry.removed) continue;
         try {
-            callback();
+            entry.callback();
         } catch (const std::exception& e) {
             Debug::LogException(e);
         } catch (...) {

@@ -112,6 +112,9 @@ private:
         FramePhase phase;
         int order;
         std::function<void()> callback;
+        // Set when removed while its phase runs; the entry stays (and so does the function
+        // that may be executing) until the phase ends.
+        bool removed = false;
     };
 
     void RunOneFrame();
@@ -136,7 +139,15 @@ private:
     std::unique_ptr<engine::Services> m_Services;
     std::unique_ptr<LifecycleRunner> m_Lifecycle;
     std::unique_ptr<SceneManager> m_Scenes;
+    void InsertFrameCallback(FrameCallback entry);
+    void SettleFrameCallbacks();
+
     std::vector<FrameCallback> m_FrameCallbacks;
+    // Added while a phase runs; they join m_FrameCallbacks when it ends, so a running phase
+    // never sees its list move and a steady frame allocates nothing.
+    std::vector<FrameCallback> m_AddedDuringPhase;
+    bool m_InPhase = false;
+    bool m_RemovedDuringPhase = false;
     int m_NextCallbackId = 1;
     Application* m_Previous = nullptr;
 };

@@ -433,3 +433,38 @@ TEST_F(LifecycleTest, FrameCallbackRemovedByAnEarlierOneInTheSamePhaseDoesNotRun
     app.RunFrames(1);
     EXPECT_EQ(secondRuns, 0);
 }
+
+TEST_F(LifecycleTest, FrameCallbacksChangedDuringAPhaseTakeEffectFromTheNextRun) {
+    std::vector<std::string> runs;
+    int self = 0;
+    int addedThenRemoved = 0;
+    bool added = false;
+    self = app.AddFrameCallback(FramePhase::Render, [&] {
+        runs.push_back("self");
+        app.RemoveFrameCallback(self);  // its own function must survive until it returns
+    });
+    app.AddFrameCallback(FramePhase::Render, [&] {
+        runs.push_back("adder");
+        if (added) return;
+        added = true;
+        app.AddFrameCallback(FramePhase::Render, [&] { runs.push_back("new render"); }, -1);
+        app.AddFrameCallback(FramePhase::PlatformEvents, [&] { runs.push_back("new events"); });
+        addedThenRemoved = app.AddFrameCallback(FramePhase::Render, [&] { runs.push_back("gone"); });
+        app.RemoveFrameCallback(addedThenRemoved);
+    });
+    app.AddFrameCallback(FramePhase::Render, [&] { runs.push_back("last"); });
+    app.RunFrames(1);
+    EXPECT_EQ(runs, (std::vector<std::string>{"self", "adder", "last"}));
+    runs.clear();
+    app.RunFrames(1);
+    EXPECT_EQ(runs, (std::vector<std::string>{"new events", "new render", "adder", "last"}));
+}
+
+TEST_F(LifecycleTest, FrameCallbackAddedInAnEarlierPhaseRunsLaterInTheSameFrame) {
+    int renders = 0;
+    app.AddFrameCallback(FramePhase::Animation, [&] {
+        if (renders == 0) app.AddFrameCallback(FramePhase::Render, [&] { ++renders; });
+    });
+    app.RunFrames(1);
+    EXPECT_EQ(renders, 1);
+}
