@@ -141,8 +141,11 @@ void Configure(Transfer& transfer, const TransferOptions& options) {
     SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty()) SetOption(easy, CURLOPT_CAINFO, options.caFile.c_str());
-    // An empty list asks for every encoding this libcurl can decode.
-    SetOption(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // gzip only: offered brotli, servers such as cpp-httplib compress every reply at brotli's
+    // slowest quality, which costs milliseconds for a small JSON body (about 2.4 ms of a
+    // 2.7 ms loopback round trip), while gzip's default level takes microseconds and saves
+    // nearly as much on replies of this size.
+    SetOption(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
     if (request.timeoutSeconds > 0) {
         long ms = static_cast<long>(request.timeoutSeconds * 1000.0);
         SetOption(easy, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));

@@ -81,6 +81,8 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
     return size * count;
 }
 
+// Arg 0: no Accept-Encoding, as a bare libcurl sends; 1: every encoding libcurl decodes, as
+// the engine asks for; 2: gzip only. Shows what the server's choice of encoding costs.
 void BareCurlPost(benchmark::State& state) {
     envelope_test::EnvelopeTestServer server(kSignKey, kAesKey);
     AnswerFeed(server);
@@ -95,6 +97,8 @@ void BareCurlPost(benchmark::State& state) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    if (state.range(0) == 1) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    if (state.range(0) == 2) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
     for (auto _ : state) {
         reply.clear();
         if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("curl failed");
@@ -103,7 +107,7 @@ void BareCurlPost(benchmark::State& state) {
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
 }
-BENCHMARK(BareCurlPost)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareCurlPost)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void EnvelopeBuildSignEncrypt(benchmark::State& state) {
     for (auto _ : state) {
