@@ -186,7 +186,8 @@ std::shared_ptr<UIBasePage> UIManager::InstantiatePage(const engine::ObjectTempl
     auto page = found->SharedFromThis<UIBasePage>();
     if (accepts && !accepts(*page)) {
         engine::DestroyImmediate(object.get());
-        throw PageOpenError("the page template " + uiPath + " holds a " + engine::TypeName(typeid(*page)) +
+        const UIBasePage& held = *page;
+        throw PageOpenError("the page template " + uiPath + " holds a " + engine::TypeName(typeid(held)) +
                             ", not the page type asked for");
     }
     if (!uiParent && page->singleton()) ClosePages(uiName);
