@@ -107,6 +107,22 @@ protected:
         return answer.value("ok", false) && answer["objects"][0].value("active", false);
     }
 
+    // An admin call that must succeed (the state a test needs, set on the server).
+    engine::Json Admin(const std::string& path, const engine::Json& body) {
+        auto reply = m_Server->HandleAdmin(m_Config.pathPrefix + "/admin" + path, engine::DumpCompact(body), "127.0.0.1",
+                                           m_Config.adminToken);
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return engine::ParseJson(reply.body);
+    }
+
+    bool Toasted(const std::string& text) {
+        const engine::Json answer = Ok({{"cmd", "toasts"}});
+        for (const auto& toast : answer["toasts"]) {
+            if (toast.value("text", std::string()) == text) return true;
+        }
+        return false;
+    }
+
     static std::string ReadFile(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "client/framework/UIManager.h"
+#include "client/framework/Utility.h"
 #include "client/game/LocalProperty.h"
 #include "client/game/LocalStorage.h"
 #include "client/server/GameConsts.h"
@@ -64,7 +65,7 @@ TEST_F(StartupFlow, FirstStartAsksConsentDecliningKeepsThePopupAgreeingRunsTheSe
     EXPECT_GE(Frame(), created + 5);
 
     Ok({{"cmd", "click"}, {"path", "//UIPrivacyPopup/panel/disagreeButton"}});
-    Ok({{"cmd", "wait"}, {"toast", "您需要同意授权，才能继续使用本APP"}, {"timeout", 5}});
+    ASSERT_TRUE(StepUntil([&] { return Toasted("您需要同意授权，才能继续使用本APP"); }));
     Ok({{"cmd", "frames"}, {"n", 30}});
     EXPECT_TRUE(Exists(kAgree)) << "declining must leave the popup open";
     EXPECT_FALSE(LocalStorage::IsPrivacyAgree().Value());
@@ -131,8 +132,8 @@ TEST_F(StartupFlow, TimeServiceThatDoesNotAnswerGivesItsToastAndTheReloadButton)
     StartClient();
     LocalStorage::IsPrivacyAgree().SetValue(true);
     BootToLoadingPage();
-    Ok({{"cmd", "wait"}, {"toast", "连接服务器失败，请检查网络连接"}, {"timeout", 20}});
-    Ok({{"cmd", "wait"}, {"path", kReload}, {"timeout", 5}});
+    ASSERT_TRUE(StepUntil([&] { return Toasted("连接服务器失败，请检查网络连接"); }));
+    ASSERT_TRUE(StepUntil([&] { return Exists(kReload); }));
     Ok({{"cmd", "frames"}, {"n", 300}});
     EXPECT_EQ(ActiveScene(), "StartScene") << "the game scene stays held back";
     EXPECT_NE(ReadFile(DataDir() / "outLogError.txt").find("time service unreachable"), std::string::npos);
@@ -145,8 +146,8 @@ TEST_F(StartupFlow, FailedLoginToastsAndReloadStartsOverCleanly) {
     StartClient();
     LocalStorage::IsPrivacyAgree().SetValue(true);
     BootToLoadingPage();
-    Ok({{"cmd", "wait"}, {"toast", "登陆失败，请重试"}, {"timeout", 30}});
-    Ok({{"cmd", "wait"}, {"path", kReload}, {"timeout", 5}});
+    ASSERT_TRUE(StepUntil([&] { return Toasted("登陆失败，请重试"); }));
+    ASSERT_TRUE(StepUntil([&] { return Exists(kReload); }));
     EXPECT_FALSE(Loading()->IsLoginSuccess());
     EXPECT_EQ(Ok({{"cmd", "prefs"}})["prefs"].value("token", std::string()), "");
 
@@ -162,6 +163,21 @@ TEST_F(StartupFlow, FailedLoginToastsAndReloadStartsOverCleanly) {
     EXPECT_GE(timing.gameScene, timing.fullBar);
     EXPECT_EQ(App().Scenes().LoadedScenes().size(), 1u);
     EXPECT_EQ(Ok({{"cmd", "prefs"}})["prefs"].value("token", std::string()).size(), 32u);
+}
+
+TEST_F(StartupFlow, BornTypeFollowsTheServersWateringCountAtEachStart) {
+    StartClient();
+    LocalStorage::IsPrivacyAgree().SetValue(true);
+    BootToLoadingPage();
+    StepToGameScene();
+    const std::string device = Utility::GetDeviceId();
+    for (const auto& [waterings, bornType] : {std::pair{9, 1}, std::pair{10, 0}}) {
+        Admin("/user/set", {{"device_id", device}, {"fields", {{"total_feed_count", waterings}}}});
+        StartClient();
+        BootToLoadingPage();
+        StepToGameScene();
+        EXPECT_EQ(Ok({{"cmd", "prefs"}})["prefs"].value("IsBornType", -1), bornType) << waterings << " waterings";
+    }
 }
 
 }  // namespace
