@@ -8,7 +8,10 @@
 engine::Task<> UIBase::WaitForClose() {
     auto self = SharedFromThis<UIBase>();
     // Destruction counts at once: OnDestroy only runs at the end of the frame.
-    co_await engine::WaitUntil([self] { return self->m_IsClosed || self->IsDestroyed(); });
+    // NOTE: a named awaitable; GCC 12 destroys a co_await temporary that holds a shared_ptr
+    // twice.
+    auto closed = engine::WaitUntil([self] { return self->m_IsClosed || self->IsDestroyed(); });
+    co_await closed;
 }
 
 void UIBase::Close() { engine::Destroy(&GetGameObject()); }

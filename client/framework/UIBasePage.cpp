@@ -84,7 +84,11 @@ engine::Task<> UIBasePage::PlayPageAnimationClip(std::shared_ptr<const engine::A
 
 engine::Task<> UIBasePage::WaitForCloseOrCancel(engine::CancellationToken token) {
     auto self = SharedFromThis<UIBasePage>();
-    co_await engine::WaitUntil([self] { return self->m_IsClosed; }, std::move(token));
+    // NOTE: GCC 12 destroys a temporary of a co_await expression twice when it holds a
+    // shared_ptr (a lambda capturing one), which frees the page early; keep such
+    // awaitables in named locals.
+    auto closed = engine::WaitUntil([self] { return self->m_IsClosed; }, std::move(token));
+    co_await closed;
 }
 
 engine::Task<> UIBasePage::Delay(float seconds) {

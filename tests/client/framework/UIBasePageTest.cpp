@@ -10,26 +10,6 @@
 namespace client_test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORCHARD_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORCHARD_UNDER_ASAN 1
-#endif
-#endif
-
-// FIXME: under AddressSanitizer these two tests report a heap-use-after-free in the end-of-frame
-// destruction (LifecycleRunner::EndObjects) when the test drops its last reference to a closed
-// page before the frame that destroys the page's object; the page component's count goes to
-// zero while its object still lists it. The cause (engine destruction or the page's waits) is
-// not found yet; until it is, these run in the normal build only, so the sanitizer suite stays
-// able to catch every other fault.
-#ifdef ORCHARD_UNDER_ASAN
-#define SKIP_UNDER_ASAN() GTEST_SKIP() << "known use-after-free under investigation, see FIXME above"
-#else
-#define SKIP_UNDER_ASAN() (void)0
-#endif
-
 class UIBasePageTest : public FrameworkFixture {
 protected:
     std::shared_ptr<ProbePage> OpenProbe(const std::string& fields = "") {
@@ -40,7 +20,6 @@ protected:
 };
 
 TEST_F(UIBasePageTest, DelayFinishesAfterItsTimeOrFailsWhenThePageCloses) {
-    SKIP_UNDER_ASAN();
     for (bool closeEarly : {false, true}) {
         auto page = OpenProbe();
         double start = Now();
@@ -68,7 +47,6 @@ TEST_F(UIBasePageTest, DelayFinishesAfterItsTimeOrFailsWhenThePageCloses) {
 }
 
 TEST_F(UIBasePageTest, WaitForCloseFinishesTheFrameAfterCloseOrDestroy) {
-    SKIP_UNDER_ASAN();
     for (bool destroy : {false, true}) {
         auto page = OpenProbe();
         auto wait = page->WaitForClose();
