@@ -167,11 +167,16 @@ engine::Task<> UILoading::RunSequence() {
     LocalStorage::SetTotalPlayDay(PlayDays(now, player.GameStartTime.Value()));
     engine::Debug::Log(fmt::format("TotalPlayDay: {0}", LocalStorage::TotalPlayDay()));
 
-    co_await engine::WaitUntil([this] { return IsDestroyed() || m_Progress >= kProgressEnd; });
+    // NOTE: the awaitables are named locals: GCC 12 destroys a co_await temporary twice, which
+    // would release the captured scene load twice.
+    auto barAtEnd = engine::WaitUntil([this] { return IsDestroyed() || m_Progress >= kProgressEnd; });
+    co_await barAtEnd;
     if (IsDestroyed()) co_return;
     SetProgressValue(1.0f);
 
-    co_await engine::WaitUntil([gameScene] { return gameScene->IsDone() || gameScene->Progress() >= kSceneReady; });
+    auto sceneReady =
+        engine::WaitUntil([gameScene] { return gameScene->IsDone() || gameScene->Progress() >= kSceneReady; });
+    co_await sceneReady;
     gameScene->SetAllowSceneActivation(true);
     co_await gameScene->Completion();
 }
