@@ -1,5 +1,7 @@
 #include "engine/assets/ContentLoader.h"
 
+#include "engine/async/Cancellation.h"
+
 #include <filesystem>
 #include <set>
 #include <unordered_map>
@@ -149,6 +151,9 @@ Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string addres
     for (const auto& referenced : Addresses(parsed)) {
         try {
             assets[referenced] = co_await loader.LoadAsync(referenced);
+        } catch (const OperationCanceledError&) {
+            // The loader went away with the application; `loader` must not be touched again.
+            throw;
         } catch (const std::exception& e) {
             ReportUnreadable(parsed, referenced, e.what(), problems);
             unreadable.insert(referenced);
