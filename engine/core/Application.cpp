@@ -10,9 +10,7 @@
 #include "engine/log/Debug.h"
 
 #include <algorithm>
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 
 namespace engine {
 namespace {
@@ -216,9 +214,11 @@ void Application::AdvanceTime() {
 
 void Application::Pace(double frameStart) {
     if (!m_Options.paceFrames || m_ManualClock || m_Time.targetFrameRate <= 0) return;
-    double frameEnd = frameStart + 1.0 / m_Time.targetFrameRate;
-    double left = frameEnd - m_Clock->Now();
-    if (left > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    // The budget runs from this frame's own start: a frame that overran waits nothing, and the
+    // next one is not shortened to make up for it, so a hitch costs one slow frame rather than
+    // a burst of short ones.
+    double left = frameStart + 1.0 / m_Time.targetFrameRate - m_Clock->Now();
+    if (left > 0.0) m_Clock->WaitFor(left);
 }
 
 void Application::RunOneFrame() {

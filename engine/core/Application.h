@@ -37,7 +37,7 @@ struct ApplicationOptions {
     ClockMode clockMode = ClockMode::Manual;
     // The step of one frame with the manual clock.
     double manualStep = 1.0 / 60.0;
-    // Replaces the real clock (ClockMode::Real only).
+    // Replaces the real clock (ClockMode::Real only); the pacing waits go through it too.
     std::shared_ptr<Clock> realClock;
     // The device's wall clock; the system clock when null.
     std::shared_ptr<WallClock> wallClock;
@@ -45,7 +45,9 @@ struct ApplicationOptions {
     // long in game time. Unset: no limit with the manual clock, a third of a second with the
     // real clock.
     std::optional<double> maximumDeltaTime;
-    // Sleep at the end of each frame to keep to the target frame rate (windowed runs).
+    // Wait at the end of each frame, through the frame clock's WaitFor, for what is left of
+    // one target frame time since the frame began (windowed runs; never with the manual clock
+    // or without a positive target frame rate).
     bool paceFrames = false;
     int targetFrameRate = -1;
 };
