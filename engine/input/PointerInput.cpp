@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -154,7 +155,28 @@ void PointerInput::StartTextInput() {
 void PointerInput::StopTextInput() {
     m_TextInput = false;
     m_Composition.clear();
+    m_TextInputRect.reset();
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+}
+
+void PointerInput::SetTextInputRect(const RectF& screenRect) {
+    double left = std::floor(screenRect.x);
+    double top = std::floor(screenRect.y);
+    double right = std::ceil(static_cast<double>(screenRect.x) + screenRect.w);
+    double bottom = std::ceil(static_cast<double>(screenRect.y) + screenRect.h);
+    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return;
+    // A field tweened far off the screen must not overflow the int conversion.
+    constexpr double kLimit = 1 << 24;
+    auto pixel = [&](double v) { return static_cast<int>(std::clamp(v, -kLimit, kLimit)); };
+    PixelRect rect{pixel(left), pixel(top), 0, 0};
+    rect.w = std::max(0, pixel(right) - rect.x);
+    rect.h = std::max(0, pixel(bottom) - rect.y);
+    if (m_TextInputRect == rect) return;
+    m_TextInputRect = rect;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_Rect sdlRect{rect.x, rect.y, rect.w, rect.h};
+        SDL_SetTextInputRect(&sdlRect);
+    }
 }
 
 }  // namespace engine

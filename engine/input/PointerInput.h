@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ struct Touch {
     Vec2 position;         // screen pixels, y down
     Vec2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
+};
+
+// A rectangle in whole window pixels, y down from the top-left.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 enum class EditKey { Backspace, Delete, Left, Right, Home, End, Enter, Escape };
@@ -93,6 +103,13 @@ public:
     void StartTextInput();
     void StopTextInput();
     bool TextInputActive() const { return m_TextInput; }
+    // Where the IME should put its candidate window: next to this rectangle of the screen
+    // (pixels, y down; the field being edited). It covers the rectangle in whole pixels. SDL
+    // hears it while video runs, only when it changes; a rectangle that is not finite is
+    // ignored. The one asked for is kept until text input stops, in every mode, so that tests
+    // and the automation driver can read it.
+    void SetTextInputRect(const RectF& screenRect);
+    const std::optional<PixelRect>& TextInputRect() const { return m_TextInputRect; }
 
     void Translate(const SDL_Event& event);
     // Finger coordinates come normalised; they are scaled to this screen size.
@@ -116,6 +133,7 @@ private:
     std::string m_Composition;
     std::vector<EditKey> m_Keys;
     bool m_TextInput = false;
+    std::optional<PixelRect> m_TextInputRect;
     std::vector<PointerEvent> m_Injected;
     std::vector<PointerEvent> m_Pending;
     WindowHandler m_WindowHandler;

@@ -122,7 +122,18 @@ void InputField::ActivateInputField() {
         m_Focused = true;
         m_FocusTime = RealNow();
         m_Caret = m_Text.size();
-        if (auto* input = InputOf()) input->StartTextInput();
+        if (auto* input = InputOf()) {
+            // The rectangle goes first, so the candidate window opens next to the field
+            // rather than at the system's default place and then jumps.
+            PlaceCandidateWindow(*input);
+            input->StartTextInput();
+        }
+    }
+}
+
+void InputField::PlaceCandidateWindow(PointerInput& input) {
+    if (auto* rect = dynamic_cast<RectTransform*>(&GetGameObject().GetTransform())) {
+        input.SetTextInputRect(rect->ScreenRect());
     }
 }
 
@@ -226,6 +237,11 @@ std::string InputField::DisplayText() const {
 
 void InputField::LateUpdate() {
     Selectable::LateUpdate();
+    // The field may move while it is edited (a tween, a layout, a resized window): the
+    // candidate window follows it. Unchanged rectangles do not reach the platform.
+    if (m_Focused) {
+        if (PointerInput* input = InputOf()) PlaceCandidateWindow(*input);
+    }
     std::string shown = DisplayText();
     if (auto text = textComponent.lock()) {
         text->supportRichText = false;   // typed '<' stays a character

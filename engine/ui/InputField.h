@@ -2,7 +2,8 @@
 // IME composition, so Chinese can be typed); typed text goes in at the caret, filtered by the
 // content type and cut at the character limit (counted in characters, not bytes). The label
 // shows the text and the composition in progress, the placeholder shows while both are
-// empty, and a caret blinks while focused. Enter, Escape or losing the selection ends the
+// empty, and a caret blinks while focused; while focused the IME's candidate window is kept
+// next to the field's rectangle on the screen. Enter, Escape or losing the selection ends the
 // edit. Main thread only.
 #pragma once
 
@@ -15,6 +16,7 @@
 
 namespace engine {
 
+class PointerInput;
 class Text;
 
 class InputField : public Selectable, public IPointerClickHandler {
@@ -55,6 +57,7 @@ private:
     std::string Filter(std::string_view typed) const;
     void Insert(std::string_view typed);
     void Changed(bool notify);
+    void PlaceCandidateWindow(PointerInput& input);
 
     std::string m_Text;
     size_t m_Caret = 0;
