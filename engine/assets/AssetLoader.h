@@ -1,9 +1,11 @@
 // Loading assets by address from the addressable root, and built-in resources by path from a
 // second root. Files are read and decoded on a background thread; loads complete on the main
 // loop. A loaded asset stays loaded for the loader's life, and concurrent loads of one address
-// share one read. Main thread only. One loader is a service of the Application.
+// share one read. Main thread only, but for PendingLoads(), which any thread may read. One
+// loader is a service of the Application.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,6 +44,11 @@ public:
     // an asset of another kind fails the task with AssetLoadError naming both kinds.
     template <class T>
     Task<std::shared_ptr<T>> LoadAsyncAs(std::string address);
+
+    // Reads that LoadAsync() has started and whose loads have not completed yet; loads that
+    // share one read count once. Built-in resources never count: they are read at once.
+    // Any thread may ask, and it is cheap enough for every frame.
+    std::size_t PendingLoads() const;
 
     // The asset if an earlier load finished, else null; never reads.
     std::shared_ptr<Asset> FindLoaded(std::string_view address) const;

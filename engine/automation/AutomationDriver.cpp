@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/assets/AssetLoader.h"
 #include "engine/automation/AutomationHooks.h"
 #include "engine/automation/ObjectPath.h"
 #include "engine/automation/ObjectRecords.h"
@@ -199,12 +200,18 @@ int AutomationDriver::FramesFor(double seconds) const {
     return std::max(0, static_cast<int>(std::ceil(seconds / step - 1e-9)));
 }
 
-void AutomationDriver::StepFrame() {
+bool AutomationDriver::WaitingOnOtherThreads() const {
     auto* hooks = m_App.Services().Find<AutomationHooks>();
-    bool networkBusy = hooks && hooks->requestsInFlight && hooks->requestsInFlight() > 0;
-    if (networkBusy && m_App.ManualFrameClock()) {
-        // With a request in flight, game time may not outrun the network: one frame takes at
-        // least its step in wall-clock time, so timeouts and replies keep their real order.
+    if (hooks && hooks->requestsInFlight && hooks->requestsInFlight() > 0) return true;
+    auto* assets = m_App.Services().Find<AssetLoader>();
+    return assets && assets->PendingLoads() > 0;
+}
+
+void AutomationDriver::StepFrame() {
+    if (WaitingOnOtherThreads() && m_App.ManualFrameClock()) {
+        // With a request in flight or a file being read, game time may not outrun the other
+        // thread: one frame takes at least its step in wall-clock time, so timeouts, replies
+        // and loads keep their real order however slow the machine is.
         double step = m_App.Frame().unscaledDeltaTime > 0 ? m_App.Frame().unscaledDeltaTime : 1.0 / 60.0;
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(step);
         m_App.RunFrames(1);

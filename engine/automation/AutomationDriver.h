@@ -54,8 +54,10 @@ private:
     };
 
     Json Dispatch(const std::string& command, const Json& request);
-    // Steps one frame, paced to real time while HTTP requests are in flight.
+    // Steps one frame, paced to real time while HTTP requests are in flight or asset loads
+    // are pending.
     void StepFrame();
+    bool WaitingOnOtherThreads() const;
     int FramesFor(double seconds) const;
 
     Json Dump(const Json& request);

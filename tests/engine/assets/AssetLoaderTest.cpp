@@ -124,6 +124,32 @@ TEST_F(AssetLoaderTest, ConcurrentLoadsOfOneAddressShareOneRead) {
     EXPECT_EQ(loader->Addressable().FilesRead(), 2u);
 }
 
+// Loads end on the main loop, so between LoadAsync() and the next frame the count is exact
+// however quickly the read thread works.
+TEST_F(AssetLoaderTest, PendingLoadsCountsEachReadUntilItsLoadsComplete) {
+    EXPECT_EQ(loader->PendingLoads(), 0u);
+    std::vector<Task<std::shared_ptr<Asset>>> tasks;
+    for (int i = 0; i < 3; ++i) tasks.push_back(loader->LoadAsync("Docs/notes.txt"));
+    tasks.push_back(loader->LoadAsync("Game/TreeConfig.asset"));
+    tasks.push_back(loader->LoadAsync("Game/NoSuchConfig.asset"));
+    EXPECT_EQ(loader->PendingLoads(), 3u) << "loads that share a read count once";
+    for (auto& task : tasks) ASSERT_TRUE(test::RunUntilCompleted(app, task));
+    EXPECT_EQ(loader->PendingLoads(), 0u);
+    EXPECT_TRUE(loader->LoadAsync("Docs/notes.txt").IsCompleted());
+    EXPECT_EQ(loader->PendingLoads(), 0u) << "a loaded asset is never read again";
+
+    WriteFile(addressable / "Broken/config.asset", "{\"levels\": [1,");
+    Task<std::shared_ptr<Asset>> broken = loader->LoadAsync("Broken/config.asset");
+    Task<std::shared_ptr<Asset>> outside = loader->LoadAsync("../secret.txt");
+    ASSERT_TRUE(outside.IsFaulted());
+    EXPECT_THROW(std::rethrow_exception(outside.Exception()), AssetLoadError);
+    EXPECT_EQ(loader->PendingLoads(), 1u) << "an address refused at once is never pending";
+    ASSERT_TRUE(test::RunUntilCompleted(app, broken));
+    ASSERT_TRUE(broken.IsFaulted());
+    EXPECT_THROW(std::rethrow_exception(broken.Exception()), AssetLoadError);
+    EXPECT_EQ(loader->PendingLoads(), 0u) << "a failed read still ends its pending load";
+}
+
 TEST_F(AssetLoaderTest, LoadedAssetStaysLoadedAndLaterLoadsCompleteAtOnce) {
     std::shared_ptr<Asset> first = Load("Docs/notes.txt");
     ASSERT_NE(first, nullptr);

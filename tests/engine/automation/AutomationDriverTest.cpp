@@ -1,14 +1,21 @@
 #include "engine/automation/AutomationDriver.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "engine/assets/AssetLoader.h"
 #include "engine/async/FrameScheduler.h"
 #include "engine/automation/AutomationHooks.h"
 #include "engine/core/Scene.h"
@@ -208,6 +215,77 @@ TEST_F(AutomationDriverTest, ReportsTheLayersRegisteredAsServices) {
     Ok({{"cmd", "wait"}, {"toast", "网络异常"}, {"timeout", 0.1}});
     app.Services().Remove<StoredSettings>();
     settings.reset();
+    std::filesystem::remove_all(folder);
+}
+
+// Holds back every other open of a file with a write lease: the kernel keeps the opener
+// waiting until the lease is given up (or the lease break time, 45 s by default, runs out),
+// which is a file read as slow as the test wants.
+class HeldFile {
+public:
+    explicit HeldFile(const std::filesystem::path& path) : m_PreviousSigio(std::signal(SIGIO, SIG_IGN)) {
+        // The kernel tells the lease holder of the blocked open with SIGIO, which would end us.
+        m_Fd = ::open(path.c_str(), O_RDONLY);
+        if (m_Fd < 0 || ::fcntl(m_Fd, F_SETLEASE, F_WRLCK) != 0) m_Error = std::strerror(errno);
+    }
+    ~HeldFile() {
+        Release();
+        std::signal(SIGIO, m_PreviousSigio);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    const std::string& Error() const { return m_Error; }
+    // Closing the descriptor gives up the lease, and the waiting open goes on.
+    void Release() {
+        if (m_Fd >= 0) ::close(m_Fd);
+        m_Fd = -1;
+    }
+
+private:
+    void (*m_PreviousSigio)(int);
+    int m_Fd = -1;
+    std::string m_Error;
+};
+
+Task<> ShowText(Task<std::shared_ptr<Asset>> load, std::shared_ptr<Text> label) {
+    std::shared_ptr<Asset> asset = co_await load;
+    label->SetText(std::static_pointer_cast<TextAsset>(asset)->Text());
+}
+
+TEST_F(AutomationDriverTest, SteppingKeepsToWallTimeWhileAFileLoadIsPending) {
+    auto folder = std::filesystem::temp_directory_path() / ("automation-assets-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Slow");
+    std::ofstream(folder / "Slow/notice.txt") << "公告已更新";
+    AssetLoader& loader = AssetLoader::Install(app, AssetLoaderOptions{folder, folder});
+    auto held = std::make_unique<HeldFile>(folder / "Slow/notice.txt");
+    ASSERT_EQ(held->Error(), "") << "no lease on the test file";
+    Task<> shown = ShowText(loader.LoadAsync("Slow/notice.txt"), title);
+
+    // Each command must take at least as long on the wall clock as it moved game time.
+    const Json heldBack[] = {
+        {{"cmd", "advance"}, {"seconds", 0.25}},
+        {{"cmd", "frames"}, {"n", 15}},
+        {{"cmd", "wait"}, {"text", "公告已更新"}, {"timeout", 0.25}},
+    };
+    for (const Json& request : heldBack) {
+        double gameStart = app.Frame().unscaledTime;
+        auto wallStart = std::chrono::steady_clock::now();
+        Json answer = Run(request);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        double game = app.Frame().unscaledTime - gameStart;
+        EXPECT_EQ(answer["ok"], request["cmd"] != "wait") << DumpCompact(answer);
+        EXPECT_GE(game, 0.25 - 1e-6) << request["cmd"];
+        EXPECT_GE(wall, game - 1e-3) << request["cmd"] << " ran past the pending load";
+    }
+    EXPECT_FALSE(shown.IsCompleted());
+    EXPECT_EQ(loader.PendingLoads(), 1u);
+
+    held->Release();
+    Ok({{"cmd", "wait"}, {"text", "公告已更新"}, {"timeout", 10}});
+    EXPECT_TRUE(shown.IsSucceeded());
+    EXPECT_EQ(loader.PendingLoads(), 0u);
+    held.reset();
     std::filesystem::remove_all(folder);
 }
 
