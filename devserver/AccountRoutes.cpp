@@ -2,7 +2,7 @@
 // count and the game configuration.
 #include "client/server/records.h"
 #include "devserver/Database.h"
-#include "devserver/Route.h"
+#include "devserver/GameRules.h"
 #include "devserver/ServerClock.h"
 
 namespace devserver {
@@ -25,7 +25,7 @@ engine::Json Login(RouteContext& ctx) {
 engine::Json Info(RouteContext& ctx) {
     auto request = ctx.Read<UserInfoRequest>();
     auto& u = ctx.User();
-    u.android_id = RequireText(request.android_id, 128, true, "android_id");
+    u.android_id = RequireAndroidId(request.android_id);
     UserInfo info;
     info.account_type = static_cast<int>(u.account_type);
     info.nick_name = u.nick_name;
@@ -66,7 +66,7 @@ engine::Json WechatBind(RouteContext& ctx) {
     used.Bind(1, request.auth_code);
     used.Run();
     u.wechat_openid = openid;
-    u.account_type = 2;
+    u.account_type = kWechatAccountType;
     u.nick_name = response.nick_name;
     u.avatar = response.avatar;
     return engine::ToJson(response);

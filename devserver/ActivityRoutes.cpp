@@ -152,10 +152,7 @@ engine::Json PhoneWheelSpin(RouteContext& ctx) {
     const auto& prize = Spin(kPhoneWheel);
     if (prize.rewardType == 7) u.phone_debris += prize.reward;
     if (prize.rewardType == 6) u.red_packet_debris += prize.reward;
-    if (prize.rewardType == 2) {
-        u.milk += prize.reward;
-        u.total_milk += prize.reward;
-    }
+    if (prize.rewardType == 2) GrantFruit(u, prize.reward);
     WheelSpinResponse response;
     CopyPhone(ReadPhone(ctx), response);
     response.reward_id = prize.id;
@@ -203,8 +200,7 @@ engine::Json ClockInWheelSpin(RouteContext& ctx) {
         u.cash += prize.reward;
     } else {
         // The clock-in popups only show the prize, so the spin itself pays it.
-        u.milk += prize.reward;
-        u.total_milk += prize.reward;
+        GrantFruit(u, prize.reward);
     }
     ClockInWheelSpinInfo info{static_cast<int>(u.cash), static_cast<int>(u.milk), prize.id, prize.rewardType, prize.reward};
     return engine::ToJson(info);
@@ -228,17 +224,13 @@ engine::Json ClockInDraw(RouteContext& ctx) {
 
 engine::Json ClockInWithdrawRoute(RouteContext& ctx) {
     auto request = ctx.Read<ClockInWithdrawRequest>();
-    RequireText(request.android_id, 128, true, "android_id");
+    RequireAndroidId(request.android_id);
     auto& u = ctx.User();
     if (WheelStatus(ctx) != 3) throw BusinessError(codes::kWithdrawChanceGone, "提现机会已失效");
-    if (u.account_type != 2) throw BusinessError(codes::kWechatNotBound, "请先绑定微信");
+    RequireWechatBound(u);
     if (u.cash < u.withdraw_chance_fen) throw BusinessError(codes::kBalanceTooLow, "红包余额不足");
     u.cash -= u.withdraw_chance_fen;
-    auto record = ctx.db.Prepare(
-        "INSERT INTO withdrawals (user_id, kind, title, time, day, cash_fen, android_id) "
-        "VALUES (?1, 'clock_in', '打卡提现', ?2, ?3, ?4, ?5)");
-    record.Bind(1, u.id).Bind(2, ctx.now).Bind(3, ctx.today).Bind(4, u.withdraw_chance_fen).Bind(5, request.android_id);
-    record.Run();
+    RecordWithdrawal(ctx, "clock_in", "打卡提现", u.withdraw_chance_fen, request.android_id);
     u.withdraw_chance_fen = 0;
     u.withdraw_chance_until = 0;
     ClockInWithdraw response;
@@ -302,8 +294,7 @@ int ApplyFeedSideEffects(RouteContext& ctx, int64_t todayFeedCount) {
         }
     }
     if (todayFeedCount % kFeedsPerEnergy == 0) {
-        u.cooperation_energy += 1;
-        u.cooperation_energy_total += 1;
+        GrantEnergy(u, 1);
         AddDaily(ctx.db, u.id, ctx.today, "energy_self", 1);
         if (u.inviter_id) {
             AddPartnerEnergy(ctx, *u.inviter_id, "energy_l1");

@@ -17,6 +17,14 @@ constexpr int kOkStatus = 200;
 
 [[noreturn]] void Malformed(int code, const std::string& message) { throw EnvelopeError(kBadRequest, code, message); }
 
+// `t` is any 64-bit integer the client signed, so the distance to the server clock is taken
+// without a subtraction that could overflow.
+bool OutsideWindow(int64_t t, int64_t now, int64_t windowSeconds) {
+    uint64_t distance = t >= now ? static_cast<uint64_t>(t) - static_cast<uint64_t>(now)
+                                 : static_cast<uint64_t>(now) - static_cast<uint64_t>(t);
+    return windowSeconds < 0 || distance > static_cast<uint64_t>(windowSeconds);
+}
+
 }  // namespace
 
 // Constant time, so a forged signature or token learns nothing from how long the comparison took.
@@ -76,8 +84,7 @@ OpenedRequest OpenRequest(std::string_view body, const EnvelopeKeys& keys, int64
     if (!SameSecret(SignText(payloadText, keys.signKey, opened.timestamp), sign->get_ref<const std::string&>())) {
         throw EnvelopeError(kOkStatus, codes::kBadSignature, "signature does not match");
     }
-    int64_t skew = opened.timestamp - now;
-    if (skew > windowSeconds || skew < -windowSeconds) {
+    if (OutsideWindow(opened.timestamp, now, windowSeconds)) {
         throw EnvelopeError(kOkStatus, codes::kStaleTimestamp, "timestamp outside the accepted window");
     }
     try {

@@ -1,9 +1,10 @@
 // Rules shared between the route files: the pasture summary, what one watering sets off in
-// the other activities, one-off claims and table lookups. All of them run inside the
-// request's transaction.
+// the other activities, one-off claims, table lookups, balances and cash-outs. All of them
+// run inside the request's transaction.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "client/server/records.h"
 #include "devserver/Route.h"
@@ -12,6 +13,7 @@ namespace devserver {
 
 inline constexpr int kLandCount = 5;
 inline constexpr int64_t kClockInFeedsPerDay = 10;
+inline constexpr int64_t kWechatAccountType = 2;  // account_type once bound to WeChat
 
 CowInfoResponse BuildPastureInfo(RouteContext& ctx);
 
@@ -45,6 +47,30 @@ inline void ClaimOnce(RouteContext& ctx, const char* kind, int64_t item, bool re
     if (!reached) throw BusinessError(notReachedCode, notReachedMessage);
     AddClaim(ctx.db, ctx.User().id, kind, item);
 }
+
+// Fruit a player earns also counts towards the fruit ever earned, which the tree-age
+// milestones are measured by; spending fruit lowers only the balance.
+inline void GrantFruit(UserState& u, int64_t amount) {
+    u.milk += amount;
+    u.total_milk += amount;
+}
+
+// Partner energy likewise: the total is what the inviter's partner list shows.
+inline void GrantEnergy(UserState& u, int64_t amount) {
+    u.cooperation_energy += amount;
+    u.cooperation_energy_total += amount;
+}
+
+// The Android ID that the profile and the cash-out requests carry (it may be empty).
+const std::string& RequireAndroidId(const std::string& androidId);
+
+// Red packets and withdrawals are paid to the bound WeChat account: refuses with 20201 until
+// the player has bound one.
+void RequireWechatBound(const UserState& u);
+
+// Books a cash-out of `fen` in the withdrawal records at the request's time and day. `kind`
+// tells the partner withdrawals (one a day) from the clock-in ones.
+void RecordWithdrawal(RouteContext& ctx, const char* kind, const char* title, int64_t fen, const std::string& androidId);
 
 // Yuan as the float of the partner records, from fen.
 inline float Yuan(int64_t fen) { return static_cast<float>(fen) / 100.0f; }

@@ -39,17 +39,26 @@ const Lottery* FindLottery(int64_t id) {
     return nullptr;
 }
 
+// The player's entry in a lottery today: videos watched so far and whether it counts yet.
+// A lottery not touched today has no row, which reads as nothing watched.
+struct TodayEntry {
+    int64_t rvCount = 0;
+    int64_t joined = 0;
+};
+
+TodayEntry EntryToday(RouteContext& ctx, int lotteryId) {
+    auto s = ctx.db.Prepare("SELECT rv_count, joined FROM lottery_entries WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
+    s.Bind(1, ctx.User().id).Bind(2, lotteryId).Bind(3, ctx.today);
+    if (!s.Step()) return {};
+    return TodayEntry{s.Int(0), s.Int(1)};
+}
+
 DrawRewardInfoResponse LotteryList(RouteContext& ctx) {
     DrawRewardInfoResponse response;
     for (const auto& l : kLotteries) {
-        DrawReward item{l.id, l.title, l.priceText, l.describe, l.imageUrl, l.needRv, 0, 0};
-        auto s = ctx.db.Prepare("SELECT rv_count, joined FROM lottery_entries WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
-        s.Bind(1, ctx.User().id).Bind(2, l.id).Bind(3, ctx.today);
-        if (s.Step()) {
-            item.current_rv_count = static_cast<int>(s.Int(0));
-            item.is_participate_in = static_cast<int>(s.Int(1));
-        }
-        response.items.push_back(item);
+        auto entry = EntryToday(ctx, l.id);
+        response.items.push_back(DrawReward{l.id, l.title, l.priceText, l.describe, l.imageUrl, l.needRv,
+                                            static_cast<int>(entry.rvCount), static_cast<int>(entry.joined)});
     }
     return response;
 }
@@ -61,14 +70,9 @@ engine::Json Participate(RouteContext& ctx) {
     auto request = ctx.Read<DrawParticipateRequest>();
     const auto* lottery = &RequireEntry(kLotteries, request.lottery_id, "lottery_id");
     auto& u = ctx.User();
-    auto s = ctx.db.Prepare("SELECT rv_count, joined FROM lottery_entries WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
-    s.Bind(1, u.id).Bind(2, lottery->id).Bind(3, ctx.today);
-    int64_t rv = 0;
-    if (s.Step()) {
-        if (s.Int(1) != 0) throw BusinessError(codes::kAlreadyEntered, "今日已参与");
-        rv = s.Int(0);
-    }
-    rv = std::min<int64_t>(rv + 1, lottery->needRv);
+    auto entry = EntryToday(ctx, lottery->id);
+    if (entry.joined != 0) throw BusinessError(codes::kAlreadyEntered, "今日已参与");
+    int64_t rv = std::min<int64_t>(entry.rvCount + 1, lottery->needRv);
     int joined = rv >= lottery->needRv ? 1 : 0;
     auto upsert = ctx.db.Prepare(
         "INSERT INTO lottery_entries (user_id, lottery_id, day, rv_count, joined) VALUES (?1, ?2, ?3, ?4, ?5) "
@@ -130,8 +134,7 @@ engine::Json DrawRewardRoute(RouteContext& ctx) {
     auto set = ctx.db.Prepare("UPDATE lottery_entries SET win_status = 2 WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
     set.Bind(1, u.id).Bind(2, lottery->id).Bind(3, day);
     set.Run();
-    u.milk += lottery->fruitPrize;
-    u.total_milk += lottery->fruitPrize;
+    GrantFruit(u, lottery->fruitPrize);
     DrawParticipateInRespond response;
     response.reward_type = 2;
     response.reward = lottery->fruitPrize;
@@ -233,10 +236,7 @@ engine::Json DrawRankReward(RouteContext& ctx) {
     AddClaim(ctx.db, u.id, "rank_reward", ctx.today - 1);
     for (const auto& r : rewards) {
         if (r.reward_type == 1) u.cash += r.reward;
-        if (r.reward_type == 2) {
-            u.milk += r.reward;
-            u.total_milk += r.reward;
-        }
+        if (r.reward_type == 2) GrantFruit(u, r.reward);
     }
     return engine::ToJson(LeaderboardRewardDrawResponse{static_cast<int>(u.cash), static_cast<int>(u.milk)});
 }

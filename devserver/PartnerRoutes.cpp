@@ -92,8 +92,7 @@ engine::Json MissionDraw(RouteContext& ctx) {
     const auto* m = &RequireEntry(kMissions, request.id, "id");
     auto& u = ctx.User();
     ClaimOnce(ctx, "mission", m->id, LevelOneCount(ctx) >= m->needPartners, codes::kTaskNotDone, "任务未完成");
-    u.cooperation_energy += m->rewardEnergy;
-    u.cooperation_energy_total += m->rewardEnergy;
+    GrantEnergy(u, m->rewardEnergy);
     MissionRespond response;
     response.cooperation_energy = static_cast<int>(u.cooperation_energy);
     response.reward_energy = m->rewardEnergy;
@@ -133,18 +132,14 @@ engine::Json Invite(RouteContext& ctx) {
 
 engine::Json Withdraw(RouteContext& ctx) {
     auto request = ctx.Read<WithdrawRequest>();
-    RequireText(request.android_id, 128, true, "android_id");
+    RequireAndroidId(request.android_id);
     auto& u = ctx.User();
-    if (u.account_type != 2) throw BusinessError(codes::kWechatNotBound, "请先绑定微信");
+    RequireWechatBound(u);
     auto today = ctx.db.Prepare("SELECT 1 FROM withdrawals WHERE user_id = ?1 AND kind = 'partner' AND day = ?2");
     today.Bind(1, u.id).Bind(2, ctx.today);
     if (today.Step()) throw BusinessError(codes::kOneWithdrawalPerDay, "每天只能提现一次");
     if (u.cooperation_cash_fen < kMinimumWithdrawFen) throw BusinessError(codes::kBalanceTooLow, "余额不足");
-    auto record = ctx.db.Prepare(
-        "INSERT INTO withdrawals (user_id, kind, title, time, day, cash_fen, android_id) "
-        "VALUES (?1, 'partner', '合伙人提现', ?2, ?3, ?4, ?5)");
-    record.Bind(1, u.id).Bind(2, ctx.now).Bind(3, ctx.today).Bind(4, u.cooperation_cash_fen).Bind(5, request.android_id);
-    record.Run();
+    RecordWithdrawal(ctx, "partner", "合伙人提现", u.cooperation_cash_fen, request.android_id);
     u.cooperation_cash_fen = 0;
     return engine::ToJson(WithdrawRespond{Yuan(u.cooperation_cash_fen)});
 }

@@ -169,9 +169,9 @@ void SpendWheelSpin(RouteContext& ctx) {
     u.wheel_total_count += 1;
 }
 
-void GrantFruit(UserState& u, int64_t amount) {
-    u.milk += amount;
-    u.total_milk += amount;
+int WheelFreeCount(RouteContext& ctx) {
+    int64_t used = GetDaily(ctx.db, ctx.User().id, ctx.today, "wheel_free_used");
+    return static_cast<int>(std::max<int64_t>(0, kWheelFreeSpinsPerDay - used));
 }
 
 engine::Json Submit(RouteContext& ctx) {
@@ -237,8 +237,7 @@ engine::Json Submit(RouteContext& ctx) {
     response.grass = static_cast<int>(u.grass);
     response.milk = static_cast<int>(u.milk);
     response.wheel_total_count = static_cast<int>(u.wheel_total_count);
-    response.wheel_free_count =
-        static_cast<int>(std::max<int64_t>(0, kWheelFreeSpinsPerDay - GetDaily(ctx.db, u.id, ctx.today, "wheel_free_used")));
+    response.wheel_free_count = WheelFreeCount(ctx);
     response.wheel_water_times = static_cast<int>(u.wheel_grass_times);
     response.draw_box_reward_count = static_cast<int>(GetDaily(ctx.db, u.id, ctx.today, "box_draws"));
     response.has_draw_yesterday_grass_reward = static_cast<int>(GetDaily(ctx.db, u.id, ctx.today, "yesterday_reward"));
@@ -250,8 +249,7 @@ engine::Json WheelInfo(RouteContext& ctx) {
     auto& u = ctx.User();
     WheelInfoResponse response;
     response.total_count = static_cast<int>(u.wheel_total_count);
-    response.free_count =
-        static_cast<int>(std::max<int64_t>(0, kWheelFreeSpinsPerDay - GetDaily(ctx.db, u.id, ctx.today, "wheel_free_used")));
+    response.free_count = WheelFreeCount(ctx);
     response.grass_times = static_cast<int>(u.wheel_grass_times);
     return engine::ToJson(response);
 }

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <variant>
 
 #include "engine/crypto/SecureRandom.h"
 #include "engine/json/Json.h"
@@ -73,6 +75,29 @@ T Member(const engine::Json& json, const char* name, T fallback) {
     }
 }
 
+// The members of devserver.json, in the order --init writes them. Reading and writing both go
+// through this table, so a file that --init wrote always reads back.
+using ConfigMember = std::variant<std::string ServerConfig::*, int ServerConfig::*>;
+struct ConfigField {
+    const char* name;
+    ConfigMember member;
+};
+const std::array<ConfigField, 11> kConfigFields{{
+    {"listen_address", &ServerConfig::listenAddress},
+    {"port", &ServerConfig::port},
+    {"database", &ServerConfig::databasePath},
+    {"SIGN_KEY", &ServerConfig::signKey},
+    {"AES_KEY", &ServerConfig::aesKey},
+    {"path_prefix", &ServerConfig::pathPrefix},
+    {"timestamp_window_seconds", &ServerConfig::timestampWindowSeconds},
+    {"tls_cert", &ServerConfig::tlsCertFile},
+    {"tls_key", &ServerConfig::tlsKeyFile},
+    {"admin_token", &ServerConfig::adminToken},
+    {"threads", &ServerConfig::threads},
+}};
+
+constexpr const char* kDefaultDatabase = "devserver.sqlite";
+
 }  // namespace
 
 std::string RandomKey() {
@@ -95,18 +120,12 @@ ServerConfig LoadServerConfig(const std::string& path) {
     }
     if (!json.is_object()) throw ConfigError("configuration " + path + " is not a JSON object");
 
+    // A member left out keeps its default; the keys and the admin token have none that passes.
     ServerConfig c;
-    c.listenAddress = Member<std::string>(json, "listen_address", c.listenAddress);
-    c.port = Member<int>(json, "port", c.port);
-    c.databasePath = Member<std::string>(json, "database", "devserver.sqlite");
-    c.signKey = Member<std::string>(json, "SIGN_KEY", "");
-    c.aesKey = Member<std::string>(json, "AES_KEY", "");
-    c.pathPrefix = Member<std::string>(json, "path_prefix", c.pathPrefix);
-    c.timestampWindowSeconds = Member<int>(json, "timestamp_window_seconds", c.timestampWindowSeconds);
-    c.tlsCertFile = Member<std::string>(json, "tls_cert", "");
-    c.tlsKeyFile = Member<std::string>(json, "tls_key", "");
-    c.adminToken = Member<std::string>(json, "admin_token", "");
-    c.threads = Member<int>(json, "threads", c.threads);
+    c.databasePath = kDefaultDatabase;
+    for (const auto& field : kConfigFields) {
+        std::visit([&](auto member) { c.*member = Member(json, field.name, c.*member); }, field.member);
+    }
 
     if (!IsKey(c.signKey)) throw ConfigError("SIGN_KEY must be 32 lower-case letters or digits");
     if (!IsKey(c.aesKey)) throw ConfigError("AES_KEY must be 32 lower-case letters or digits");
@@ -132,7 +151,7 @@ ServerConfig LoadServerConfig(const std::string& path) {
 ServerConfig FreshServerConfig() {
     ServerConfig c;
     c.port = FreePort();
-    c.databasePath = "devserver.sqlite";
+    c.databasePath = kDefaultDatabase;
     c.signKey = RandomKey();
     c.aesKey = RandomKey();
     c.adminToken = RandomKey();
@@ -151,17 +170,9 @@ ServerConfig InitDeployment(const std::string& dir) {
     ServerConfig c = FreshServerConfig();
 
     engine::Json server = engine::Json::object();
-    server["listen_address"] = c.listenAddress;
-    server["port"] = c.port;
-    server["database"] = c.databasePath;
-    server["SIGN_KEY"] = c.signKey;
-    server["AES_KEY"] = c.aesKey;
-    server["path_prefix"] = c.pathPrefix;
-    server["timestamp_window_seconds"] = c.timestampWindowSeconds;
-    server["tls_cert"] = "";
-    server["tls_key"] = "";
-    server["admin_token"] = c.adminToken;
-    server["threads"] = c.threads;
+    for (const auto& field : kConfigFields) {
+        std::visit([&](auto member) { server[field.name] = c.*member; }, field.member);
+    }
     WritePrivateFile(std::filesystem::path(dir) / "devserver.json", engine::DumpIndented(server) + "\n");
 
     std::string base = BaseUrl(c, c.port);

@@ -59,10 +59,10 @@ engine::Json RedeemList(RouteContext& ctx) {
 
 engine::Json Redeem(RouteContext& ctx) {
     auto request = ctx.Read<RedeemRequest>();
-    RequireText(request.android_id, 128, true, "android_id");
+    RequireAndroidId(request.android_id);
     const auto* p = &RequireEntry(kCatalogue, request.sku_id, "sku_id");
     auto& u = ctx.User();
-    if (p->type == 1 && u.account_type != 2) throw BusinessError(codes::kWechatNotBound, "请先绑定微信");
+    if (p->type == 1) RequireWechatBound(u);
     if (p->type == 2) {
         auto address = StoredAddress(ctx);
         if (!address || address->IsEmpty()) throw BusinessError(codes::kNoAddress, "请先填写收货地址");

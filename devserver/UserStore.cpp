@@ -1,6 +1,8 @@
 #include "devserver/UserStore.h"
 
+#include <array>
 #include <cstdio>
+#include <variant>
 
 #include "devserver/Database.h"
 #include "engine/crypto/SecureRandom.h"
@@ -9,63 +11,116 @@ namespace devserver {
 
 namespace {
 
-constexpr const char* kColumns =
-    "id, device_id, token, android_id, nick_name, avatar, account_type, wechat_openid, cash, grass, milk, "
-    "total_milk, invite_code, first_login, total_grass_value, total_feed_count, cow_count, adoptable_cows, "
-    "wheel_total_count, wheel_grass_times, phone_sign_in_days, phone_debris, red_packet_debris, "
-    "phone_draw_count, clock_in_streak, clock_in_last_day, withdraw_chance_fen, withdraw_chance_until, "
-    "inviter_id, cooperation_energy, cooperation_energy_total, cooperation_cash_fen, production_count, "
-    "umeng_device_token";
+// The columns of a player's row, in the order they are read, each with the member it fills.
+// Reading, the column list of the query and saving all come from this one table, so a new
+// column is added in one place (and in the schema). `saved`: written back after a request;
+// the others are fixed when the account is created.
+using UserMember = std::variant<int64_t UserState::*, std::string UserState::*, std::optional<int64_t> UserState::*,
+                                std::optional<std::string> UserState::*>;
+struct UserColumn {
+    const char* name;
+    UserMember member;
+    bool saved;
+};
+const std::array<UserColumn, 34> kUserColumns{{
+    {"id", &UserState::id, false},
+    {"device_id", &UserState::device_id, false},
+    {"token", &UserState::token, false},
+    {"android_id", &UserState::android_id, true},
+    {"nick_name", &UserState::nick_name, true},
+    {"avatar", &UserState::avatar, true},
+    {"account_type", &UserState::account_type, true},
+    {"wechat_openid", &UserState::wechat_openid, true},
+    {"cash", &UserState::cash, true},
+    {"grass", &UserState::grass, true},
+    {"milk", &UserState::milk, true},
+    {"total_milk", &UserState::total_milk, true},
+    {"invite_code", &UserState::invite_code, false},
+    {"first_login", &UserState::first_login, false},
+    {"total_grass_value", &UserState::total_grass_value, true},
+    {"total_feed_count", &UserState::total_feed_count, true},
+    {"cow_count", &UserState::cow_count, true},
+    {"adoptable_cows", &UserState::adoptable_cows, true},
+    {"wheel_total_count", &UserState::wheel_total_count, true},
+    {"wheel_grass_times", &UserState::wheel_grass_times, true},
+    {"phone_sign_in_days", &UserState::phone_sign_in_days, true},
+    {"phone_debris", &UserState::phone_debris, true},
+    {"red_packet_debris", &UserState::red_packet_debris, true},
+    {"phone_draw_count", &UserState::phone_draw_count, true},
+    {"clock_in_streak", &UserState::clock_in_streak, true},
+    {"clock_in_last_day", &UserState::clock_in_last_day, true},
+    {"withdraw_chance_fen", &UserState::withdraw_chance_fen, true},
+    {"withdraw_chance_until", &UserState::withdraw_chance_until, true},
+    {"inviter_id", &UserState::inviter_id, true},
+    {"cooperation_energy", &UserState::cooperation_energy, true},
+    {"cooperation_energy_total", &UserState::cooperation_energy_total, true},
+    {"cooperation_cash_fen", &UserState::cooperation_cash_fen, true},
+    {"production_count", &UserState::production_count, true},
+    {"umeng_device_token", &UserState::umeng_device_token, true},
+}};
+
+const std::string& SelectUserColumns() {
+    static const std::string sql = [] {
+        std::string text = "SELECT ";
+        for (const auto& column : kUserColumns) {
+            if (&column != &kUserColumns.front()) text += ", ";
+            text += column.name;
+        }
+        return text + " FROM users";
+    }();
+    return sql;
+}
+
+// "UPDATE users SET android_id=?2, ... WHERE id=?1": the saved columns numbered from 2 in
+// table order.
+const std::string& UpdateUserColumns() {
+    static const std::string sql = [] {
+        std::string text = "UPDATE users SET ";
+        int parameter = 2;
+        for (const auto& column : kUserColumns) {
+            if (!column.saved) continue;
+            if (parameter > 2) text += ", ";
+            text += std::string(column.name) + "=?" + std::to_string(parameter++);
+        }
+        return text + " WHERE id=?1";
+    }();
+    return sql;
+}
 
 // Starting balance of a new account: enough water for a few taps of the kettle.
 constexpr int64_t kStartingWater = 300;
 
+// One column of the current row into its member, and a member into a parameter; NULL is an
+// empty optional both ways (a parameter left unbound is NULL).
+void ReadColumn(const Statement& s, int c, int64_t& out) { out = s.Int(c); }
+void ReadColumn(const Statement& s, int c, std::string& out) { out = s.Text(c); }
+template <class T>
+void ReadColumn(const Statement& s, int c, std::optional<T>& out) {
+    if (s.IsNull(c)) return;
+    ReadColumn(s, c, out.emplace());
+}
+
+template <class T>
+void BindColumn(Statement& s, int parameter, const T& value) {
+    s.Bind(parameter, value);
+}
+template <class T>
+void BindColumn(Statement& s, int parameter, const std::optional<T>& value) {
+    if (value) s.Bind(parameter, *value);
+}
+
 UserState ReadUser(const Statement& s) {
     UserState u;
-    int c = 0;
-    u.id = s.Int(c++);
-    u.device_id = s.Text(c++);
-    u.token = s.Text(c++);
-    u.android_id = s.Text(c++);
-    u.nick_name = s.Text(c++);
-    u.avatar = s.Text(c++);
-    u.account_type = s.Int(c++);
-    if (!s.IsNull(c)) u.wechat_openid = s.Text(c);
-    ++c;
-    u.cash = s.Int(c++);
-    u.grass = s.Int(c++);
-    u.milk = s.Int(c++);
-    u.total_milk = s.Int(c++);
-    u.invite_code = s.Text(c++);
-    u.first_login = s.Int(c++);
-    u.total_grass_value = s.Int(c++);
-    u.total_feed_count = s.Int(c++);
-    u.cow_count = s.Int(c++);
-    u.adoptable_cows = s.Int(c++);
-    u.wheel_total_count = s.Int(c++);
-    u.wheel_grass_times = s.Int(c++);
-    u.phone_sign_in_days = s.Int(c++);
-    u.phone_debris = s.Int(c++);
-    u.red_packet_debris = s.Int(c++);
-    u.phone_draw_count = s.Int(c++);
-    u.clock_in_streak = s.Int(c++);
-    u.clock_in_last_day = s.Int(c++);
-    u.withdraw_chance_fen = s.Int(c++);
-    u.withdraw_chance_until = s.Int(c++);
-    if (!s.IsNull(c)) u.inviter_id = s.Int(c);
-    ++c;
-    u.cooperation_energy = s.Int(c++);
-    u.cooperation_energy_total = s.Int(c++);
-    u.cooperation_cash_fen = s.Int(c++);
-    u.production_count = s.Int(c++);
-    u.umeng_device_token = s.Text(c++);
+    for (size_t i = 0; i < kUserColumns.size(); ++i) {
+        std::visit([&](auto member) { ReadColumn(s, static_cast<int>(i), u.*member); }, kUserColumns[i].member);
+    }
     return u;
 }
 
 template <class T>
 std::optional<UserState> FindBy(Database& db, const char* column, const T& value) {
     // `column` is always one of the literal names below, never outside input.
-    auto s = db.Prepare(std::string("SELECT ") + kColumns + " FROM users WHERE " + column + " = ?1");
+    auto s = db.Prepare(SelectUserColumns() + " WHERE " + column + " = ?1");
     s.Bind(1, value);
     if (!s.Step()) return std::nullopt;
     return ReadUser(s);
@@ -127,24 +182,14 @@ UserState CreateUser(Database& db, const std::string& deviceId, int64_t now) {
 }
 
 void SaveUser(Database& db, const UserState& u) {
-    auto s = db.Prepare(
-        "UPDATE users SET android_id=?2, nick_name=?3, avatar=?4, account_type=?5, wechat_openid=?6, cash=?7, "
-        "grass=?8, milk=?9, total_milk=?10, total_grass_value=?11, total_feed_count=?12, cow_count=?13, "
-        "adoptable_cows=?14, wheel_total_count=?15, wheel_grass_times=?16, phone_sign_in_days=?17, "
-        "phone_debris=?18, red_packet_debris=?19, phone_draw_count=?20, clock_in_streak=?21, "
-        "clock_in_last_day=?22, withdraw_chance_fen=?23, withdraw_chance_until=?24, inviter_id=?25, "
-        "cooperation_energy=?26, cooperation_energy_total=?27, cooperation_cash_fen=?28, production_count=?29, "
-        "umeng_device_token=?30 WHERE id=?1");
-    s.Bind(1, u.id).Bind(2, u.android_id).Bind(3, u.nick_name).Bind(4, u.avatar).Bind(5, u.account_type);
-    if (u.wechat_openid) s.Bind(6, *u.wechat_openid);
-    s.Bind(7, u.cash).Bind(8, u.grass).Bind(9, u.milk).Bind(10, u.total_milk).Bind(11, u.total_grass_value);
-    s.Bind(12, u.total_feed_count).Bind(13, u.cow_count).Bind(14, u.adoptable_cows).Bind(15, u.wheel_total_count);
-    s.Bind(16, u.wheel_grass_times).Bind(17, u.phone_sign_in_days).Bind(18, u.phone_debris);
-    s.Bind(19, u.red_packet_debris).Bind(20, u.phone_draw_count).Bind(21, u.clock_in_streak);
-    s.Bind(22, u.clock_in_last_day).Bind(23, u.withdraw_chance_fen).Bind(24, u.withdraw_chance_until);
-    if (u.inviter_id) s.Bind(25, *u.inviter_id);
-    s.Bind(26, u.cooperation_energy).Bind(27, u.cooperation_energy_total).Bind(28, u.cooperation_cash_fen);
-    s.Bind(29, u.production_count).Bind(30, u.umeng_device_token);
+    auto s = db.Prepare(UpdateUserColumns());
+    s.Bind(1, u.id);
+    int parameter = 2;
+    for (const auto& column : kUserColumns) {
+        if (!column.saved) continue;
+        std::visit([&](auto member) { BindColumn(s, parameter, u.*member); }, column.member);
+        ++parameter;
+    }
     s.Run();
 }
 
