@@ -31,6 +31,24 @@ bool IsLoopback(std::string_view addr) {
 
 std::string ErrorJson(const std::string& message) { return engine::DumpCompact(engine::Json{{"error", message}}); }
 
+// Paths arrive percent-decoded, so "%0A" in a request would otherwise end the log line and let
+// the rest of the path pose as a line of its own. Control bytes are written as \xNN.
+std::string LoggablePath(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 struct GameServer::Impl {
@@ -64,7 +82,7 @@ struct GameServer::Impl {
         char timing[32];
         std::snprintf(timing, sizeof timing, "%.2fms", ms);
         std::string user = userId > 0 ? std::to_string(userId) : "-";
-        Log(std::string(method) + " " + path + " user=" + user + " code=" + std::to_string(code) +
+        Log(std::string(method) + " " + LoggablePath(path) + " user=" + user + " code=" + std::to_string(code) +
             " status=" + std::to_string(status) + " " + timing);
     }
 
@@ -126,7 +144,7 @@ struct GameServer::Impl {
         } catch (const std::exception& e) {
             // The reason goes to the log (it names no secret: database and encoder errors
             // only); the client gets a generic answer.
-            Log(std::string("internal error on ") + path + ": " + e.what());
+            Log("internal error on " + LoggablePath(path) + ": " + e.what());
             return finish(500, codes::kInternalError, "internal error", nullptr);
         }
     }
@@ -153,7 +171,7 @@ struct GameServer::Impl {
         } catch (const AdminError& e) {
             return finish(e.HttpStatus(), ErrorJson(e.what()));
         } catch (const std::exception& e) {
-            Log(std::string("internal error on ") + path + ": " + e.what());
+            Log("internal error on " + LoggablePath(path) + ": " + e.what());
             return finish(500, ErrorJson("internal error"));
         }
     }

@@ -1,0 +1,105 @@
+// The player's row through a whole request (read, changed, saved), timestamps at the ends of
+// the 64-bit range, and request paths that carry control characters into the log.
+#include <cstdint>
+#include <limits>
+
+#include "devserver/Codes.h"
+#include "tests/devserver/DevServerFixture.h"
+
+namespace devserver::test {
+namespace {
+
+using engine::Json;
+
+class DevServerRowAndEdges : public DevServerTest {};
+
+TEST_F(DevServerRowAndEdges, EveryColumnOfThePlayerSurvivesARequestThatSavesTheRow) {
+    std::string inviterToken = Login("inviter");
+    ASSERT_FALSE(inviterToken.empty());
+    auto inviter = State("inviter");
+    std::string token = Login("player");
+
+    // A distinct value in every integer field, so two columns read or saved in each other's
+    // place show up as a swapped pair.
+    const char* fields[] = {"account_type", "cash", "grass", "milk", "total_milk", "total_grass_value",
+                            "total_feed_count", "cow_count", "adoptable_cows", "wheel_total_count",
+                            "wheel_grass_times", "phone_sign_in_days", "phone_debris", "red_packet_debris",
+                            "phone_draw_count", "clock_in_streak", "clock_in_last_day", "withdraw_chance_fen",
+                            "withdraw_chance_until", "cooperation_energy", "cooperation_cash_fen",
+                            "production_count"};
+    Json values = {{"nick_name", "改过的名字"}, {"avatar", "https://example.invalid/a.png"}};
+    int64_t next = 1001;
+    for (const char* field : fields) values[field] = next += 7;
+    SetFields("player", values);
+
+    // Binding sets the optional WeChat column, the invitation the optional inviter; both
+    // requests and the profile request after them save the whole row again.
+    auto code = Admin("/wechat/code", {{"openid", "open-1"}, {"nick_name", "微信名"}, {"avatar", "w.png"}});
+    ASSERT_EQ(Call("/api/user/wechat/bind", {{"auth_code", code["auth_code"]}}, token).code, 0);
+    ASSERT_EQ(Call("/api/cooperation/invite", {{"invite_code", inviter["invite_code"]}}, token).code, 0);
+    ASSERT_EQ(Call("/v1/user/umeng_device_token", {{"umeng_device_token", "push-1"}}, token).code, 0);
+    ASSERT_EQ(Call("/api/user/info", {{"android_id", "android-1"}}, token).code, 0);
+
+    auto state = State("player");
+    for (const char* field : fields) {
+        int64_t expected = values[field].get<int64_t>();
+        if (std::string(field) == "account_type") expected = 2;                 // the bind made it a WeChat account
+        if (std::string(field) == "grass") expected += 200;                      // the invitation's water
+        EXPECT_EQ(state[field].get<int64_t>(), expected) << field;
+    }
+    EXPECT_EQ(state["nick_name"], "微信名");
+    EXPECT_EQ(state["avatar"], "w.png");
+    EXPECT_EQ(state["android_id"], "android-1");
+    EXPECT_EQ(state["wechat_bound"], true);
+    EXPECT_EQ(state["inviter_id"], inviter["id"]);
+    EXPECT_EQ(state["device_id"], "player");
+    EXPECT_EQ(state["invite_code"].get<std::string>().size(), 6u);
+    EXPECT_EQ(Login("player"), token) << "the token is not rewritten by saving the row";
+
+    // The inviter's row, untouched by the player's requests, still has neither optional set.
+    auto untouched = State("inviter");
+    EXPECT_EQ(untouched["wechat_bound"], false);
+    EXPECT_TRUE(untouched["inviter_id"].is_null());
+}
+
+TEST_F(DevServerRowAndEdges, TimestampsAnywhereInTheSignedRangeAreJudgedByTheirDistance) {
+    const int64_t now = m_Server->Clock().Now();
+    const int64_t window = m_Config.timestampWindowSeconds;
+    struct Case {
+        int64_t t;
+        int code;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<int64_t>::min(), codes::kStaleTimestamp},
+        {std::numeric_limits<int64_t>::min() + 1, codes::kStaleTimestamp},
+        {std::numeric_limits<int64_t>::max(), codes::kStaleTimestamp},
+        {-now, codes::kStaleTimestamp},
+        {now - window - 1, codes::kStaleTimestamp},
+        {now + window + 1, codes::kStaleTimestamp},
+        {now - window, codes::kOk},
+        {now + window, codes::kOk},
+    };
+    for (const auto& c : cases) {
+        Json payload = {{"device_id", "clock-edge"}, {"version", "1"}};
+        auto reply = Raw("/api/user/login", SealRequest(payload, c.t, Keys()));
+        EXPECT_EQ(reply.code, c.code) << "t=" << c.t;
+        EXPECT_EQ(reply.status, 200) << "t=" << c.t;
+    }
+}
+
+TEST_F(DevServerRowAndEdges, ControlCharactersInAPathCannotForgeALogLine) {
+    const std::string forged = "POST /dev/api/pasture/feed user=1 code=0 status=200 0.10ms";
+    auto reply = Raw("/api/user/login\n" + forged + "\r", SealRequest(Json::object(), 0, Keys()));
+    EXPECT_EQ(reply.status, 404);
+    EXPECT_EQ(m_Server->HandleGet(m_Config.pathPrefix + "/static/\x1b[2Javatar.png").status, 404);
+
+    size_t lines = 0;
+    for (char c : m_Log) lines += c == '\n';
+    EXPECT_EQ(lines, 2u) << m_Log;
+    EXPECT_NE(m_Log.find("/api/user/login\\x0a" + forged + "\\x0d user=- code=4004 status=404"), std::string::npos)
+        << m_Log;
+    EXPECT_NE(m_Log.find("/static/\\x1b[2Javatar.png user=- code=0 status=404"), std::string::npos) << m_Log;
+}
+
+}  // namespace
+}  // namespace devserver::test
