@@ -24,13 +24,20 @@ int ApplyFeedSideEffects(RouteContext& ctx, int64_t todayFeedCount);
 ClockInInfo BuildClockInInfo(RouteContext& ctx);
 PartnerInfoRespond BuildPartnerInfo(RouteContext& ctx);
 
-// The entry of a fixed table whose `id` is `id`, or null; the message of a parameter error
+// The entry of a fixed table whose `id` is `id`, or null.
+template <class Table>
+const typename Table::value_type* FindEntry(const Table& table, int64_t id) {
+    for (const auto& entry : table) {
+        if (entry.id == id) return &entry;
+    }
+    return nullptr;
+}
+
+// The same for an id from a request: an unknown one is a parameter error whose message
 // names the member that carried it.
 template <class Table>
 const typename Table::value_type& RequireEntry(const Table& table, int64_t id, const char* member) {
-    for (const auto& entry : table) {
-        if (entry.id == id) return entry;
-    }
+    if (const auto* entry = FindEntry(table, id)) return *entry;
     throw BusinessError(codes::kBadParameter, std::string("bad parameter: unknown ") + member);
 }
 

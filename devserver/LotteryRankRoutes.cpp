@@ -32,13 +32,6 @@ constexpr int64_t kWinPercent = 30;
 
 constexpr int kRankListSize = 20;
 
-const Lottery* FindLottery(int64_t id) {
-    for (const auto& l : kLotteries) {
-        if (l.id == id) return &l;
-    }
-    return nullptr;
-}
-
 // The player's entry in a lottery today: videos watched so far and whether it counts yet.
 // A lottery not touched today has no row, which reads as nothing watched.
 struct TodayEntry {
@@ -107,7 +100,7 @@ std::vector<Item> Records(RouteContext& ctx) {
     s.Bind(1, ctx.User().id).Bind(2, ctx.today);
     std::vector<Item> items;
     while (s.Step()) {
-        const auto* l = FindLottery(static_cast<int>(s.Int(0)));
+        const auto* l = FindEntry(kLotteries, s.Int(0));
         if (!l) continue;
         items.push_back(Item{l->id, l->title, l->priceText, l->imageUrl, ServerClock::DateText(s.Int(1)), static_cast<int>(s.Int(2))});
     }
