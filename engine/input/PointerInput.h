@@ -107,7 +107,7 @@ public:
     // (pixels, y down; the field being edited). It covers the rectangle in whole pixels. SDL
     // hears it while video runs, only when it changes; a rectangle that is not finite is
     // ignored. The one asked for is kept until text input stops, in every mode, so that tests
-    // and the automation driver can read it.
+    // can read what the field asked for.
     void SetTextInputRect(const RectF& screenRect);
     const std::optional<PixelRect>& TextInputRect() const { return m_TextInputRect; }
 
