@@ -2,7 +2,6 @@
 // both directions, the real rules and the real database.
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include "client/game/LocalStorage.h"
 #include "client/game/PlayerData.h"
@@ -12,37 +11,19 @@
 #include "devserver/GameServer.h"
 #include "devserver/ServerClock.h"
 #include "tests/client/ClientTestEnvironment.h"
+#include "tests/support/LoopbackDevServer.h"
 
 namespace {
 
 class DevServerClientSession : public ::testing::Test {
 protected:
     DevServerClientSession() {
-        m_Dir = std::filesystem::temp_directory_path() / ("devserver-client-" + devserver::RandomKey());
-        std::filesystem::create_directories(m_Dir);
-        m_Config = devserver::FreshServerConfig();
-        m_Config.port = 0;
-        m_Config.databasePath = (m_Dir / "db.sqlite").string();
-        m_Config.threads = 4;
-        m_Server = std::make_unique<devserver::GameServer>(m_Config);
-        m_Server->SetLogSink([](const std::string&) {});
-        m_Server->Bind();
-        m_Serving = std::thread([this] { m_Server->Serve(); });
-
         GameConsts consts;
-        consts.SERVER_URL = m_Server->BaseUrl();
-        consts.SERVER_TIME_URL = m_Server->BaseUrl() + "/v1/now";
-        consts.SIGN_KEY = m_Config.signKey;
-        consts.AES_KEY = m_Config.aesKey;
+        consts.SERVER_URL = m_DevServer.BaseUrl();
+        consts.SERVER_TIME_URL = m_DevServer.BaseUrl() + "/v1/now";
+        consts.SIGN_KEY = m_DevServer.Config().signKey;
+        consts.AES_KEY = m_DevServer.Config().aesKey;
         GameConsts::Install(consts);
-    }
-
-    ~DevServerClientSession() override {
-        m_Env.reset();  // the client's kept-alive connections close before the server stops
-        m_Server->Stop();
-        m_Serving.join();
-        m_Server.reset();
-        std::filesystem::remove_all(m_Dir);
     }
 
     template <class T>
@@ -51,23 +32,19 @@ protected:
         return task.Result();
     }
 
-    engine::Json Admin(const std::string& path, const std::string& body) {
-        auto reply = m_Server->HandleAdmin("/dev/admin" + path, body, "127.0.0.1", m_Config.adminToken);
-        EXPECT_EQ(reply.status, 200) << reply.body;
-        return engine::ParseJson(reply.body);
-    }
+    devserver::GameServer& Server() { return m_DevServer.Server(); }
+    engine::Json Admin(const std::string& path, const std::string& body) { return m_DevServer.Admin(path, body); }
 
-    std::filesystem::path m_Dir;
-    devserver::ServerConfig m_Config;
-    std::unique_ptr<devserver::GameServer> m_Server;
-    std::thread m_Serving;
+    // Declared before the client, so that the client's kept-alive connections close before
+    // the server stops.
+    devserver::test::LoopbackDevServer m_DevServer{"devserver-client-"};
     std::unique_ptr<client_test::ClientTestEnvironment> m_Env = std::make_unique<client_test::ClientTestEnvironment>();
 };
 
 TEST_F(DevServerClientSession, LogsInReadsProfileAndPastureFeedsAndSubmitsAReward) {
-    m_Server->Clock().SetNow(devserver::ServerClock::DayStart(devserver::ServerClock::DayOf(1790000000)) + 12 * 3600);
+    Server().Clock().SetNow(devserver::ServerClock::DayStart(devserver::ServerClock::DayOf(1790000000)) + 12 * 3600);
     ASSERT_TRUE(Run(ServerManager::Initialize()));
-    EXPECT_EQ(ServerManager::ServerTime()->NowStamp(), m_Server->Clock().Now());
+    EXPECT_EQ(ServerManager::ServerTime()->NowStamp(), Server().Clock().Now());
 
     ASSERT_TRUE(Run(ServerManager::LoginAsync()));
     EXPECT_EQ(ServerManager::Token().size(), 32u);

@@ -12,67 +12,44 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "client/startup/ClientHost.h"
-#include "devserver/GameServer.h"
 #include "devserver/ServerClock.h"
-#include "devserver/ServerConfig.h"
 #include "engine/automation/AutomationDriver.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/json/Json.h"
+#include "tests/support/LoopbackDevServer.h"
 
 namespace startup_test {
 
 class StartupFixture : public ::testing::Test {
 protected:
-    StartupFixture() {
-        m_Dir = std::filesystem::temp_directory_path() / ("orchard-startup-" + devserver::RandomKey());
-        std::filesystem::create_directories(m_Dir);
-        m_Config = devserver::FreshServerConfig();
-        m_Config.port = 0;
-        m_Config.databasePath = (m_Dir / "db.sqlite").string();
-        m_Config.threads = 4;
-        m_Server = std::make_unique<devserver::GameServer>(m_Config);
-        m_Server->SetLogSink([](const std::string&) {});
-        m_Server->Bind();
-        m_Serving = std::thread([this] { m_Server->Serve(); });
-    }
-
-    ~StartupFixture() override {
-        m_Host.reset();  // the client's kept-alive connections close before the server stops
-        m_Server->Stop();
-        m_Serving.join();
-        m_Server.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Dir, ignored);
-    }
-
-    std::string BaseUrl() const { return m_Server->BaseUrl(); }
+    std::string BaseUrl() const { return m_DevServer.BaseUrl(); }
 
     // Writes the deployment settings; the URLs may be bent to make a service unreachable.
     void WriteSettings(const std::string& serverUrl, const std::string& timeUrl) {
         engine::Json settings = {{"SERVER_URL", serverUrl},
                                  {"SERVER_TIME_URL", timeUrl},
-                                 {"SIGN_KEY", m_Config.signKey},
-                                 {"AES_KEY", m_Config.aesKey}};
-        std::ofstream(m_Dir / "client-settings.json") << engine::DumpIndented(settings);
+                                 {"SIGN_KEY", m_DevServer.Config().signKey},
+                                 {"AES_KEY", m_DevServer.Config().aesKey}};
+        std::ofstream(SettingsFile()) << engine::DumpIndented(settings);
     }
 
     // A new client on the same data folder (a first start when nothing is there yet).
     void StartClient(ClientMode mode = ClientMode::Headless) {
-        if (!std::filesystem::exists(m_Dir / "client-settings.json")) WriteSettings(BaseUrl(), BaseUrl() + "/v1/now");
+        if (!std::filesystem::exists(SettingsFile())) WriteSettings(BaseUrl(), BaseUrl() + "/v1/now");
         m_Host.reset();
         ClientHostOptions options;
         options.mode = mode;
-        options.settingsFile = m_Dir / "client-settings.json";
+        options.settingsFile = SettingsFile();
         options.dataFolder = DataDir();
         options.assetsFolder = std::filesystem::path(ORCHARD_SOURCE_DIR) / "assets";
         m_Host = std::make_unique<ClientHost>(options);
     }
 
-    std::filesystem::path DataDir() const { return m_Dir / "client"; }
+    std::filesystem::path SettingsFile() const { return m_DevServer.Folder() / "client-settings.json"; }
+    std::filesystem::path DataDir() const { return m_DevServer.Folder() / "client"; }
     engine::Application& App() { return m_Host->App(); }
 
     engine::Json Do(engine::Json request) {
@@ -109,10 +86,7 @@ protected:
 
     // An admin call that must succeed (the state a test needs, set on the server).
     engine::Json Admin(const std::string& path, const engine::Json& body) {
-        auto reply = m_Server->HandleAdmin(m_Config.pathPrefix + "/admin" + path, engine::DumpCompact(body), "127.0.0.1",
-                                           m_Config.adminToken);
-        EXPECT_EQ(reply.status, 200) << reply.body;
-        return engine::ParseJson(reply.body);
+        return m_DevServer.Admin(path, engine::DumpCompact(body));
     }
 
     bool Toasted(const std::string& text) {
@@ -130,10 +104,9 @@ protected:
         return text.str();
     }
 
-    std::filesystem::path m_Dir;
-    devserver::ServerConfig m_Config;
-    std::unique_ptr<devserver::GameServer> m_Server;
-    std::thread m_Serving;
+    // Declared before the client, so that the client's kept-alive connections close before
+    // the server stops. The client's settings and data folder live in its temporary folder.
+    devserver::test::LoopbackDevServer m_DevServer{"orchard-startup-"};
     std::unique_ptr<ClientHost> m_Host;
     int m_NextId = 0;
 };

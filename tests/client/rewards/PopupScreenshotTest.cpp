@@ -1,8 +1,5 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -11,6 +8,7 @@
 #include "client/rewards/UIRemindPopup.h"
 #include "client/rewards/UIToastPopup.h"
 #include "tests/client/framework/FrameworkFixture.h"
+#include "tests/support/ScreenshotCompare.h"
 
 namespace client_test {
 namespace {
@@ -25,50 +23,15 @@ protected:
     }
 
     // Opens through `open`, lets `settle` seconds of game time pass, and compares the frame
-    // with the committed reference; ORCHARD_UPDATE_REFERENCES=1 rewrites the reference.
+    // with the committed reference (ExpectMatchesReference tells how to refresh it).
     void ExpectLooksLikeReference(const std::string& name, const std::function<void()>& open, double settle) {
         Await(Manager().PreloadUI({"Common/" + name}));
         open();
         double start = app.Frame().time;
         app.RunUntil([&] { return app.Frame().time - start >= settle; }, 1000);
-        auto& renderer = engine::UISystem::Current()->GetRenderer();
-        std::filesystem::path reference = kReferences / (name + ".png");
-        if (std::getenv("ORCHARD_UPDATE_REFERENCES")) {
-            std::filesystem::create_directories(kReferences);
-            renderer.SaveScreenshot(reference.string());
-            GTEST_SKIP() << "reference written to " << reference;
-        }
-        SDL_Surface* actual = renderer.ReadPixels();
-        SDL_Surface* loaded = IMG_Load(reference.c_str());
-        ASSERT_NE(loaded, nullptr) << IMG_GetError();
-        SDL_Surface* expected = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        ASSERT_EQ(actual->w, expected->w);
-        ASSERT_EQ(actual->h, expected->h);
-        // Glyph edges may differ by a shade between font rasterisers; shapes, colours and
-        // placement must not.
-        int off = 0;
-        for (int y = 0; y < actual->h; ++y) {
-            auto* a = reinterpret_cast<Uint32*>(static_cast<Uint8*>(actual->pixels) + y * actual->pitch);
-            auto* e = reinterpret_cast<Uint32*>(static_cast<Uint8*>(expected->pixels) + y * expected->pitch);
-            for (int x = 0; x < actual->w; ++x) {
-                int worst = 0;
-                for (int shift = 0; shift < 32; shift += 8) {
-                    worst = std::max(worst, std::abs(static_cast<int>((a[x] >> shift) & 0xFF) -
-                                                     static_cast<int>((e[x] >> shift) & 0xFF)));
-                }
-                off += worst > 32 ? 1 : 0;
-            }
-        }
-        double share = static_cast<double>(off) / (actual->w * actual->h);
-        EXPECT_LT(share, 0.005) << name << ": " << off << " pixels differ";
-        if (share >= 0.005) {
-            auto shot = std::filesystem::temp_directory_path() / (name + "-actual.png");
-            IMG_SavePNG(actual, shot.c_str());
-            ADD_FAILURE() << "the picture drawn now is " << shot;
-        }
-        SDL_FreeSurface(actual);
-        SDL_FreeSurface(expected);
+        engine::test::ExpectMatchesReference(kReferences / (name + ".png"), [](const std::string& path) {
+            engine::UISystem::Current()->GetRenderer().SaveScreenshot(path);
+        });
     }
 };
 

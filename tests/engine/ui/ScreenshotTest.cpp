@@ -1,10 +1,6 @@
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 #include <cstring>
 
 #include "engine/core/Scene.h"
@@ -12,6 +8,7 @@
 
 #include "engine/ui/Mask.h"
 #include "tests/engine/ui/UIFixture.h"
+#include "tests/support/ScreenshotCompare.h"
 
 namespace engine {
 namespace {
@@ -63,46 +60,9 @@ protected:
     }
 };
 
-int ChannelDiff(Uint32 a, Uint32 b) {
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        int d = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-        worst = std::max(worst, d);
-    }
-    return worst;
-}
-
 TEST_F(SampleCanvas, RendersTheSameAsTheCommittedReference) {
-    std::string reference = kFixtures + "/sample_canvas.png";
-    if (std::getenv("ORCHARD_UPDATE_REFERENCES")) {
-        ui->GetRenderer().SaveScreenshot(reference);
-        GTEST_SKIP() << "reference written to " << reference;
-    }
-    auto shot = (std::filesystem::temp_directory_path() / ("sample_canvas_" + std::to_string(::getpid()) + ".png")).string();
-    ui->GetRenderer().SaveScreenshot(shot);
-
-    SDL_Surface* expectedRaw = IMG_Load(reference.c_str());
-    SDL_Surface* actualRaw = IMG_Load(shot.c_str());
-    ASSERT_NE(expectedRaw, nullptr) << IMG_GetError();
-    ASSERT_NE(actualRaw, nullptr) << IMG_GetError();
-    SDL_Surface* expected = SDL_ConvertSurfaceFormat(expectedRaw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Surface* actual = SDL_ConvertSurfaceFormat(actualRaw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(expectedRaw);
-    SDL_FreeSurface(actualRaw);
-    ASSERT_EQ(actual->w, expected->w);
-    ASSERT_EQ(actual->h, expected->h);
-    // Font rasterisers differ by a shade at glyph edges; shapes, colours and placement must not.
-    int off = 0;
-    for (int y = 0; y < actual->h; ++y) {
-        auto* a = reinterpret_cast<Uint32*>(static_cast<Uint8*>(actual->pixels) + y * actual->pitch);
-        auto* e = reinterpret_cast<Uint32*>(static_cast<Uint8*>(expected->pixels) + y * expected->pitch);
-        for (int x = 0; x < actual->w; ++x) off += ChannelDiff(a[x], e[x]) > 32 ? 1 : 0;
-    }
-    double share = static_cast<double>(off) / (actual->w * actual->h);
-    EXPECT_LT(share, 0.005) << off << " pixels differ; the new picture is " << shot;
-    SDL_FreeSurface(expected);
-    SDL_FreeSurface(actual);
-    if (share < 0.005) std::filesystem::remove(shot);
+    test::ExpectMatchesReference(kFixtures + "/sample_canvas.png",
+                                 [&](const std::string& path) { ui->GetRenderer().SaveScreenshot(path); });
 }
 
 TEST_F(SampleCanvas, OffscreenPixelsRepeatExactlyFromFrameToFrame) {
