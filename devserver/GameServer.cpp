@@ -31,8 +31,9 @@ bool IsLoopback(std::string_view addr) {
 
 std::string ErrorJson(const std::string& message) { return engine::DumpCompact(engine::Json{{"error", message}}); }
 
-// Paths arrive percent-decoded, so "%0A" in a request would otherwise end the log line and let
-// the rest of the path pose as a line of its own. Control bytes are written as \xNN.
+// Paths arrive percent-decoded, so a request can carry any byte into its log line: a terminal
+// escape, a NUL, or (through HandleGame) a line break that would let the rest of the path
+// pose as a line of its own. Control bytes are written as \xNN.
 std::string LoggablePath(std::string_view path) {
     std::string out;
     out.reserve(path.size());

@@ -1,5 +1,6 @@
 // The player's row through a whole request (read, changed, saved), timestamps at the ends of
-// the 64-bit range, and request paths that carry control characters into the log.
+// the 64-bit range, and request paths that carry control bytes (line breaks, a terminal
+// escape) into the log.
 #include <cstdint>
 #include <limits>
 
@@ -89,14 +90,14 @@ TEST_F(DevServerRowAndEdges, TimestampsAnywhereInTheSignedRangeAreJudgedByTheirD
 
 TEST_F(DevServerRowAndEdges, ControlCharactersInAPathCannotForgeALogLine) {
     const std::string forged = "POST /dev/api/pasture/feed user=1 code=0 status=200 0.10ms";
-    auto reply = Raw("/api/user/login\n" + forged + "\r", SealRequest(Json::object(), 0, Keys()));
+    auto reply = Raw("/api/user/login\n" + forged + "\r" + std::string(1, '\0'), SealRequest(Json::object(), 0, Keys()));
     EXPECT_EQ(reply.status, 404);
     EXPECT_EQ(m_Server->HandleGet(m_Config.pathPrefix + "/static/\x1b[2Javatar.png").status, 404);
 
     size_t lines = 0;
     for (char c : m_Log) lines += c == '\n';
     EXPECT_EQ(lines, 2u) << m_Log;
-    EXPECT_NE(m_Log.find("/api/user/login\\x0a" + forged + "\\x0d user=- code=4004 status=404"), std::string::npos)
+    EXPECT_NE(m_Log.find("/api/user/login\\x0a" + forged + "\\x0d\\x00 user=- code=4004 status=404"), std::string::npos)
         << m_Log;
     EXPECT_NE(m_Log.find("/static/\\x1b[2Javatar.png user=- code=0 status=404"), std::string::npos) << m_Log;
 }
