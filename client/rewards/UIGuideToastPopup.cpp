@@ -8,7 +8,6 @@
 #include "engine/async/Awaitables.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
-#include "engine/core/Time.h"
 #include "engine/tween/ObjectTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
@@ -65,20 +64,18 @@ engine::Task<> UIGuideToastPopup::PlayList(GuideToastType guideType, int opening
         object.SetActive(true);
         transform.SetLocalScale({startScale, startScale, startScale});
 
-        // Grow, hold, shrink, each waited for in turn. NOTE: one engine Sequence holding the
-        // three ran at twice its speed when made in the frame the previous picture's sequence
-        // completed; separate steps keep the timing exact.
+        auto sequence = engine::TweenManager::Current().CreateSequence();
         auto grow = engine::DoScale(transform, endScale, animDuration);
         grow->SetEase(engine::Ease::OutBack);
-        if (!co_await StepFinished(grow, opening)) co_return;
-        const double holdUntil = engine::Time::GameTime() + kHoldSeconds;
-        co_await engine::WaitUntil([this, holdUntil, opening] {
-            return engine::Time::GameTime() >= holdUntil || !StillShowing(opening);
-        });
-        if (!StillShowing(opening)) co_return;
         auto shrink = engine::DoScale(transform, startScale, kShrinkSeconds);
         shrink->SetEase(engine::Ease::InBack);
-        if (!co_await StepFinished(shrink, opening)) co_return;
+        sequence->Append(grow).AppendInterval(kHoldSeconds).Append(shrink);
+        engine::LinkTween(*sequence, object);
+        // NOTE: a named awaitable. GCC 12 destroys a co_await temporary that holds a shared_ptr
+        // twice, which frees the sequence while the tween manager still holds it; the next
+        // picture's sequence, made in the same memory, would then be stepped twice per frame.
+        auto finished = StepFinished(std::move(sequence), opening);
+        if (!co_await finished) co_return;
         if (!picture->IsDestroyed()) object.SetActive(false);
     }
     if (StillShowing(opening)) Close();
@@ -89,7 +86,8 @@ engine::Task<bool> UIGuideToastPopup::StepFinished(std::shared_ptr<engine::Tween
     std::function<bool()> done = [self, step, opening] {
         return step->IsComplete() || !step->IsActive() || !self->StillShowing(opening);
     };
-    co_await engine::WaitUntil(std::move(done));
+    auto wait = engine::WaitUntil(std::move(done));
+    co_await wait;
     if (StillShowing(opening)) co_return true;
     step->Kill();
     co_return false;

@@ -1,6 +1,8 @@
 // Owns and advances every active tween once per frame. One per Application (a service);
-// tests may create their own. Main thread only. Tweens created during an update start
-// moving on the next one; killed tweens are dropped at the end of the update that sees them.
+// tests may create their own. Main thread only. A tween made during an update (by another
+// tween's callback) takes its first step in the next one; a tween made earlier in the frame
+// (in a behaviour's Update or a task resumed before the tween phase) takes this frame's step.
+// Killed tweens are dropped at the end of the update that sees them.
 #pragma once
 
 #include <cstddef>

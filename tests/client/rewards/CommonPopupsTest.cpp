@@ -13,6 +13,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/render/Sprite.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -113,6 +114,33 @@ TEST_F(CommonPopupsTest, GuideToastPlaysItsPicturesInTurnThenCloses) {
     app.RunUntil([&] { return hold->IsClosed(); }, 2000);
     EXPECT_NEAR(Now() - start, 2 * each, 0.1);
     EXPECT_EQ(Manager().FindUI("UIGuideToastPopup"), nullptr);
+}
+
+// Opened again during the first picture's hold: the earlier opening stops where it is (its
+// second picture never shows, no tween of it is left) and the new list plays in full.
+TEST_F(CommonPopupsTest, GuideToastOpenedAgainMidwayPlaysOnlyTheNewList) {
+    Preload({UIGuideToastPopup::kPagePath});
+    const double start = Now();
+    UIGuideToastPopup::Show(UIGuideToastPopup::GuideToastType::LUCKYWHEEL);
+    auto* first = dynamic_cast<UIGuideToastPopup*>(Manager().FindUI("UIGuideToastPopup"));
+    ASSERT_NE(first, nullptr);
+    auto firstHeld = first->SharedFromThis<UIGuideToastPopup>();
+    const auto firstPictures = first->luckWheelList;
+    ASSERT_EQ(firstPictures.size(), 2u);
+    app.RunUntil([&] { return Now() - start >= first->animDuration + 1.0; }, 1000);
+
+    const double reopened = Now();
+    UIGuideToastPopup::Show(UIGuideToastPopup::GuideToastType::DIVIDEND);
+    auto* second = dynamic_cast<UIGuideToastPopup*>(Manager().FindUI("UIGuideToastPopup"));
+    ASSERT_NE(second, nullptr);
+    auto secondHeld = second->SharedFromThis<UIGuideToastPopup>();
+    ASSERT_EQ(second->dividendList.size(), 2u);
+    const double each = second->animDuration + UIGuideToastPopup::kHoldSeconds + UIGuideToastPopup::kShrinkSeconds;
+    app.RunUntil([&] { return secondHeld->IsClosed(); }, 2000);
+    EXPECT_NEAR(Now() - reopened, 2 * each, 0.1);
+    EXPECT_FALSE(firstPictures[1]->GetGameObject().ActiveSelf());
+    app.RunFrames(2);
+    EXPECT_EQ(engine::TweenManager::Current().ActiveCount(), 0u);
 }
 
 TEST_F(CommonPopupsTest, AvatarFallsBackOnEmptyUnreachableAndMissingPictures) {
