@@ -96,6 +96,14 @@ struct TemplateCache {
     }
 };
 
+// A load through a loader that may have gone; its going is a cancellation of the load.
+Task<std::shared_ptr<Asset>> StartLoad(const std::weak_ptr<AssetLoader>& loader, const std::string& address,
+                                       const std::string& loading) {
+    auto alive = loader.lock();
+    if (!alive) throw OperationCanceledError("the asset loader ended while \"" + loading + "\" was loading");
+    return alive->LoadAsync(address);
+}
+
 void ThrowIfProblems(std::vector<ContentProblem>& problems) {
     if (!problems.empty()) throw ContentError(std::move(problems));
 }
@@ -138,9 +146,15 @@ LoadedAssets ReadReferencedAssets(const AssetFolder& folder, const ParsedContent
 }
 
 Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string address) {
-    AssetLoader& loader = AssetLoader::Current();
+    // NOTE: the loader may go while this waits (removed, or ended with the application), and
+    // a load that completed just before can still arrive afterwards. It is held weakly and
+    // looked up again before each load; it is never held across a wait, since its pending
+    // loads hold this coroutine and the loader would then never go.
+    std::weak_ptr<AssetLoader> loader = Application::Require("LoadTemplateAsync").Services().FindShared<AssetLoader>();
+    if (loader.expired()) AssetLoader::Current();  // throws, naming the missing service
     ComponentRegistry& registry = ComponentRegistry::Current();
-    std::shared_ptr<Asset> asset = co_await loader.LoadAsync(address);
+    Task<std::shared_ptr<Asset>> documentLoad = StartLoad(loader, address, address);
+    std::shared_ptr<Asset> asset = co_await documentLoad;
     if (!asset) co_return nullptr;
     if (auto cached = TemplateCache::Of(Application::Require("LoadTemplateAsync")).Find(address, asset)) co_return cached;
     std::vector<ContentProblem> problems;
@@ -149,11 +163,11 @@ Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string addres
     LoadedAssets assets;
     std::set<std::string> unreadable;
     for (const auto& referenced : Addresses(parsed)) {
+        Task<std::shared_ptr<Asset>> load = StartLoad(loader, referenced, address);
         try {
-            assets[referenced] = co_await loader.LoadAsync(referenced);
+            assets[referenced] = co_await load;
         } catch (const OperationCanceledError&) {
-            // The loader went away with the application; `loader` must not be touched again.
-            throw;
+            throw;  // the loader ended under the load: not a fault of the referenced file
         } catch (const std::exception& e) {
             ReportUnreadable(parsed, referenced, e.what(), problems);
             unreadable.insert(referenced);

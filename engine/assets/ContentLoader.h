@@ -39,8 +39,9 @@ ParsedContent ParseSceneDocument(const Json& document, const std::string& file, 
 LoadedAssets ReadReferencedAssets(const AssetFolder& folder, const ParsedContent& content,
                                   std::vector<ContentProblem>& problems);
 
-// Null when no file has the address; fails with ContentError for a document with problems
-// and AssetLoadError for a file that cannot be read.
+// Null when no file has the address; fails with ContentError for a document with problems,
+// AssetLoadError for a file that cannot be read, and OperationCanceledError when the asset
+// loader ends (removed, or with the application) before the load is done.
 Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string address);
 // The same from the built-in resources, now; the path may leave out the extension.
 std::shared_ptr<const ObjectTemplate> LoadBuiltinTemplate(std::string_view path);
