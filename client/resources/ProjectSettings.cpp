@@ -22,22 +22,8 @@ ProjectSettings& ProjectSettings::Instance() {
 }
 
 void ProjectSettings::RegisterType(engine::ComponentRegistry& registry) {
+    // Safe to call more than once, as any library that reads the settings may register them;
+    // the registry itself refuses a configuration type named twice.
     if (registry.FindConfigType(typeid(ProjectSettings))) return;
-    // FIXME: this is RegisterConfigType<ProjectSettings> written out; that template does not
-    // compile yet (it converts a shared_ptr<const T> to shared_ptr<void>). Use it once it does.
-    engine::ConfigTypeInfo info;
-    info.name = "ProjectSettings";
-    info.type = std::type_index(typeid(ProjectSettings));
-    info.decode = [](const engine::Json& data) -> std::shared_ptr<void> {
-        std::vector<std::string> unknown;
-        engine::config_detail::FindUnknownMembers<ProjectSettings>(data, {}, unknown);
-        if (!unknown.empty()) throw engine::FieldValueError(unknown.front() + ": unknown member");
-        try {
-            return std::make_shared<ProjectSettings>(engine::FromJson<ProjectSettings>(data));
-        } catch (const engine::JsonDecodeError& e) {
-            throw engine::FieldValueError(e.what());
-        }
-    };
-    info.encode = [](const void* record) { return engine::ToJson(*static_cast<const ProjectSettings*>(record)); };
-    registry.AddConfigType(std::move(info));
+    engine::RegisterConfigType<ProjectSettings>(registry, "ProjectSettings");
 }

@@ -40,7 +40,8 @@ public:
     // not hold valid settings: no address can be built without it.
     static ProjectSettings& Instance();
 
-    // Registers the settings as the configuration type "ProjectSettings".
+    // Registers the settings as the configuration type "ProjectSettings"; a second call on
+    // the same registry does nothing.
     static void RegisterType(engine::ComponentRegistry& registry);
 };
 ORCHARD_RECORD(ProjectSettings, hotFix, targetScreenSize, customerDefineSymbols, WorkingSymbols,
