@@ -220,11 +220,11 @@ TEST_F(AutomationDriverTest, ReportsTheLayersRegisteredAsServices) {
 
 // Holds back every other open of a file with a write lease: the kernel keeps the opener
 // waiting until the lease is given up (or the lease break time, 45 s by default, runs out),
-// which is a file read as slow as the test wants.
+// which is a file read as slow as the test wants. SIGIO is ignored while it lives: the kernel
+// tells the lease holder of a waiting open with it, and by default it ends the process.
 class HeldFile {
 public:
     explicit HeldFile(const std::filesystem::path& path) : m_PreviousSigio(std::signal(SIGIO, SIG_IGN)) {
-        // The kernel tells the lease holder of the blocked open with SIGIO, which would end us.
         m_Fd = ::open(path.c_str(), O_RDONLY);
         if (m_Fd < 0 || ::fcntl(m_Fd, F_SETLEASE, F_WRLCK) != 0) m_Error = std::strerror(errno);
     }
@@ -250,7 +250,7 @@ private:
 
 Task<> ShowText(Task<std::shared_ptr<Asset>> load, std::shared_ptr<Text> label) {
     std::shared_ptr<Asset> asset = co_await load;
-    label->SetText(std::static_pointer_cast<TextAsset>(asset)->Text());
+    if (auto text = std::dynamic_pointer_cast<TextAsset>(asset)) label->SetText(text->Text());
 }
 
 TEST_F(AutomationDriverTest, SteppingKeepsToWallTimeWhileAFileLoadIsPending) {
@@ -258,8 +258,8 @@ TEST_F(AutomationDriverTest, SteppingKeepsToWallTimeWhileAFileLoadIsPending) {
     std::filesystem::create_directories(folder / "Slow");
     std::ofstream(folder / "Slow/notice.txt") << "公告已更新";
     AssetLoader& loader = AssetLoader::Install(app, AssetLoaderOptions{folder, folder});
-    auto held = std::make_unique<HeldFile>(folder / "Slow/notice.txt");
-    ASSERT_EQ(held->Error(), "") << "no lease on the test file";
+    HeldFile held(folder / "Slow/notice.txt");
+    ASSERT_EQ(held.Error(), "") << "no lease on the test file";
     Task<> shown = ShowText(loader.LoadAsync("Slow/notice.txt"), title);
 
     // Each command must take at least as long on the wall clock as it moved game time.
@@ -281,11 +281,10 @@ TEST_F(AutomationDriverTest, SteppingKeepsToWallTimeWhileAFileLoadIsPending) {
     EXPECT_FALSE(shown.IsCompleted());
     EXPECT_EQ(loader.PendingLoads(), 1u);
 
-    held->Release();
+    held.Release();
     Ok({{"cmd", "wait"}, {"text", "公告已更新"}, {"timeout", 10}});
     EXPECT_TRUE(shown.IsSucceeded());
     EXPECT_EQ(loader.PendingLoads(), 0u);
-    held.reset();
     std::filesystem::remove_all(folder);
 }
 
