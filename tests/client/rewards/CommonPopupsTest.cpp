@@ -116,6 +116,20 @@ TEST_F(CommonPopupsTest, GuideToastPlaysItsPicturesInTurnThenCloses) {
     EXPECT_EQ(Manager().FindUI("UIGuideToastPopup"), nullptr);
 }
 
+// Not preloaded: the template loads first, so Show's open is still pending when it returns.
+TEST_F(CommonPopupsTest, GuideToastShownBeforeItsTemplateIsLoadedPlaysOnceItIs) {
+    UIGuideToastPopup::Show(UIGuideToastPopup::GuideToastType::DIVIDEND);
+    EXPECT_EQ(Manager().FindUI("UIGuideToastPopup"), nullptr);
+    ASSERT_TRUE(app.RunUntil([&] { return Manager().FindUI("UIGuideToastPopup") != nullptr; }, 600));
+    auto page = dynamic_cast<UIGuideToastPopup*>(Manager().FindUI("UIGuideToastPopup"))->SharedFromThis<UIGuideToastPopup>();
+    const double opened = Now();
+    ASSERT_EQ(page->dividendList.size(), 2u);
+    EXPECT_TRUE(page->dividendList[0]->GetGameObject().ActiveSelf());
+    const double each = page->animDuration + UIGuideToastPopup::kHoldSeconds + UIGuideToastPopup::kShrinkSeconds;
+    app.RunUntil([&] { return page->IsClosed(); }, 2000);
+    EXPECT_NEAR(Now() - opened, 2 * each, 0.1);
+}
+
 // Opened again during the first picture's hold: the earlier opening stops where it is (its
 // second picture never shows, no tween of it is left) and the new list plays in full.
 TEST_F(CommonPopupsTest, GuideToastOpenedAgainMidwayPlaysOnlyTheNewList) {
