@@ -1,7 +1,8 @@
 // Runs a fuzz target over its committed corpus as an ordinary test, so that every input
 // that once found a fault (and every seed) is checked on each build, with or without
 // libFuzzer. Shared by the fuzz targets of several folders: ORCHARD_FUZZ_SUITE names the
-// test suite and ORCHARD_FUZZ_CORPUS the target's corpus folder.
+// test suite and ORCHARD_FUZZ_CORPUS the target's corpus folder, both set by
+// orchard_fuzz_target (tests/CMakeLists.txt).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
