@@ -58,7 +58,7 @@ engine::Json Users(RouteContext& ctx) {
 
 engine::Json Info(RouteContext& ctx) { return engine::ToJson(BuildPartnerInfo(ctx)); }
 
-engine::Json Records(RouteContext& ctx) {
+engine::Json PartnerRecordsRoute(RouteContext& ctx) {
     PartnerRecords response;
     auto id = ctx.User().id;
     for (int back = 0; back < kRecordDays; ++back) {
@@ -177,7 +177,7 @@ PartnerInfoRespond BuildPartnerInfo(RouteContext& ctx) {
 void AddPartnerRoutes(RouteTable& table) {
     table.Add("/api/cooperation/users", Users);
     table.Add("/api/cooperation/info", Info);
-    table.Add("/api/cooperation/records", Records);
+    table.Add("/api/cooperation/records", PartnerRecordsRoute);
     table.Add("/api/cooperation/recruit/task/info", MissionInfoRoute);
     table.Add("/api/cooperation/recruit/task/draw_reward", MissionDraw);
     table.Add("/api/cooperation/withdraw/records", WithdrawRecords);

@@ -27,13 +27,13 @@ std::string UtcStamp() {
     return text;
 }
 
+}  // namespace
+
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
     std::filesystem::path result = file;
     result += std::string(suffix);
     return result;
 }
-
-}  // namespace
 
 bool CreateFileExclusively(const std::filesystem::path& file, std::string_view contents) {
     // Written under a private name first and then linked into place: link() never replaces

@@ -16,6 +16,9 @@ bool CreateFileExclusively(const std::filesystem::path& file, std::string_view c
 // "<file>.corrupt-<UTC time>", with "-<n>" added when that is taken.
 std::filesystem::path FreeAsideName(const std::filesystem::path& file);
 
+// `file` with `suffix` appended to its last component ("x.db" + "-wal" is "x.db-wal").
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix);
+
 // Makes the creation, removal and renaming of files in `folder` durable.
 void SyncFolder(const std::filesystem::path& folder);
 

@@ -119,12 +119,6 @@ void CreatePrivateFile(const std::filesystem::path& file) {
     if (created) SyncFolder(file.parent_path());
 }
 
-std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
-    std::filesystem::path result = file;
-    result += std::string(suffix);
-    return result;
-}
-
 // Moves the database and its write-ahead log aside together, so that the copy can still be
 // opened for recovery and no stale log is replayed into the fresh store.
 std::filesystem::path MoveAside(const std::filesystem::path& file) {

@@ -26,11 +26,6 @@ GameObject* Live(const std::weak_ptr<GameObject>& weak) {
     return object && !object->IsDestroyed() ? object.get() : nullptr;
 }
 
-double RealNow() {
-    Application* app = Application::Current();
-    return app ? app->RealtimeSinceStartup() : 0;
-}
-
 }  // namespace
 
 EventSystem* EventSystem::Current() {
@@ -148,7 +143,7 @@ void EventSystem::ProcessPress(PointerEventData& event, bool pressed, bool relea
         GameObject* newPressed =
             ExecuteHierarchy<IPointerDownHandler>(current, [&](IPointerDownHandler& h) { h.OnPointerDown(event); });
         if (!newPressed) newPressed = GetEventHandler<IPointerClickHandler>(current);
-        double now = RealNow();
+        double now = UISystem::RealNow();
         if (newPressed && newPressed == previous && now - event.clickTime < 0.3) {
             ++event.clickCount;
         } else {

@@ -36,11 +36,6 @@ size_t NextBoundary(const std::string& text, size_t pos) {
     return pos;
 }
 
-double RealNow() {
-    Application* app = Application::Current();
-    return app ? app->RealtimeSinceStartup() : 0;
-}
-
 PointerInput* InputOf() {
     UISystem* ui = UISystem::Current();
     return ui ? &ui->Input() : nullptr;
@@ -120,7 +115,7 @@ void InputField::ActivateInputField() {
     if (!IsInteractable()) return;
     if (!m_Focused) {
         m_Focused = true;
-        m_FocusTime = RealNow();
+        m_FocusTime = UISystem::RealNow();
         m_Caret = m_Text.size();
         if (auto* input = InputOf()) {
             // The rectangle goes first, so the candidate window opens next to the field

@@ -68,6 +68,11 @@ UISystem* UISystem::Current() {
     return app ? app->Services().Find<UISystem>() : nullptr;
 }
 
+double UISystem::RealNow() {
+    Application* app = Application::Current();
+    return app ? app->RealtimeSinceStartup() : 0;
+}
+
 FontLibrary& UISystem::Fonts() {
     if (!m_Fonts) {
         m_Fonts = std::make_shared<FontLibrary>(m_FontOptions);

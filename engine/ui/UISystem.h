@@ -40,6 +40,9 @@ public:
     static UISystem& Install(Application& app, UISystemOptions options = {});
     // The current application's UI system, or null.
     static UISystem* Current();
+    // The current application's real time since start-up, or 0 outside one: the clock of
+    // double clicks and caret blinking, which must not follow the time scale.
+    static double RealNow();
 
     Renderer& GetRenderer() { return *m_Renderer; }
     PointerInput& Input() { return *m_Input; }

@@ -42,7 +42,12 @@ TEST(EventManager, ASubscriberAddedDuringPublishRunsNextTime) {
 TEST(EventArgs, ArgumentGivesNothingOutsideTheArgumentsAndRejectsAnotherType) {
     EventArgs none;
     EXPECT_FALSE(none.Argument<std::string>(0).has_value());
-    EventArgs two{std::vector<std::any>{std::string("a"), std::any()}};
+    // Built element by element: from an initializer list, GCC 12 in a unity batch warns of
+    // out-of-bounds reads inside std::any's copy that cannot happen.
+    std::vector<std::any> values;
+    values.emplace_back(std::string("a"));
+    values.emplace_back();
+    EventArgs two{std::move(values)};
     EXPECT_FALSE(two.Argument<std::string>(3).has_value());
     EXPECT_FALSE(two.Argument<std::string>(1).has_value());
     EXPECT_EQ(two.Argument<std::string>(0), "a");

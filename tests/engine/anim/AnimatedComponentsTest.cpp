@@ -91,7 +91,7 @@ TEST_F(AnimatedComponents, LoopingClipResetAndPausedHoldsItsFirstFrame) {
     EXPECT_NEAR(box->GetTransform().LocalEulerAngles().z, 4, 1e-3f);
 }
 
-constexpr const char* kTree = R"({
+constexpr const char* kFlowerTree = R"({
   "bones": [{"name": "root"}, {"name": "crown", "parent": "root", "y": 100}],
   "slots": [{"name": "flowers", "bone": "crown", "sprite": "", "color": [1, 1, 1, 0]}],
   "animations": {
@@ -111,7 +111,7 @@ TEST_F(AnimatedComponents, SkeletonSwitchesClipsAndReportsEachLoop) {
         sprite->name = name;
         return sprite;
     };
-    skeleton->SetSkeleton(SkeletonData::FromJsonText(kTree));
+    skeleton->SetSkeleton(SkeletonData::FromJsonText(kFlowerTree));
     auto* flowers = skeleton->SlotObject("flowers")->GetComponent<SpriteRenderer>();
     ASSERT_NE(flowers, nullptr);
     EXPECT_EQ(flowers->sprite, nullptr);  // no picture in the setup pose

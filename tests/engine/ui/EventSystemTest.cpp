@@ -254,16 +254,11 @@ TEST_F(EventSystemTest, InputFieldTakesTypedChineseUpToItsLimit) {
 namespace engine {
 namespace {
 
-int UseDummyVideo(int width) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    return width;
-}
-
 // A window on SDL's dummy driver: real SDL mouse events go through the platform-events
 // phase to the button under them.
 class WindowedEvents : public test::UIFixture {
 protected:
-    WindowedEvents() : UIFixture(UseDummyVideo(720), 1280, RenderMode::Windowed) {}
+    WindowedEvents() : UIFixture(test::UseDummyVideo(720), 1280, RenderMode::Windowed) {}
 };
 
 TEST_F(WindowedEvents, SdlMouseEventsClickTheButtonUnderThem) {

@@ -72,16 +72,11 @@ TEST_F(InputFieldIme, TheCandidateWindowFollowsTheFocusedFieldOnTheScreen) {
     EXPECT_FALSE(Asked().has_value());
 }
 
-int UseDummyVideo(int width) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    return width;
-}
-
 // A window on SDL's dummy driver: the rectangle reaches SDL with text input, in the window's
 // own pixels.
 class WindowedInputFieldIme : public InputFieldIme {
 protected:
-    WindowedInputFieldIme() : InputFieldIme(UseDummyVideo(360), 640, RenderMode::Windowed) {}
+    WindowedInputFieldIme() : InputFieldIme(test::UseDummyVideo(360), 640, RenderMode::Windowed) {}
 };
 
 TEST_F(WindowedInputFieldIme, FocusStartsSdlTextInputWithTheFieldsRectangle) {

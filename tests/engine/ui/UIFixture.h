@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,13 @@
 #include "engine/ui/UISystem.h"
 
 namespace engine::test {
+
+// For a windowed fixture: selects SDL's dummy video driver (unless the environment chose
+// one) before the window opens, and passes the width through to the fixture's constructor.
+inline int UseDummyVideo(int width) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    return width;
+}
 
 class UIFixture : public ::testing::Test {
 protected:
