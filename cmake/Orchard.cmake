@@ -12,6 +12,12 @@ endif()
 
 function(orchard_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # In a unity build every source is included into a batch file, so GCC takes each for a
+  # header and warns about classes that use a type of the source's anonymous namespace;
+  # that warning only means something for real headers, which builds file by file still check.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # orchard_library(<target> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
