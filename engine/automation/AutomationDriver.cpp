@@ -203,6 +203,7 @@ int AutomationDriver::FramesFor(double seconds) const {
 bool AutomationDriver::WaitingOnOtherThreads() const {
     auto* hooks = m_App.Services().Find<AutomationHooks>();
     if (hooks && hooks->requestsInFlight && hooks->requestsInFlight() > 0) return true;
+    if (m_App.Scenes().PreparingLoads() > 0) return true;
     auto* assets = m_App.Services().Find<AssetLoader>();
     return assets && assets->PendingLoads() > 0;
 }

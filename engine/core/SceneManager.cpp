@@ -78,6 +78,12 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::stri
     return operation;
 }
 
+std::size_t SceneManager::PreparingLoads() const {
+    return static_cast<std::size_t>(std::count_if(m_Operations.begin(), m_Operations.end(), [](const auto& operation) {
+        return operation->m_Started && !operation->m_Prepared;
+    }));
+}
+
 void SceneManager::StartPreparing(const std::shared_ptr<SceneLoadOperation>& operation) {
     operation->m_Started = true;
     if (!operation->m_Recipe.prepare) {

@@ -92,6 +92,9 @@ public:
     void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name,
                                                        LoadSceneMode mode = LoadSceneMode::Single);
+    // Asynchronous loads whose preparation is still running on its worker thread (a held
+    // back load that has prepared does not count). Main thread.
+    std::size_t PreparingLoads() const;
     // Creates an empty loaded scene.
     Scene& CreateScene(const std::string& name);
 

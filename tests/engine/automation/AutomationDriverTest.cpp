@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "engine/assets/AssetLoader.h"
@@ -286,6 +287,36 @@ TEST_F(AutomationDriverTest, SteppingKeepsToWallTimeWhileAFileLoadIsPending) {
     EXPECT_TRUE(shown.IsSucceeded());
     EXPECT_EQ(loader.PendingLoads(), 0u);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(AutomationDriverTest, SteppingKeepsToWallTimeWhileASceneLoadPrepares) {
+    // The scene's preparation (its file reads, in the game) waits on its worker thread until
+    // the test lets it go, or 10 s pass, so that a failing test cannot hang on the join.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto prepare = [released](const std::function<void(float)>&) { released.wait_for(std::chrono::seconds(10)); };
+    app.Scenes().RegisterScene("Slow", SceneRecipe{prepare, [](Scene&) {}});
+    auto load = app.Scenes().LoadSceneAsync("Slow", LoadSceneMode::Additive);
+    load->SetAllowSceneActivation(false);
+    EXPECT_EQ(app.Scenes().PreparingLoads(), 1u);
+
+    double gameStart = app.Frame().unscaledTime;
+    auto wallStart = std::chrono::steady_clock::now();
+    Ok({{"cmd", "advance"}, {"seconds", 0.25}});
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    EXPECT_GE(wall, app.Frame().unscaledTime - gameStart - 1e-3) << "ran past the preparing scene";
+
+    // Prepared but held back from activating, nothing is on its way any more.
+    release.set_value();
+    Ok({{"cmd", "frames"}, {"n", 1}});
+    ASSERT_TRUE(app.RunUntil([&] { return load->Progress() >= 0.9f; }, 600));
+    EXPECT_EQ(app.Scenes().PreparingLoads(), 0u);
+    EXPECT_FALSE(load->IsDone());
+    load->SetAllowSceneActivation(true);
+    Ok({{"cmd", "frames"}, {"n", 1}});
+    Json listed = Ok({{"cmd", "scene"}})["scenes"];
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Slow"), listed.end()) << DumpCompact(listed);
 }
 
 TEST_F(AutomationDriverTest, LogKeepsRecentLinesByLevel) {
