@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <variant>
 
 #include "engine/crypto/SecureRandom.h"
@@ -48,7 +50,9 @@ int FreePort() {
 }
 
 void WritePrivateFile(const std::filesystem::path& path, const std::string& text) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Not through a symbolic link: the file holds the keys, and a link planted at its name
+    // would have them written, and its target made owner-only, somewhere else.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) throw ConfigError("cannot write " + path.string() + ": " + std::strerror(errno));
     ::fchmod(fd, 0600);  // an existing file keeps its mode through O_CREAT
     size_t done = 0;
@@ -64,15 +68,25 @@ void WritePrivateFile(const std::filesystem::path& path, const std::string& text
     if (::close(fd) != 0) throw ConfigError("cannot write " + path.string() + ": " + std::strerror(errno));
 }
 
-template <class T>
-T Member(const engine::Json& json, const char* name, T fallback) {
+std::string Member(const engine::Json& json, const char* name, std::string fallback) {
     auto it = json.find(name);
     if (it == json.end()) return fallback;
-    try {
-        return it->get<T>();
-    } catch (const engine::Json::exception&) {
-        throw ConfigError(std::string("configuration member ") + name + " has the wrong type");
+    if (!it->is_string()) throw ConfigError(std::string("configuration member ") + name + " has the wrong type");
+    return it->get<std::string>();
+}
+
+// A whole number only: the library's own conversion would read 80.5 as 80 and 4294967297
+// as 1, and a mistyped port or window should stop the server, not change its meaning.
+int Member(const engine::Json& json, const char* name, int fallback) {
+    auto it = json.find(name);
+    if (it == json.end()) return fallback;
+    if (it->is_number_unsigned() && std::in_range<int>(it->get<std::uint64_t>())) {
+        return static_cast<int>(it->get<std::uint64_t>());
     }
+    if (it->is_number_integer() && !it->is_number_unsigned() && std::in_range<int>(it->get<std::int64_t>())) {
+        return static_cast<int>(it->get<std::int64_t>());
+    }
+    throw ConfigError(std::string("configuration member ") + name + " must be a whole number that fits an int");
 }
 
 // The members of devserver.json, in the order --init writes them. Reading and writing both go

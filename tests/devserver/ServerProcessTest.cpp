@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -172,6 +174,10 @@ TEST(DevServerConfigFile, BadConfigurationsAreRefusedWithAReason) {
              {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","port":70000})", "port"},
              {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","path_prefix":"dev/"})", "path_prefix"},
              {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","port":"80"})", "port"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","port":80.5})", "port"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","threads":4294967297})", "threads"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","timestamp_window_seconds":-9223372036854775808})", "timestamp_window_seconds"},
+             {R"({"SIGN_KEY":7,"AES_KEY":")" + good + R"(","admin_token":")" + good + "\"}", "SIGN_KEY"},
          }) {
         std::ofstream(path) << c.text;
         try {
@@ -181,6 +187,24 @@ TEST(DevServerConfigFile, BadConfigurationsAreRefusedWithAReason) {
             EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
         }
     }
+    std::filesystem::remove_all(dir);
+}
+
+// --init writes the keys: a symbolic link planted at a file's name is refused, and neither
+// the link's target nor its mode changes.
+TEST(DevServerConfigFile, InitRefusesToWriteThroughASymbolicLink) {
+    auto dir = std::filesystem::temp_directory_path() / ("devserver-link-" + RandomKey());
+    std::filesystem::create_directories(dir);
+    auto target = dir / "elsewhere.txt";
+    std::ofstream(target) << "keep";
+    std::filesystem::permissions(target, std::filesystem::perms(0644));
+    std::filesystem::create_symlink(target, dir / "devserver.json");
+    EXPECT_THROW(InitDeployment(dir.string()), ConfigError);
+    std::ifstream in(target);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep");
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0644));
     std::filesystem::remove_all(dir);
 }
 
