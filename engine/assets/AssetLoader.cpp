@@ -1,7 +1,5 @@
 #include "engine/assets/AssetLoader.h"
 
-#include <atomic>
-
 #include "engine/assets/ReadThread.h"
 #include "engine/async/MainThread.h"
 #include "engine/async/TaskCompletionSource.h"
@@ -12,13 +10,10 @@ namespace engine {
 
 using AssetSource = TaskCompletionSource<std::shared_ptr<Asset>>;
 
-// Main thread only: the read thread reaches it through posted work. `pending` mirrors the
-// size of `loading` for readers on other threads (the automation driver may pace frames on
-// it), so it changes only where `loading` does.
+// Main thread only: the read thread reaches it through posted work.
 struct AssetLoader::Cache {
     std::unordered_map<std::string, std::shared_ptr<Asset>> loaded;
     std::unordered_map<std::string, AssetSource> loading;
-    std::atomic<std::size_t> pending{0};
 };
 
 AssetLoader::AssetLoader(AssetLoaderOptions options)
@@ -44,7 +39,6 @@ Task<std::shared_ptr<Asset>> AssetLoader::LoadAsync(std::string address) {
 
     AssetSource source;
     m_Cache->loading.emplace(address, source);
-    m_Cache->pending.fetch_add(1, std::memory_order_relaxed);
     m_Reads->Post([folder = m_Addressable, cache = std::weak_ptr<Cache>(m_Cache), source, address] {
         std::shared_ptr<Asset> asset;
         std::exception_ptr error;
@@ -55,7 +49,7 @@ Task<std::shared_ptr<Asset>> AssetLoader::LoadAsync(std::string address) {
         }
         MainThread::Post([cache, source, address, asset = std::move(asset), error]() mutable {
             if (auto alive = cache.lock()) {
-                if (alive->loading.erase(address) > 0) alive->pending.fetch_sub(1, std::memory_order_relaxed);
+                alive->loading.erase(address);
                 if (asset) alive->loaded.emplace(address, asset);
             }
             if (error) {
@@ -68,7 +62,7 @@ Task<std::shared_ptr<Asset>> AssetLoader::LoadAsync(std::string address) {
     return source.GetTask();
 }
 
-std::size_t AssetLoader::PendingLoads() const { return m_Cache->pending.load(std::memory_order_relaxed); }
+std::size_t AssetLoader::PendingLoads() const { return m_Cache->loading.size(); }
 
 std::shared_ptr<Asset> AssetLoader::FindLoaded(std::string_view address) const {
     auto loaded = m_Cache->loaded.find(std::string(address));

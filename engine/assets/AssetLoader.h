@@ -1,8 +1,7 @@
 // Loading assets by address from the addressable root, and built-in resources by path from a
 // second root. Files are read and decoded on a background thread; loads complete on the main
 // loop. A loaded asset stays loaded for the loader's life, and concurrent loads of one address
-// share one read. Main thread only, but for PendingLoads(), which any thread may read. One
-// loader is a service of the Application.
+// share one read. Main thread only. One loader is a service of the Application.
 #pragma once
 
 #include <cstddef>
@@ -47,7 +46,7 @@ public:
 
     // Reads that LoadAsync() has started and whose loads have not completed yet; loads that
     // share one read count once. Built-in resources never count: they are read at once.
-    // Any thread may ask, and it is cheap enough for every frame.
+    // Cheap enough for every frame.
     std::size_t PendingLoads() const;
 
     // The asset if an earlier load finished, else null; never reads.

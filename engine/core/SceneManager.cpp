@@ -56,7 +56,6 @@ void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     if (recipe->prepare) recipe->prepare([](float) {});
     auto operation = std::make_shared<SceneLoadOperation>(name, mode, std::move(*recipe));
     operation->m_Prepared = true;
-    operation->m_Started = true;
     Application* app = Application::Current();
     if (app && app->IsInFrame()) {
         // Loaded at the end of the frame, so the code that asked finishes in the old scene.
@@ -80,12 +79,11 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::stri
 
 std::size_t SceneManager::PreparingLoads() const {
     return static_cast<std::size_t>(std::count_if(m_Operations.begin(), m_Operations.end(), [](const auto& operation) {
-        return operation->m_Started && !operation->m_Prepared;
+        return !operation->m_Prepared;
     }));
 }
 
 void SceneManager::StartPreparing(const std::shared_ptr<SceneLoadOperation>& operation) {
-    operation->m_Started = true;
     if (!operation->m_Recipe.prepare) {
         operation->m_Prepared = true;
         return;

@@ -68,7 +68,6 @@ private:
     std::exception_ptr m_PrepareError;  // written by the worker before m_Prepared
     bool m_AllowActivation = true;
     bool m_Done = false;
-    bool m_Started = false;
     std::thread m_Worker;
     TaskCompletionSource<> m_Completion;
 };
