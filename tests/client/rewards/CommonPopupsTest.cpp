@@ -120,7 +120,8 @@ TEST_F(CommonPopupsTest, GuideToastPlaysItsPicturesInTurnThenCloses) {
 TEST_F(CommonPopupsTest, GuideToastShownBeforeItsTemplateIsLoadedPlaysOnceItIs) {
     UIGuideToastPopup::Show(UIGuideToastPopup::GuideToastType::DIVIDEND);
     EXPECT_EQ(Manager().FindUI("UIGuideToastPopup"), nullptr);
-    ASSERT_TRUE(app.RunUntil([&] { return Manager().FindUI("UIGuideToastPopup") != nullptr; }, 600));
+    // The template is read on the loader's thread: waited for in wall-clock time.
+    ASSERT_TRUE(engine::test::RunUntilOnWallClock(app, [&] { return Manager().FindUI("UIGuideToastPopup") != nullptr; }));
     auto page = dynamic_cast<UIGuideToastPopup*>(Manager().FindUI("UIGuideToastPopup"))->SharedFromThis<UIGuideToastPopup>();
     const double opened = Now();
     ASSERT_EQ(page->dividendList.size(), 2u);

@@ -13,14 +13,21 @@
 
 namespace engine::test {
 
+// Runs frames until `done` holds or `seconds` of wall-clock time pass: a count of frames on
+// the manual clock is no bound for I/O, which a loaded machine may make arbitrarily slow.
+template <class Predicate>
+bool RunUntilOnWallClock(Application& app, Predicate done, double seconds = 20.0) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        app.RunFrames(1);
+        if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return done();
+}
+
 template <class T>
 bool RunUntilCompleted(Application& app, const Task<T>& task, double seconds = 20.0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!task.IsCompleted() && std::chrono::steady_clock::now() < deadline) {
-        app.RunFrames(1);
-        if (!task.IsCompleted()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return task.IsCompleted();
+    return RunUntilOnWallClock(app, [&] { return task.IsCompleted(); }, seconds);
 }
 
 // The task's result once it completes; fails the test (and throws) when it does not in time.
