@@ -90,7 +90,8 @@ int TakeScreenshot(ClientHost& host, const CommandLine& line) {
     auto& driver = host.Driver();
     for (const engine::Json& request :
          {engine::Json{{"id", 1}, {"cmd", "advance"}, {"seconds", line.seconds}},
-          engine::Json{{"id", 2}, {"cmd", "screenshot"}, {"file", std::filesystem::absolute(line.screenshot).string()}}}) {
+          engine::Json{
+              {"id", 2}, {"cmd", "screenshot"}, {"file", std::filesystem::absolute(line.screenshot).string()}}}) {
         engine::Json answer = driver.Execute(request);
         if (!answer.value("ok", false)) {
             std::cerr << "orchard: " << answer.value("error", std::string("the screenshot failed")) << "\n";

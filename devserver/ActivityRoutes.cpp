@@ -30,8 +30,14 @@ struct WeightedPrize {
 
 // reward_type 7 phone pieces, 6 red-packet pieces, 2 fruit.
 constexpr std::array<WeightedPrize, 8> kPhoneWheel{{
-    {1, 7, 1, 20, "", ""}, {2, 6, 1, 20, "", ""}, {3, 2, 10, 15, "", ""}, {4, 7, 2, 12, "", ""},
-    {5, 6, 2, 12, "", ""}, {6, 2, 20, 10, "", ""}, {7, 7, 5, 6, "", ""},  {8, 6, 5, 5, "", ""},
+    {1, 7, 1, 20, "", ""},
+    {2, 6, 1, 20, "", ""},
+    {3, 2, 10, 15, "", ""},
+    {4, 7, 2, 12, "", ""},
+    {5, 6, 2, 12, "", ""},
+    {6, 2, 20, 10, "", ""},
+    {7, 7, 5, 6, "", ""},
+    {8, 6, 5, 5, "", ""},
 }};
 constexpr std::array<int, 7> kSignInPieces{1, 1, 2, 2, 3, 3, 5};
 
@@ -75,9 +81,12 @@ const WeightedPrize& Spin(const std::array<WeightedPrize, N>& wheel) {
 
 std::string YuanText(int64_t fen) {
     char buffer[32];
-    if (fen % 100 == 0) std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(fen / 100));
-    else if (fen % 10 == 0) std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(fen) / 100.0);
-    else std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(fen) / 100.0);
+    if (fen % 100 == 0)
+        std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(fen / 100));
+    else if (fen % 10 == 0)
+        std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(fen) / 100.0);
+    else
+        std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(fen) / 100.0);
     return buffer;
 }
 
@@ -95,8 +104,8 @@ PhoneState ReadPhone(RouteContext& ctx) {
     s.phone_debris_count = static_cast<int>(u.phone_debris);
     s.red_packet_debris_count = static_cast<int>(u.red_packet_debris);
     s.draw_count = static_cast<int>(u.phone_draw_count);
-    s.today_can_draw_count =
-        static_cast<int>(std::max<int64_t>(0, kPhoneDrawsPerDay - GetDaily(ctx.db, u.id, ctx.today, "phone_draws_used")));
+    s.today_can_draw_count = static_cast<int>(
+        std::max<int64_t>(0, kPhoneDrawsPerDay - GetDaily(ctx.db, u.id, ctx.today, "phone_draws_used")));
     return s;
 }
 
@@ -121,14 +130,17 @@ engine::Json PhoneInfo(RouteContext& ctx) {
     CopyPhone(ReadPhone(ctx), response);
     response.config.need_phone_debris_count = kPiecesNeeded;
     response.config.need_red_packet_debris_count = kPiecesNeeded;
-    for (const auto& p : kPhoneWheel) response.config.wheel_rewards.push_back(WheelRewards{p.id, p.rewardType, p.reward});
-    for (int day = 1; day <= 7; ++day) response.config.sign_in_rewards.push_back(SigninRewards{day, kSignInPieces[day - 1]});
+    for (const auto& p : kPhoneWheel)
+        response.config.wheel_rewards.push_back(WheelRewards{p.id, p.rewardType, p.reward});
+    for (int day = 1; day <= 7; ++day)
+        response.config.sign_in_rewards.push_back(SigninRewards{day, kSignInPieces[day - 1]});
     return engine::ToJson(response);
 }
 
 engine::Json PhoneSignIn(RouteContext& ctx) {
     auto& u = ctx.User();
-    if (GetDaily(ctx.db, u.id, ctx.today, "phone_signed") != 0) throw BusinessError(codes::kAlreadySignedIn, "今日已签到");
+    if (GetDaily(ctx.db, u.id, ctx.today, "phone_signed") != 0)
+        throw BusinessError(codes::kAlreadySignedIn, "今日已签到");
     SetDaily(ctx.db, u.id, ctx.today, "phone_signed", 1);
     // A week of sign-ins is one round; the eighth starts the next round at day one.
     u.phone_sign_in_days = u.phone_sign_in_days % 7 + 1;
@@ -177,7 +189,9 @@ int WheelStatus(RouteContext& ctx) {
     return GetDaily(ctx.db, u.id, ctx.today, "clock_wheel_spun") != 0 ? 2 : 1;
 }
 
-engine::Json ClockInInfoRoute(RouteContext& ctx) { return engine::ToJson(BuildClockInInfo(ctx)); }
+engine::Json ClockInInfoRoute(RouteContext& ctx) {
+    return engine::ToJson(BuildClockInInfo(ctx));
+}
 
 engine::Json ClockInWheelRewards(RouteContext&) {
     ClockInWheelInfo info;
@@ -188,7 +202,8 @@ engine::Json ClockInWheelRewards(RouteContext&) {
 engine::Json ClockInWheelSpin(RouteContext& ctx) {
     auto request = ctx.Read<ClockInWheelSpinRequest>();
     const auto* task = TaskInProgress(ctx);
-    if (!task || request.id != task->id) throw BusinessError(codes::kBadParameter, "bad parameter: id is not the task in progress");
+    if (!task || request.id != task->id)
+        throw BusinessError(codes::kBadParameter, "bad parameter: id is not the task in progress");
     if (WheelStatus(ctx) != 1) throw BusinessError(codes::kClockInWheelClosed, "今日不可抽奖");
     auto& u = ctx.User();
     SetDaily(ctx.db, u.id, ctx.today, "clock_wheel_spun", 1);
@@ -202,7 +217,8 @@ engine::Json ClockInWheelSpin(RouteContext& ctx) {
         // The clock-in popups only show the prize, so the spin itself pays it.
         GrantFruit(u, prize.reward);
     }
-    ClockInWheelSpinInfo info{static_cast<int>(u.cash), static_cast<int>(u.milk), prize.id, prize.rewardType, prize.reward};
+    ClockInWheelSpinInfo info{static_cast<int>(u.cash), static_cast<int>(u.milk), prize.id, prize.rewardType,
+                              prize.reward};
     return engine::ToJson(info);
 }
 

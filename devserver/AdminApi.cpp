@@ -44,9 +44,9 @@ const std::map<std::string, int64_t UserState::*>& SettableFields() {
 }
 
 constexpr std::array<const char*, 18> kDailyCounters{
-    "feed_count", "feed_quantity", "rv_count", "wheel_spins", "wheel_free_used", "box_draws",
-    "yesterday_reward", "today_reward", "phone_signed", "phone_draws_used", "phone_draws_granted",
-    "clock_wheel_spun", "energy_self", "energy_l1", "energy_l2", "submit_3_1", "submit_2_0", "submit_2_8"};
+    "feed_count",       "feed_quantity", "rv_count",     "wheel_spins",      "wheel_free_used",     "box_draws",
+    "yesterday_reward", "today_reward",  "phone_signed", "phone_draws_used", "phone_draws_granted", "clock_wheel_spun",
+    "energy_self",      "energy_l1",     "energy_l2",    "submit_3_1",       "submit_2_0",          "submit_2_8"};
 
 template <class T>
 T Need(const engine::Json& body, const char* name) {
@@ -152,14 +152,17 @@ engine::Json HandleAdmin(const std::string& path, const engine::Json& body, Data
     } else if (path == "/lottery/win") {
         auto user = NeedUser(db, body);
         auto s = db.Prepare(
-            "INSERT INTO lottery_entries (user_id, lottery_id, day, rv_count, joined, win_status) VALUES (?1, ?2, ?3, 0, 1, ?4) "
+            "INSERT INTO lottery_entries (user_id, lottery_id, day, rv_count, joined, win_status) VALUES (?1, ?2, ?3, "
+            "0, 1, ?4) "
             "ON CONFLICT (user_id, lottery_id, day) DO UPDATE SET joined = 1, win_status = excluded.win_status");
         s.Bind(1, user.id).Bind(2, Need<int64_t>(body, "lottery_id")).Bind(3, DayMember(body, today - 1));
         s.Bind(4, Optional<int64_t>(body, "win_status", 1));
         s.Run();
     } else if (path == "/lottery/public_winner") {
         auto s = db.Prepare("INSERT INTO lottery_public_winners (day, nick_name, title) VALUES (?1, ?2, ?3)");
-        s.Bind(1, DayMember(body, today - 1)).Bind(2, Need<std::string>(body, "nick_name")).Bind(3, Need<std::string>(body, "title"));
+        s.Bind(1, DayMember(body, today - 1))
+            .Bind(2, Need<std::string>(body, "nick_name"))
+            .Bind(3, Need<std::string>(body, "title"));
         s.Run();
     } else if (path == "/rank/seed") {
         auto s = db.Prepare("INSERT INTO rank_seeds (day, nick_name, avatar, grass) VALUES (?1, ?2, ?3, ?4)");
@@ -176,7 +179,8 @@ engine::Json HandleAdmin(const std::string& path, const engine::Json& body, Data
         result["auth_code"] = code;
     } else if (path == "/shop/stock") {
         auto s = db.Prepare(
-            "INSERT INTO shop_stock (sku_id, stock) VALUES (?1, ?2) ON CONFLICT (sku_id) DO UPDATE SET stock = excluded.stock");
+            "INSERT INTO shop_stock (sku_id, stock) VALUES (?1, ?2) ON CONFLICT (sku_id) DO UPDATE SET stock = "
+            "excluded.stock");
         s.Bind(1, Need<int64_t>(body, "sku_id")).Bind(2, Need<int64_t>(body, "stock"));
         s.Run();
     } else {

@@ -49,8 +49,7 @@ Statement& Statement::Bind(int index, int64_t value) {
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
-    if (sqlite3_bind_text(m_Stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK) {
+    if (sqlite3_bind_text(m_Stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
         Fail(m_Db, "bind failed");
     }
     return *this;
@@ -68,7 +67,9 @@ void Statement::Run() {
     }
 }
 
-int64_t Statement::Int(int column) const { return sqlite3_column_int64(m_Stmt, column); }
+int64_t Statement::Int(int column) const {
+    return sqlite3_column_int64(m_Stmt, column);
+}
 
 std::string Statement::Text(int column) const {
     const auto* text = sqlite3_column_text(m_Stmt, column);
@@ -76,7 +77,9 @@ std::string Statement::Text(int column) const {
     return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(m_Stmt, column)));
 }
 
-bool Statement::IsNull(int column) const { return sqlite3_column_type(m_Stmt, column) == SQLITE_NULL; }
+bool Statement::IsNull(int column) const {
+    return sqlite3_column_type(m_Stmt, column) == SQLITE_NULL;
+}
 
 Database::Database(const std::string& path) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -103,11 +106,17 @@ void Database::ExecScript(const char* sql) {
     }
 }
 
-int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(m_Db); }
+int64_t Database::LastInsertId() const {
+    return sqlite3_last_insert_rowid(m_Db);
+}
 
-int Database::Changes() const { return sqlite3_changes(m_Db); }
+int Database::Changes() const {
+    return sqlite3_changes(m_Db);
+}
 
-Transaction::Transaction(Database& db) : m_Db(db) { m_Db.Prepare("BEGIN IMMEDIATE").Run(); }
+Transaction::Transaction(Database& db) : m_Db(db) {
+    m_Db.Prepare("BEGIN IMMEDIATE").Run();
+}
 
 Transaction::~Transaction() {
     if (m_Done) return;

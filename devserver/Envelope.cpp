@@ -15,7 +15,9 @@ namespace {
 constexpr int kBadRequest = 400;
 constexpr int kOkStatus = 200;
 
-[[noreturn]] void Malformed(int code, const std::string& message) { throw EnvelopeError(kBadRequest, code, message); }
+[[noreturn]] void Malformed(int code, const std::string& message) {
+    throw EnvelopeError(kBadRequest, code, message);
+}
 
 // `t` is any 64-bit integer the client signed, so the distance to the server clock is taken
 // without a subtraction that could overflow.
@@ -73,9 +75,12 @@ OpenedRequest OpenRequest(std::string_view body, const EnvelopeKeys& keys, int64
     auto t = outer.find("t");
     auto sign = outer.find("sign");
     auto params = outer.find("params");
-    if (t == outer.end() || !t->is_number_integer()) Malformed(codes::kMalformedEnvelope, "member t is missing or not an integer");
-    if (sign == outer.end() || !sign->is_string()) Malformed(codes::kMalformedEnvelope, "member sign is missing or not a string");
-    if (params == outer.end() || !params->is_string()) Malformed(codes::kMalformedEnvelope, "member params is missing or not a string");
+    if (t == outer.end() || !t->is_number_integer())
+        Malformed(codes::kMalformedEnvelope, "member t is missing or not an integer");
+    if (sign == outer.end() || !sign->is_string())
+        Malformed(codes::kMalformedEnvelope, "member sign is missing or not a string");
+    if (params == outer.end() || !params->is_string())
+        Malformed(codes::kMalformedEnvelope, "member params is missing or not a string");
 
     OpenedRequest opened;
     opened.timestamp = t->get<int64_t>();
@@ -100,7 +105,8 @@ std::string SealReply(int code, std::string_view message, const engine::Json& da
     engine::Json reply = engine::Json::object();
     reply["code"] = code;
     reply["message"] = std::string(message);
-    reply["data"] = code == codes::kOk && !data.is_null() ? EncryptText(engine::DumpCompact(data), keys.aesKey) : std::string();
+    reply["data"] =
+        code == codes::kOk && !data.is_null() ? EncryptText(engine::DumpCompact(data), keys.aesKey) : std::string();
     return engine::DumpCompact(reply);
 }
 

@@ -18,7 +18,8 @@ void RequireWechatBound(const UserState& u) {
     if (u.account_type != kWechatAccountType) throw BusinessError(codes::kWechatNotBound, "请先绑定微信");
 }
 
-void RecordWithdrawal(RouteContext& ctx, const char* kind, const char* title, int64_t fen, const std::string& androidId) {
+void RecordWithdrawal(RouteContext& ctx, const char* kind, const char* title, int64_t fen,
+                      const std::string& androidId) {
     auto record = ctx.db.Prepare(
         "INSERT INTO withdrawals (user_id, kind, title, time, day, cash_fen, android_id) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");

@@ -77,9 +77,12 @@ void RequireWechatBound(const UserState& u);
 
 // Books a cash-out of `fen` in the withdrawal records at the request's time and day. `kind`
 // tells the partner withdrawals (one a day) from the clock-in ones.
-void RecordWithdrawal(RouteContext& ctx, const char* kind, const char* title, int64_t fen, const std::string& androidId);
+void RecordWithdrawal(RouteContext& ctx, const char* kind, const char* title, int64_t fen,
+                      const std::string& androidId);
 
 // Yuan as the float of the partner records, from fen.
-inline float Yuan(int64_t fen) { return static_cast<float>(fen) / 100.0f; }
+inline float Yuan(int64_t fen) {
+    return static_cast<float>(fen) / 100.0f;
+}
 
 }  // namespace devserver

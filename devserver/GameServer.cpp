@@ -29,7 +29,9 @@ bool IsLoopback(std::string_view addr) {
     return addr.rfind("127.", 0) == 0 || addr == "::1" || addr.rfind("::ffff:127.", 0) == 0;
 }
 
-std::string ErrorJson(const std::string& message) { return engine::DumpCompact(engine::Json{{"error", message}}); }
+std::string ErrorJson(const std::string& message) {
+    return engine::DumpCompact(engine::Json{{"error", message}});
+}
 
 // Paths arrive percent-decoded, so a request can carry any byte into its log line: a terminal
 // escape, a NUL, or (through HandleGame) a line break that would let the rest of the path
@@ -73,8 +75,10 @@ struct GameServer::Impl {
 
     void Log(const std::string& line) {
         std::lock_guard lock(logMutex);
-        if (logSink) logSink(line);
-        else std::cerr << line << std::endl;
+        if (logSink)
+            logSink(line);
+        else
+            std::cerr << line << std::endl;
     }
 
     void LogRequest(const char* method, const std::string& path, int64_t userId, int code, int status,
@@ -150,7 +154,8 @@ struct GameServer::Impl {
         }
     }
 
-    HttpReply Admin(const std::string& path, std::string_view body, std::string_view remoteAddr, std::string_view token) {
+    HttpReply Admin(const std::string& path, std::string_view body, std::string_view remoteAddr,
+                    std::string_view token) {
         auto start = std::chrono::steady_clock::now();
         auto finish = [&](int status, const std::string& text) {
             LogRequest("ADMIN", path, 0, status == 200 ? 0 : status, status, start);
@@ -168,7 +173,8 @@ struct GameServer::Impl {
         }
         try {
             auto db = pool.Acquire();
-            return finish(200, engine::DumpCompact(devserver::HandleAdmin(relative->substr(6), json, *db, clock, BaseUrl() + "/static/avatar.png")));
+            return finish(200, engine::DumpCompact(devserver::HandleAdmin(relative->substr(6), json, *db, clock,
+                                                                          BaseUrl() + "/static/avatar.png")));
         } catch (const AdminError& e) {
             return finish(e.HttpStatus(), ErrorJson(e.what()));
         } catch (const std::exception& e) {
@@ -208,7 +214,8 @@ GameServer::GameServer(ServerConfig config) : m_Impl(std::make_unique<Impl>(std:
     if (impl.config.tlsCertFile.empty()) {
         impl.http = std::make_unique<httplib::Server>();
     } else {
-        auto tls = std::make_unique<httplib::SSLServer>(impl.config.tlsCertFile.c_str(), impl.config.tlsKeyFile.c_str());
+        auto tls =
+            std::make_unique<httplib::SSLServer>(impl.config.tlsCertFile.c_str(), impl.config.tlsKeyFile.c_str());
         if (!tls->is_valid()) throw ConfigError("cannot load the TLS certificate or key");
         impl.http = std::move(tls);
     }
@@ -233,10 +240,13 @@ GameServer::GameServer(ServerConfig config) : m_Impl(std::make_unique<Impl>(std:
             send(res, p->Game(req.path, req.body));
         }
     });
-    impl.http->Get(".*", [p, send](const httplib::Request& req, httplib::Response& res) { send(res, p->Get(req.path)); });
+    impl.http->Get(".*",
+                   [p, send](const httplib::Request& req, httplib::Response& res) { send(res, p->Get(req.path)); });
 }
 
-GameServer::~GameServer() { Stop(); }
+GameServer::~GameServer() {
+    Stop();
+}
 
 int GameServer::Bind() {
     auto& impl = *m_Impl;
@@ -268,24 +278,34 @@ void GameServer::Stop() {
     impl.http->stop();
 }
 
-std::string GameServer::BaseUrl() const { return m_Impl->BaseUrl(); }
+std::string GameServer::BaseUrl() const {
+    return m_Impl->BaseUrl();
+}
 
-ServerClock& GameServer::Clock() { return m_Impl->clock; }
+ServerClock& GameServer::Clock() {
+    return m_Impl->clock;
+}
 
-const ServerConfig& GameServer::Config() const { return m_Impl->config; }
+const ServerConfig& GameServer::Config() const {
+    return m_Impl->config;
+}
 
 void GameServer::SetLogSink(std::function<void(const std::string&)> sink) {
     std::lock_guard lock(m_Impl->logMutex);
     m_Impl->logSink = std::move(sink);
 }
 
-HttpReply GameServer::HandleGame(const std::string& path, std::string_view body) { return m_Impl->Game(path, body); }
+HttpReply GameServer::HandleGame(const std::string& path, std::string_view body) {
+    return m_Impl->Game(path, body);
+}
 
 HttpReply GameServer::HandleAdmin(const std::string& path, std::string_view body, std::string_view remoteAddr,
                                   std::string_view adminToken) {
     return m_Impl->Admin(path, body, remoteAddr, adminToken);
 }
 
-HttpReply GameServer::HandleGet(const std::string& path) { return m_Impl->Get(path); }
+HttpReply GameServer::HandleGet(const std::string& path) {
+    return m_Impl->Get(path);
+}
 
 }  // namespace devserver

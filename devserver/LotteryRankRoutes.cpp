@@ -40,7 +40,8 @@ struct TodayEntry {
 };
 
 TodayEntry EntryToday(RouteContext& ctx, int lotteryId) {
-    auto s = ctx.db.Prepare("SELECT rv_count, joined FROM lottery_entries WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
+    auto s = ctx.db.Prepare(
+        "SELECT rv_count, joined FROM lottery_entries WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
     s.Bind(1, ctx.User().id).Bind(2, lotteryId).Bind(3, ctx.today);
     if (!s.Step()) return {};
     return TodayEntry{s.Int(0), s.Int(1)};
@@ -56,7 +57,9 @@ DrawRewardInfoResponse LotteryList(RouteContext& ctx) {
     return response;
 }
 
-engine::Json List(RouteContext& ctx) { return engine::ToJson(LotteryList(ctx)); }
+engine::Json List(RouteContext& ctx) {
+    return engine::ToJson(LotteryList(ctx));
+}
 
 // Each call is one video watched for the lottery; the entry counts once enough were watched.
 engine::Json Participate(RouteContext& ctx) {
@@ -79,13 +82,15 @@ engine::Json Participate(RouteContext& ctx) {
 // which is the same as a draw at midnight for everyone who asks afterwards.
 void DrawPastEntries(RouteContext& ctx) {
     auto pending = ctx.db.Prepare(
-        "SELECT lottery_id, day FROM lottery_entries WHERE user_id = ?1 AND day < ?2 AND joined = 1 AND win_status IS NULL");
+        "SELECT lottery_id, day FROM lottery_entries WHERE user_id = ?1 AND day < ?2 AND joined = 1 AND win_status IS "
+        "NULL");
     pending.Bind(1, ctx.User().id).Bind(2, ctx.today);
     std::vector<std::pair<int64_t, int64_t>> entries;
     while (pending.Step()) entries.emplace_back(pending.Int(0), pending.Int(1));
     for (auto [lotteryId, day] : entries) {
         int win = engine::SecureRandomInt(1, 100) <= kWinPercent ? 1 : 0;
-        auto set = ctx.db.Prepare("UPDATE lottery_entries SET win_status = ?4 WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
+        auto set = ctx.db.Prepare(
+            "UPDATE lottery_entries SET win_status = ?4 WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
         set.Bind(1, ctx.User().id).Bind(2, lotteryId).Bind(3, day).Bind(4, win);
         set.Run();
     }
@@ -102,7 +107,8 @@ std::vector<Item> Records(RouteContext& ctx) {
     while (s.Step()) {
         const auto* l = FindEntry(kLotteries, s.Int(0));
         if (!l) continue;
-        items.push_back(Item{l->id, l->title, l->priceText, l->imageUrl, ServerClock::DateText(s.Int(1)), static_cast<int>(s.Int(2))});
+        items.push_back(Item{l->id, l->title, l->priceText, l->imageUrl, ServerClock::DateText(s.Int(1)),
+                             static_cast<int>(s.Int(2))});
     }
     return items;
 }
@@ -120,11 +126,13 @@ engine::Json DrawRewardRoute(RouteContext& ctx) {
     if (day < 0) throw BusinessError(codes::kBadParameter, "bad parameter: lottery_date must be YYYY-MM-DD");
     DrawPastEntries(ctx);
     auto& u = ctx.User();
-    auto s = ctx.db.Prepare("SELECT win_status FROM lottery_entries WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
+    auto s =
+        ctx.db.Prepare("SELECT win_status FROM lottery_entries WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
     s.Bind(1, u.id).Bind(2, lottery->id).Bind(3, day);
     if (!s.Step() || s.IsNull(0) || s.Int(0) == 0) throw BusinessError(codes::kNoLotteryWin, "没有中奖记录");
     if (s.Int(0) == 2) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
-    auto set = ctx.db.Prepare("UPDATE lottery_entries SET win_status = 2 WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
+    auto set =
+        ctx.db.Prepare("UPDATE lottery_entries SET win_status = 2 WHERE user_id = ?1 AND lottery_id = ?2 AND day = ?3");
     set.Bind(1, u.id).Bind(2, lottery->id).Bind(3, day);
     set.Run();
     GrantFruit(u, lottery->fruitPrize);
@@ -179,7 +187,8 @@ std::vector<RankRow> Ranking(RouteContext& ctx, int64_t day) {
 std::vector<RankInfo> RankList(const std::vector<RankRow>& rows) {
     std::vector<RankInfo> list;
     for (size_t i = 0; i < rows.size() && i < static_cast<size_t>(kRankListSize); ++i) {
-        list.push_back(RankInfo{rows[i].nick, rows[i].avatar, static_cast<int>(rows[i].grass), RankRewards(static_cast<int>(i + 1))});
+        list.push_back(RankInfo{rows[i].nick, rows[i].avatar, static_cast<int>(rows[i].grass),
+                                RankRewards(static_cast<int>(i + 1))});
     }
     return list;
 }

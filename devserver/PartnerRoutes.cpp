@@ -35,7 +35,9 @@ int64_t LevelOneCount(RouteContext& ctx) {
     return s.Int(0);
 }
 
-int64_t Level(RouteContext& ctx) { return std::min(kLevelCap, 1 + LevelOneCount(ctx) / kPartnersPerLevel); }
+int64_t Level(RouteContext& ctx) {
+    return std::min(kLevelCap, 1 + LevelOneCount(ctx) / kPartnersPerLevel);
+}
 
 std::vector<Partner> PartnersWhere(RouteContext& ctx, const char* sql) {
     auto s = ctx.db.Prepare(sql);
@@ -56,7 +58,9 @@ engine::Json Users(RouteContext& ctx) {
     return engine::ToJson(response);
 }
 
-engine::Json Info(RouteContext& ctx) { return engine::ToJson(BuildPartnerInfo(ctx)); }
+engine::Json Info(RouteContext& ctx) {
+    return engine::ToJson(BuildPartnerInfo(ctx));
+}
 
 engine::Json PartnerRecordsRoute(RouteContext& ctx) {
     PartnerRecords response;
@@ -79,13 +83,15 @@ MissionInfo Missions(RouteContext& ctx) {
     int64_t partners = LevelOneCount(ctx);
     info.level_1_count = static_cast<int>(partners);
     for (const auto& m : kMissions) {
-        info.items.push_back(
-            MissionItem{m.id, m.needPartners, m.rewardEnergy, ClaimStatus(ctx, "mission", m.id, partners >= m.needPartners)});
+        info.items.push_back(MissionItem{m.id, m.needPartners, m.rewardEnergy,
+                                         ClaimStatus(ctx, "mission", m.id, partners >= m.needPartners)});
     }
     return info;
 }
 
-engine::Json MissionInfoRoute(RouteContext& ctx) { return engine::ToJson(Missions(ctx)); }
+engine::Json MissionInfoRoute(RouteContext& ctx) {
+    return engine::ToJson(Missions(ctx));
+}
 
 engine::Json MissionDraw(RouteContext& ctx) {
     auto request = ctx.Read<MissionRequest>();
@@ -102,13 +108,17 @@ engine::Json MissionDraw(RouteContext& ctx) {
 
 engine::Json WithdrawRecords(RouteContext& ctx) {
     WithdrawRecord response;
-    auto s = ctx.db.Prepare("SELECT title, time, cash_fen FROM withdrawals WHERE user_id = ?1 ORDER BY id DESC LIMIT 50");
+    auto s =
+        ctx.db.Prepare("SELECT title, time, cash_fen FROM withdrawals WHERE user_id = ?1 ORDER BY id DESC LIMIT 50");
     s.Bind(1, ctx.User().id);
-    while (s.Step()) response.items.push_back(WithdrawItem{s.Text(0), ServerClock::DateTimeText(s.Int(1)), Yuan(s.Int(2))});
+    while (s.Step())
+        response.items.push_back(WithdrawItem{s.Text(0), ServerClock::DateTimeText(s.Int(1)), Yuan(s.Int(2))});
     return engine::ToJson(response);
 }
 
-engine::Json BeInvite(RouteContext& ctx) { return engine::ToJson(InvitedState{ctx.User().inviter_id ? 1 : 0}); }
+engine::Json BeInvite(RouteContext& ctx) {
+    return engine::ToJson(InvitedState{ctx.User().inviter_id ? 1 : 0});
+}
 
 engine::Json Invite(RouteContext& ctx) {
     auto request = ctx.Read<InviteRequest>();
@@ -170,7 +180,8 @@ PartnerInfoRespond BuildPartnerInfo(RouteContext& ctx) {
     info.invite_qr_code = engine::Base64Encode(QrCodePng("快来果园和我一起种果树！邀请码：" + u.invite_code));
     info.production_info.production_reward_cash = Yuan(kProductionFenPerLevel * Level(ctx));
     info.production_info.total_count = static_cast<int>(kEnergyPerProduction);
-    info.production_info.need_count = static_cast<int>(std::max<int64_t>(0, kEnergyPerProduction - u.cooperation_energy));
+    info.production_info.need_count =
+        static_cast<int>(std::max<int64_t>(0, kEnergyPerProduction - u.cooperation_energy));
     return info;
 }
 

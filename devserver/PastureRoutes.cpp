@@ -56,7 +56,9 @@ int64_t YesterdayRewardAmount(int64_t yesterdayQuantity) {
     return yesterdayQuantity / 2;
 }
 
-engine::Json PastureInfo(RouteContext& ctx) { return engine::ToJson(BuildPastureInfo(ctx)); }
+engine::Json PastureInfo(RouteContext& ctx) {
+    return engine::ToJson(BuildPastureInfo(ctx));
+}
 
 engine::Json Feed(RouteContext& ctx) {
     auto request = ctx.Read<FeedRequest>();
@@ -146,16 +148,16 @@ struct RewardCap {
     int64_t perDay;
 };
 constexpr std::array<RewardCap, 10> kRewardCaps{{
-    {3, 1, 200, 30},    // water for a rewarded video
-    {3, 2, 50, 0},      // wheel water, times the multiplier; counted as wheel spins
-    {1, 2, 200, 0},     // wheel cash (fen)
-    {2, 2, 10, 0},      // wheel fruit
-    {4, 2, 1, 0},       // wheel doubling card
-    {3, 3, 500, 10},    // treasure box water
-    {1, 3, 200, 10},    // treasure box cash (fen)
-    {2, 8, 200, 20},    // fruit for a completed growth level
-    {2, 0, 100, 50},    // fruit picked from the tree
-    {8, 7, 4, 0},       // the first milk harvest, once per account
+    {3, 1, 200, 30},  // water for a rewarded video
+    {3, 2, 50, 0},    // wheel water, times the multiplier; counted as wheel spins
+    {1, 2, 200, 0},   // wheel cash (fen)
+    {2, 2, 10, 0},    // wheel fruit
+    {4, 2, 1, 0},     // wheel doubling card
+    {3, 3, 500, 10},  // treasure box water
+    {1, 3, 200, 10},  // treasure box cash (fen)
+    {2, 8, 200, 20},  // fruit for a completed growth level
+    {2, 0, 100, 50},  // fruit picked from the tree
+    {8, 7, 4, 0},     // the first milk harvest, once per account
 }};
 
 void SpendWheelSpin(RouteContext& ctx) {
@@ -188,12 +190,14 @@ engine::Json Submit(RouteContext& ctx) {
     if (timed && request.source == 4) {
         int64_t yesterday = GetDaily(ctx.db, u.id, ctx.today - 1, "feed_quantity");
         if (yesterday <= 0) throw BusinessError(codes::kRewardNotReady, "昨日没有浇水");
-        if (GetDaily(ctx.db, u.id, ctx.today, "yesterday_reward") != 0) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
+        if (GetDaily(ctx.db, u.id, ctx.today, "yesterday_reward") != 0)
+            throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
         if (amount > YesterdayRewardAmount(yesterday)) throw BusinessError(codes::kRewardOverLimit, "奖励数额超出范围");
         SetDaily(ctx.db, u.id, ctx.today, "yesterday_reward", 1);
         u.grass += amount;
     } else if (timed) {
-        if (GetDaily(ctx.db, u.id, ctx.today, "today_reward") != 0) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
+        if (GetDaily(ctx.db, u.id, ctx.today, "today_reward") != 0)
+            throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
         if (GetDaily(ctx.db, u.id, ctx.today, "feed_count") < kTodayRewardFeeds ||
             ctx.now < ServerClock::DayStart(ctx.today) + kTodayRewardHour * 3600) {
             throw BusinessError(codes::kRewardNotReady, "还不能领取");
@@ -215,20 +219,28 @@ engine::Json Submit(RouteContext& ctx) {
         if (cap->source == 2) SpendWheelSpin(ctx);
         if (cap->source == 3) AddDaily(ctx.db, u.id, ctx.today, "box_draws", 1);
         switch (request.reward_type) {
-            case 1: u.cash += amount; break;
-            case 2: GrantFruit(u, amount); break;
+            case 1:
+                u.cash += amount;
+                break;
+            case 2:
+                GrantFruit(u, amount);
+                break;
             case 3:
                 u.grass += amount;
                 if (cap->source == 2) u.wheel_grass_times = 1;  // a water prize uses up the multiplier
                 break;
-            case 4: u.wheel_grass_times = std::min(u.wheel_grass_times + amount, kMaxGrassTimes); break;
+            case 4:
+                u.wheel_grass_times = std::min(u.wheel_grass_times + amount, kMaxGrassTimes);
+                break;
             case 8:
-                if (HasClaim(ctx.db, u.id, "first_milk", 1)) throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
+                if (HasClaim(ctx.db, u.id, "first_milk", 1))
+                    throw BusinessError(codes::kAlreadyCollected, "奖励已领取");
                 AddClaim(ctx.db, u.id, "first_milk", 1);
                 GrantFruit(u, amount);
                 u.adoptable_cows += 1;  // the first harvest leads straight to adopting a cow
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 

@@ -34,7 +34,8 @@ std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgba) {
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4));
+        png_write_row(png,
+                      const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -31,7 +31,7 @@ struct RouteContext {
     Database& db;
     const engine::Json& params;
     int64_t now = 0;
-    int64_t today = 0;       // game day of `now`
+    int64_t today = 0;          // game day of `now`
     UserState* user = nullptr;  // null only on the login route
 
     UserState& User() { return *user; }
@@ -73,7 +73,7 @@ private:
 // The game's routes, one function per area.
 void AddAccountRoutes(RouteTable& table);
 void AddPastureRoutes(RouteTable& table);
-void AddActivityRoutes(RouteTable& table);   // collect-phone and clock-in
+void AddActivityRoutes(RouteTable& table);  // collect-phone and clock-in
 void AddLotteryRankRoutes(RouteTable& table);
 void AddPartnerRoutes(RouteTable& table);
 void AddShopRoutes(RouteTable& table);

@@ -7,7 +7,9 @@ namespace devserver {
 
 namespace {
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Civil date from days since 1970-01-01 (proleptic Gregorian), after H. Hinnant's algorithm.
 void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
@@ -35,19 +37,26 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
 }  // namespace
 
 int64_t ServerClock::Now() const {
-    auto system = std::chrono::duration_cast<std::chrono::seconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
-                      .count();
+    auto system =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return system + m_OffsetSeconds.load();
 }
 
-void ServerClock::SetNow(int64_t unixSeconds) { m_OffsetSeconds.store(unixSeconds - (Now() - m_OffsetSeconds.load())); }
+void ServerClock::SetNow(int64_t unixSeconds) {
+    m_OffsetSeconds.store(unixSeconds - (Now() - m_OffsetSeconds.load()));
+}
 
-void ServerClock::Advance(int64_t seconds) { m_OffsetSeconds.fetch_add(seconds); }
+void ServerClock::Advance(int64_t seconds) {
+    m_OffsetSeconds.fetch_add(seconds);
+}
 
-int64_t ServerClock::DayOf(int64_t unixSeconds) { return FloorDiv(unixSeconds + kDayZoneOffsetSeconds, 86400); }
+int64_t ServerClock::DayOf(int64_t unixSeconds) {
+    return FloorDiv(unixSeconds + kDayZoneOffsetSeconds, 86400);
+}
 
-int64_t ServerClock::DayStart(int64_t day) { return day * 86400 - kDayZoneOffsetSeconds; }
+int64_t ServerClock::DayStart(int64_t day) {
+    return day * 86400 - kDayZoneOffsetSeconds;
+}
 
 std::string ServerClock::DateText(int64_t day) {
     int64_t y;

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -174,7 +174,8 @@ ServerConfig FreshServerConfig() {
 
 std::string BaseUrl(const ServerConfig& config, int port) {
     std::string host = config.listenAddress == "0.0.0.0" ? "127.0.0.1" : config.listenAddress;
-    return (config.tlsCertFile.empty() ? "http://" : "https://") + host + ":" + std::to_string(port) + config.pathPrefix;
+    return (config.tlsCertFile.empty() ? "http://" : "https://") + host + ":" + std::to_string(port) +
+           config.pathPrefix;
 }
 
 ServerConfig InitDeployment(const std::string& dir) {

@@ -15,13 +15,13 @@ public:
 
 struct ServerConfig {
     std::string listenAddress = "127.0.0.1";
-    int port = 0;                      // 0: any free port, printed at start
-    std::string databasePath;          // relative paths are taken from the file's folder
+    int port = 0;              // 0: any free port, printed at start
+    std::string databasePath;  // relative paths are taken from the file's folder
     std::string signKey;
     std::string aesKey;
     std::string pathPrefix = "/dev";
     int timestampWindowSeconds = 300;
-    std::string tlsCertFile;           // both set: HTTPS
+    std::string tlsCertFile;  // both set: HTTPS
     std::string tlsKeyFile;
     std::string adminToken;
     int threads = 8;

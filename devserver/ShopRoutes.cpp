@@ -44,8 +44,8 @@ std::vector<RedeemInfo> Catalogue(Database& db) {
 }
 
 std::optional<AdressInfo> StoredAddress(RouteContext& ctx) {
-    auto s = ctx.db.Prepare(
-        "SELECT name, phone, province, city, county, detail_address FROM addresses WHERE user_id = ?1");
+    auto s =
+        ctx.db.Prepare("SELECT name, phone, province, city, county, detail_address FROM addresses WHERE user_id = ?1");
     s.Bind(1, ctx.User().id);
     if (!s.Step()) return std::nullopt;
     return AdressInfo{s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5)};
@@ -71,10 +71,13 @@ engine::Json Redeem(RouteContext& ctx) {
     if (stock <= 0) throw BusinessError(codes::kOutOfStock, "库存不足");
     if (p->priceType == 1 && u.cash < p->price) throw BusinessError(codes::kBalanceTooLow, "红包不足");
     if (p->priceType == 2 && u.milk < p->price) throw BusinessError(codes::kNotEnoughFruit, "牛奶不足");
-    if (p->priceType == 1) u.cash -= p->price;
-    else u.milk -= p->price;
+    if (p->priceType == 1)
+        u.cash -= p->price;
+    else
+        u.milk -= p->price;
     auto setStock = ctx.db.Prepare(
-        "INSERT INTO shop_stock (sku_id, stock) VALUES (?1, ?2) ON CONFLICT (sku_id) DO UPDATE SET stock = excluded.stock");
+        "INSERT INTO shop_stock (sku_id, stock) VALUES (?1, ?2) ON CONFLICT (sku_id) DO UPDATE SET stock = "
+        "excluded.stock");
     setStock.Bind(1, p->id).Bind(2, stock - 1);
     setStock.Run();
     auto record = ctx.db.Prepare("INSERT INTO redemptions (user_id, sku_id, time, android_id) VALUES (?1, ?2, ?3, ?4)");
@@ -87,7 +90,9 @@ engine::Json Redeem(RouteContext& ctx) {
     return engine::ToJson(response);
 }
 
-engine::Json Address(RouteContext& ctx) { return engine::ToJson(StoredAddress(ctx).value_or(AdressInfo{})); }
+engine::Json Address(RouteContext& ctx) {
+    return engine::ToJson(StoredAddress(ctx).value_or(AdressInfo{}));
+}
 
 engine::Json AddressChange(RouteContext& ctx) {
     auto a = ctx.Read<AdressInfo>();

@@ -92,8 +92,12 @@ constexpr int64_t kStartingWater = 300;
 
 // One column of the current row into its member, and a member into a parameter; NULL is an
 // empty optional both ways (a parameter left unbound is NULL).
-void ReadColumn(const Statement& s, int c, int64_t& out) { out = s.Int(c); }
-void ReadColumn(const Statement& s, int c, std::string& out) { out = s.Text(c); }
+void ReadColumn(const Statement& s, int c, int64_t& out) {
+    out = s.Int(c);
+}
+void ReadColumn(const Statement& s, int c, std::string& out) {
+    out = s.Text(c);
+}
 template <class T>
 void ReadColumn(const Statement& s, int c, std::optional<T>& out) {
     if (s.IsNull(c)) return;
@@ -148,11 +152,15 @@ std::string RandomHex(int bytes) {
     return out;
 }
 
-std::optional<UserState> FindUserByToken(Database& db, const std::string& token) { return FindBy(db, "token", token); }
+std::optional<UserState> FindUserByToken(Database& db, const std::string& token) {
+    return FindBy(db, "token", token);
+}
 std::optional<UserState> FindUserByDevice(Database& db, const std::string& deviceId) {
     return FindBy(db, "device_id", deviceId);
 }
-std::optional<UserState> FindUserById(Database& db, int64_t id) { return FindBy(db, "id", id); }
+std::optional<UserState> FindUserById(Database& db, int64_t id) {
+    return FindBy(db, "id", id);
+}
 std::optional<UserState> FindUserByInviteCode(Database& db, const std::string& code) {
     return FindBy(db, "invite_code", code);
 }

@@ -23,7 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool UseWindow() { return std::getenv("DISPLAY") != nullptr; }
+bool UseWindow() {
+    return std::getenv("DISPLAY") != nullptr;
+}
 
 struct Child {
     pid_t pid = 0;
@@ -95,18 +97,25 @@ struct Scratch {
 
 void BM_OrchardExecToLoadingPageFrame(benchmark::State& state) {
     Scratch scratch;
-    std::vector<std::string> args{ORCHARD_EXE, "--automation", "--no-sound", "--settings",
-                                  (scratch.dir / "settings.json").string(), "--data", (scratch.dir / "data").string()};
+    std::vector<std::string> args{ORCHARD_EXE,
+                                  "--automation",
+                                  "--no-sound",
+                                  "--settings",
+                                  (scratch.dir / "settings.json").string(),
+                                  "--data",
+                                  (scratch.dir / "data").string()};
     if (!UseWindow()) args.insert(args.begin() + 1, "--offscreen");
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
         Child child = Spawn(args);
-        Send(child, R"({"id":1,"cmd":"wait","path":"//UILoading/bar/numTex","timeout":30})" "\n");
+        Send(child, R"({"id":1,"cmd":"wait","path":"//UILoading/bar/numTex","timeout":30})"
+                    "\n");
         const std::string answer = ReadLine(child);
         const auto drawn = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(drawn - began).count());
         // The shutdown is not part of the figure.
-        Send(child, R"({"id":2,"cmd":"quit"})" "\n");
+        Send(child, R"({"id":2,"cmd":"quit"})"
+                    "\n");
         Finish(child);
         if (answer.find("\"ok\":true") == std::string::npos) {
             state.SkipWithError(("the loading page did not appear: " + answer).c_str());
@@ -118,9 +127,9 @@ void BM_OrchardExecToLoadingPageFrame(benchmark::State& state) {
 BENCHMARK(BM_OrchardExecToLoadingPageFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
 void BM_BareSdlExecToOneTexture(benchmark::State& state) {
-    const std::vector<std::string> args{BARE_SDL_EXE, UseWindow() ? "--window" : "--offscreen",
-                                        std::string(ORCHARD_ASSETS_DIR) +
-                                            "/addressable/Assets/Orchard/Startup/Textures/loading_bg.png"};
+    const std::vector<std::string> args{
+        BARE_SDL_EXE, UseWindow() ? "--window" : "--offscreen",
+        std::string(ORCHARD_ASSETS_DIR) + "/addressable/Assets/Orchard/Startup/Textures/loading_bg.png"};
     for (auto _ : state) {
         Child child = Spawn(args);
         if (Finish(child) != 0) {

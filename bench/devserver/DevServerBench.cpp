@@ -39,10 +39,12 @@ struct BenchServer {
 
 void BM_SignedFeed(benchmark::State& state) {
     BenchServer bench;
-    auto login = engine::ParseJson(bench.server->HandleGame("/dev/api/user/login", bench.Body({{"device_id", "bench"}})).body);
-    auto token = engine::ParseJson(devserver::DecryptText(login["data"].get<std::string>(), bench.config.aesKey))["token"];
-    bench.server->HandleAdmin("/dev/admin/user/set", R"({"device_id":"bench","fields":{"grass":2000000000}})", "127.0.0.1",
-                              bench.config.adminToken);
+    auto login =
+        engine::ParseJson(bench.server->HandleGame("/dev/api/user/login", bench.Body({{"device_id", "bench"}})).body);
+    auto token =
+        engine::ParseJson(devserver::DecryptText(login["data"].get<std::string>(), bench.config.aesKey))["token"];
+    bench.server->HandleAdmin("/dev/admin/user/set", R"({"device_id":"bench","fields":{"grass":2000000000}})",
+                              "127.0.0.1", bench.config.adminToken);
     std::string body = bench.Body({{"grass", 1}, {"token", token}});
     for (auto _ : state) {
         auto reply = bench.server->HandleGame("/dev/api/pasture/feed", body);

@@ -23,13 +23,16 @@ int main(int argc, char** argv) {
         int64_t t = engine::ParseJson(now->body)["CurrentTime"].get<int64_t>();
 
         engine::Json login = {{"device_id", "wrk-load"}, {"version", "1"}};
-        auto reply = client.Post(config.pathPrefix + "/api/user/login", devserver::SealRequest(login, t, keys), "application/json");
+        auto reply = client.Post(config.pathPrefix + "/api/user/login", devserver::SealRequest(login, t, keys),
+                                 "application/json");
         if (!reply || reply->status != 200) throw std::runtime_error("login failed");
         auto envelope = engine::ParseJson(reply->body);
-        auto token = engine::ParseJson(devserver::DecryptText(envelope["data"].get<std::string>(), keys.aesKey))["token"];
+        auto token =
+            engine::ParseJson(devserver::DecryptText(envelope["data"].get<std::string>(), keys.aesKey))["token"];
 
-        auto admin = client.Post(config.pathPrefix + "/admin/user/set", httplib::Headers{{"X-Admin-Token", config.adminToken}},
-                                 R"({"device_id":"wrk-load","fields":{"grass":2000000000}})", "application/json");
+        auto admin =
+            client.Post(config.pathPrefix + "/admin/user/set", httplib::Headers{{"X-Admin-Token", config.adminToken}},
+                        R"({"device_id":"wrk-load","fields":{"grass":2000000000}})", "application/json");
         if (!admin || admin->status != 200) throw std::runtime_error("admin call failed");
 
         engine::Json feed = {{"grass", 1}, {"version", "1"}, {"token", token}};

@@ -2,7 +2,6 @@
 
 #include "client/ads/Bridge.h"
 
-void EventAnalysisUtil::TraceVEvent(const std::string& key, const EventObject& obj,
-                                    EventPlatform eventPlatform) {
+void EventAnalysisUtil::TraceVEvent(const std::string& key, const EventObject& obj, EventPlatform eventPlatform) {
     if (Bridge* bridge = Bridge::Instance()) bridge->LogEvent(key, obj, eventPlatform);
 }

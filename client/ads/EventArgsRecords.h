@@ -45,8 +45,8 @@ struct Levelid_Uid_Score_CashArgs {
     std::string Levelid_Uid_Score_Cash;
 
     Levelid_Uid_Score_CashArgs() = default;
-    Levelid_Uid_Score_CashArgs(const std::string& level, const std::string& uid,
-                               const std::string& score, const std::string& cash);
+    Levelid_Uid_Score_CashArgs(const std::string& level, const std::string& uid, const std::string& score,
+                               const std::string& cash);
     Levelid_Uid_Score_CashArgs(int level, const std::string& uid, int score, float cash);
 };
 ORCHARD_RECORD(Levelid_Uid_Score_CashArgs, Levelid_Uid_Score_Cash)

@@ -1,13 +1,22 @@
 #include "client/ads/EventBaseBridge.h"
 
-void EventBaseBridge::LogEvent(const std::string& key, const EventObject& obj,
-                               EventPlatform eventPlatform) {
+void EventBaseBridge::LogEvent(const std::string& key, const EventObject& obj, EventPlatform eventPlatform) {
     switch (eventPlatform) {
-        case EventPlatform::All: LogAllPlatformEvent(key, obj); break;
-        case EventPlatform::AF: LogAFEvent(key, obj); break;
-        case EventPlatform::GA: LogGAEvent(key, obj); break;
-        case EventPlatform::FB: LogFBEvent(key, obj); break;
-        case EventPlatform::UM: LogUMEvent(key, obj); break;
+        case EventPlatform::All:
+            LogAllPlatformEvent(key, obj);
+            break;
+        case EventPlatform::AF:
+            LogAFEvent(key, obj);
+            break;
+        case EventPlatform::GA:
+            LogGAEvent(key, obj);
+            break;
+        case EventPlatform::FB:
+            LogFBEvent(key, obj);
+            break;
+        case EventPlatform::UM:
+            LogUMEvent(key, obj);
+            break;
     }
 }
 

@@ -70,8 +70,10 @@ public:
     static constexpr const char* CUS_LEVEL_COMPLETE_HONGBAO_CASH_CONTINUE = "cus_level_complete_hongbao_cash_continue";
     static constexpr const char* CUS_TUTORIAL_PLAY_STEP1_HONGBAO_SHOW = "cus_tutorial_play_step1_hongbao_show";
     static constexpr const char* CUS_TUTORIAL_PLAY_STEP1_HONGBAO_CLICK = "cus_tutorial_play_step1_hongbao_click";
-    static constexpr const char* CUS_TUTORIAL_PLAY_STEP1_HONGBAO_CASH_SHOW = "cus_tutorial_play_step1_hongbao_cash_show";
-    static constexpr const char* CUS_TUTORIAL_PLAY_STEP1_HONGBAO_CASH_CONTINUE = "cus_tutorial_play_step1_hongbao_cash_continue";
+    static constexpr const char* CUS_TUTORIAL_PLAY_STEP1_HONGBAO_CASH_SHOW =
+        "cus_tutorial_play_step1_hongbao_cash_show";
+    static constexpr const char* CUS_TUTORIAL_PLAY_STEP1_HONGBAO_CASH_CONTINUE =
+        "cus_tutorial_play_step1_hongbao_cash_continue";
     static constexpr const char* CUS_TOOL_REFRESH_CLICK = "cus_tool_refresh_click";
     static constexpr const char* CUS_TOOL_REFRESH_SHOW = "cus_tool_refresh_show";
     static constexpr const char* CUS_TOOL_REFRESH_GET_CLICK = "cus_tool_refresh_get_click";

@@ -21,8 +21,7 @@ public:
     // A record gets a last chance to fill derived fields (OnBeforeSerialize) before it is
     // serialised, on a copy, so the caller's record is untouched.
     template <class R>
-        requires engine::json_detail::Record<R>
-    EventObject(R record) : m_Kind(Kind::Record) {
+    requires engine::json_detail::Record<R> EventObject(R record) : m_Kind(Kind::Record) {
         if constexpr (requires { record.OnBeforeSerialize(); }) record.OnBeforeSerialize();
         m_Json = engine::ToJson(record);
     }

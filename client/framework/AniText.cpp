@@ -28,5 +28,6 @@ void AniText::Show() {
 void AniText::RegisterType(engine::ComponentRegistry& registry) {
     registry.Register<AniText>("AniText")
         .Base<engine::Behaviour>()
-       .Field("descriptions", &AniText::descriptions).Field("interval", &AniText::interval);
+        .Field("descriptions", &AniText::descriptions)
+        .Field("interval", &AniText::interval);
 }

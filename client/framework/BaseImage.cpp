@@ -42,7 +42,9 @@ float BaseImage::PreferredHeight() {
     return drawn ? drawn->rect.h / pixelsPerUnit() : 0;
 }
 
-bool BaseImage::IsRaycastLocationValid(engine::Vec2) { return true; }
+bool BaseImage::IsRaycastLocationValid(engine::Vec2) {
+    return true;
+}
 
 void BaseImage::OnPopulateMesh(engine::UIMesh& mesh, const engine::RectF& rect) {
     const auto& drawn = overrideSprite();
@@ -54,6 +56,5 @@ void BaseImage::RegisterType(engine::ComponentRegistry& registry) {
         .Base<engine::Graphic>()
         .Property("m_Sprite", &BaseImage::sprite, &BaseImage::SetSprite)
         .Property(
-            "m_OverrideSprite", [](BaseImage& image) { return image.m_OverrideSprite; },
-            &BaseImage::SetOverrideSprite);
+            "m_OverrideSprite", [](BaseImage& image) { return image.m_OverrideSprite; }, &BaseImage::SetOverrideSprite);
 }

@@ -18,7 +18,9 @@ public:
     // True when the value really changed (and the mesh is rebuilt).
     bool SetSprite(const std::shared_ptr<engine::Sprite>& value);
     // What is drawn: the override sprite when set, otherwise the sprite.
-    const std::shared_ptr<engine::Sprite>& overrideSprite() const { return m_OverrideSprite ? m_OverrideSprite : m_Sprite; }
+    const std::shared_ptr<engine::Sprite>& overrideSprite() const {
+        return m_OverrideSprite ? m_OverrideSprite : m_Sprite;
+    }
     bool SetOverrideSprite(const std::shared_ptr<engine::Sprite>& value);
 
     // The drawn sprite's texture, or the renderer's white texture without one.

@@ -16,16 +16,21 @@ enum class E_UILayer : std::int32_t {
 };
 
 inline constexpr std::array<E_UILayer, 5> kAllUILayers{E_UILayer::Default, E_UILayer::Window, E_UILayer::Popup,
-                                                      E_UILayer::Top, E_UILayer::Hidden};
+                                                       E_UILayer::Top, E_UILayer::Hidden};
 
 // The enumerator's name: "Default", "Window", "Popup", "Top", "Hidden".
 constexpr std::string_view UILayerName(E_UILayer layer) {
     switch (layer) {
-        case E_UILayer::Default: return "Default";
-        case E_UILayer::Window: return "Window";
-        case E_UILayer::Popup: return "Popup";
-        case E_UILayer::Top: return "Top";
-        case E_UILayer::Hidden: return "Hidden";
+        case E_UILayer::Default:
+            return "Default";
+        case E_UILayer::Window:
+            return "Window";
+        case E_UILayer::Popup:
+            return "Popup";
+        case E_UILayer::Top:
+            return "Top";
+        case E_UILayer::Hidden:
+            return "Hidden";
     }
     return "Default";
 }

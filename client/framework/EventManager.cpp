@@ -19,8 +19,7 @@ struct EventTable {
 
 }  // namespace
 
-EventManager::HandlerId EventManager::RegisterEvent(const std::string& eventKey,
-                                                    Handler onRecieve) {
+EventManager::HandlerId EventManager::RegisterEvent(const std::string& eventKey, Handler onRecieve) {
     auto& table = ApplicationState<EventTable>();
     HandlerId id = table.nextId++;
     table.m_EventDics[eventKey].push_back({id, std::move(onRecieve)});
@@ -33,7 +32,9 @@ void EventManager::PublishEvent(const std::string& eventKey, std::vector<std::an
     Publish(eventKey, args);
 }
 
-void EventManager::PublishEvent(const std::string& eventKey) { Publish(eventKey, EventArgs{}); }
+void EventManager::PublishEvent(const std::string& eventKey) {
+    Publish(eventKey, EventArgs{});
+}
 
 void EventManager::Publish(const std::string& eventKey, const EventArgs& args) {
     auto& table = ApplicationState<EventTable>();

@@ -6,11 +6,14 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 
-void FrameAnimation::Awake() { PlayAnimation(); }
+void FrameAnimation::Awake() {
+    PlayAnimation();
+}
 
 void FrameAnimation::PlayAnimation() {
     if (!m_Image) {
-        if (auto* found = GetGameObject().GetComponent<engine::Image>()) m_Image = found->SharedFromThis<engine::Image>();
+        if (auto* found = GetGameObject().GetComponent<engine::Image>())
+            m_Image = found->SharedFromThis<engine::Image>();
     }
     GetGameObject().SetActive(true);
     m_Frame = 0;

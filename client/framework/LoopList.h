@@ -27,9 +27,8 @@ public:
 private:
     std::size_t Checked(int position, int index) const {
         if (position < 0 || position >= Count()) {
-            throw std::out_of_range("LoopList: index " + std::to_string(index) +
-                                    " is out of range for " + std::to_string(Count()) +
-                                    " elements");
+            throw std::out_of_range("LoopList: index " + std::to_string(index) + " is out of range for " +
+                                    std::to_string(Count()) + " elements");
         }
         return static_cast<std::size_t>(position);
     }

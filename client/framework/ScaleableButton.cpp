@@ -10,7 +10,8 @@
 engine::Button* ScaleableButton::Button() {
     if (!m_ButtonLooked) {
         m_ButtonLooked = true;
-        if (auto* found = GetGameObject().GetComponent<engine::Button>()) m_button = found->SharedFromThis<engine::Button>();
+        if (auto* found = GetGameObject().GetComponent<engine::Button>())
+            m_button = found->SharedFromThis<engine::Button>();
     }
     auto button = m_button.lock();
     return button && !button->IsDestroyed() ? button.get() : nullptr;
@@ -42,7 +43,9 @@ void ScaleableButton::OnPointerUp(engine::PointerEventData&) {
     scaleTween = sequence;
 }
 
-void ScaleableButton::OnDestroy() { StopTween(); }
+void ScaleableButton::OnDestroy() {
+    StopTween();
+}
 
 void ScaleableButton::RegisterType(engine::ComponentRegistry& registry) {
     registry.Register<ScaleableButton>("ScaleableButton")

@@ -14,7 +14,9 @@ engine::Task<> UIBase::WaitForClose() {
     co_await closed;
 }
 
-void UIBase::Close() { engine::Destroy(&GetGameObject()); }
+void UIBase::Close() {
+    engine::Destroy(&GetGameObject());
+}
 
 void UIBase::OnDestroy() {
     m_IsClosed = true;

@@ -31,7 +31,9 @@ void UIBasePage::OnCreate(const UIArgs&) {
     StartTask(&UIBasePage::PlayPageAnimationClip, m_CreateAni).Forget();
 }
 
-void UIBasePage::OnResume() { StartTask(&UIBasePage::PlayPageAnimationClip, m_ResumeAni).Forget(); }
+void UIBasePage::OnResume() {
+    StartTask(&UIBasePage::PlayPageAnimationClip, m_ResumeAni).Forget();
+}
 
 void UIBasePage::Close() {
     engine::Debug::Log(fmt::format("{0},{1}", GetGameObject().Name(), m_IsClosed));
@@ -53,7 +55,9 @@ engine::Task<> UIBasePage::CloseAsync() {
     Close();
 }
 
-void UIBasePage::CloseAsyncForget() { StartTask(&UIBasePage::CloseAsync).Forget(); }
+void UIBasePage::CloseAsyncForget() {
+    StartTask(&UIBasePage::CloseAsync).Forget();
+}
 
 engine::Task<> UIBasePage::PlayPageAnimationClip(std::shared_ptr<const engine::AnimationClip> clip) {
     auto self = SharedFromThis<UIBasePage>();

@@ -45,7 +45,8 @@ void UIManager::Start() {
     auto& scenes = engine::Application::Require("UIManager").Scenes();
     std::weak_ptr<UIManager> weak = SharedFromThis<UIManager>();
     m_SceneLoadedHook = scenes.sceneLoaded.Add([weak](engine::Scene*, engine::LoadSceneMode) {
-        if (auto self = weak.lock(); self && !self->IsDestroyed()) self->StartTask(&UIManager::JoinAtEndOfFrame).Forget();
+        if (auto self = weak.lock(); self && !self->IsDestroyed())
+            self->StartTask(&UIManager::JoinAtEndOfFrame).Forget();
     });
     m_SceneUnloadedHook = scenes.sceneUnloaded.Add([weak](engine::Scene*) {
         auto self = weak.lock();
@@ -134,8 +135,7 @@ engine::Task<std::shared_ptr<UIBasePage>> UIManager::OpenPageAsync(std::string u
                                                                    UIArgs objects, PageFilter accepts) {
     auto self = SharedFromThis<UIManager>();
     // The parent is held across the load, so that a parent destroyed meanwhile is noticed.
-    std::shared_ptr<engine::Transform> parentHold =
-        uiParent ? uiParent->SharedFromThis<engine::Transform>() : nullptr;
+    std::shared_ptr<engine::Transform> parentHold = uiParent ? uiParent->SharedFromThis<engine::Transform>() : nullptr;
     const std::string uiName = GetUIName(uiPath);
 
     std::shared_ptr<UIBasePage> page;
@@ -322,4 +322,6 @@ UIBasePage* UIManager::FindUI(const std::string& name) const {
     return nullptr;
 }
 
-void UIManager::RegisterType(engine::ComponentRegistry& registry) { registry.Register<UIManager>("UIManager").Base<engine::Behaviour>(); }
+void UIManager::RegisterType(engine::ComponentRegistry& registry) {
+    registry.Register<UIManager>("UIManager").Base<engine::Behaviour>();
+}

@@ -112,8 +112,8 @@ private:
     void AddToCache(const std::shared_ptr<UIBasePage>& page);
     void ResortStackPopups();
 
-    std::shared_ptr<UIBasePage> OpenResourcesPage(std::string_view uiPath, engine::Transform* uiParent,
-                                                  UIArgs objects, PageFilter accepts);
+    std::shared_ptr<UIBasePage> OpenResourcesPage(std::string_view uiPath, engine::Transform* uiParent, UIArgs objects,
+                                                  PageFilter accepts);
     // Steps shared by both opens once a page is at hand.
     std::shared_ptr<UIBasePage> ReuseCached(const std::shared_ptr<UIBasePage>& page, const std::string& uiName,
                                             engine::Transform* uiParent);

@@ -40,7 +40,7 @@ public:
     }
     // The label shows selector(value).
     template <class T, class Selector>
-        requires std::is_invocable_r_v<std::string, Selector, const T&>
+    requires std::is_invocable_r_v<std::string, Selector, const T&>
     static engine::Subscription SubscribeToText(const engine::Observable<T>& source, engine::Text& label,
                                                 Selector selector) {
         return Bind<T>(source, label, std::function<std::string(const T&)>(std::move(selector)));

@@ -8,7 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
-std::string UIUtility::GetCanvasName(E_UILayer layer) { return fmt::format("Canvas_{0}", UILayerName(layer)); }
+std::string UIUtility::GetCanvasName(E_UILayer layer) {
+    return fmt::format("Canvas_{0}", UILayerName(layer));
+}
 
 std::shared_ptr<engine::Canvas> UIUtility::CreateCanvas(E_UILayer layer) {
     auto object = engine::GameObject::Create(GetCanvasName(layer));

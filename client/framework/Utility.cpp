@@ -1,9 +1,9 @@
 #include "client/framework/Utility.h"
 
-#include <cmath>
-#include <cctype>
-#include <cstring>
 #include <fmt/format.h>
+#include <cctype>
+#include <cmath>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 
@@ -41,16 +41,22 @@ int Utility::DateTimeToUnixTimeStamp(UtcDateTime time) {
     return static_cast<int>(seconds);
 }
 
-std::string Utility::Base64Encode(std::string_view text) { return engine::Base64Encode(text); }
+std::string Utility::Base64Encode(std::string_view text) {
+    return engine::Base64Encode(text);
+}
 
-std::string Utility::Base64Dncode(std::string_view base64) { return engine::Base64Decode(base64); }
+std::string Utility::Base64Dncode(std::string_view base64) {
+    return engine::Base64Decode(base64);
+}
 
 std::optional<std::string> Utility::GetMd5Hash(const std::optional<std::string>& input) {
     if (!input) return std::nullopt;
     return engine::Md5Hex(*input);
 }
 
-std::string Utility::GetMd5Hash(std::string_view input) { return engine::Md5Hex(input); }
+std::string Utility::GetMd5Hash(std::string_view input) {
+    return engine::Md5Hex(input);
+}
 
 std::string Utility::GetNumberWithDot(float number, bool /*showFloatValue*/) {
     float value = number / 100;
@@ -62,8 +68,7 @@ float Utility::FloorFloatLastTwoPlace(float value) {
     return std::floor(value * 100.0f) / 100.0f;
 }
 
-std::optional<std::string> Utility::GetRandomString(int length, bool useNum, bool useLow,
-                                                    bool useUpp, bool useSpe,
+std::optional<std::string> Utility::GetRandomString(int length, bool useNum, bool useLow, bool useUpp, bool useSpe,
                                                     std::string_view custom) {
     std::string alphabet(custom);
     if (useNum) alphabet += "0123456789";

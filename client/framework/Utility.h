@@ -43,8 +43,7 @@ public:
     // `length` characters drawn uniformly from `custom` followed by the chosen character
     // classes. A length of 0 gives nothing; an empty alphabet with a positive length throws
     // std::invalid_argument.
-    static std::optional<std::string> GetRandomString(int length, bool useNum = true,
-                                                      bool useLow = true, bool useUpp = true,
-                                                      bool useSpe = false,
+    static std::optional<std::string> GetRandomString(int length, bool useNum = true, bool useLow = true,
+                                                      bool useUpp = true, bool useSpe = false,
                                                       std::string_view custom = {});
 };

@@ -29,7 +29,9 @@ struct LocalStorageState {
     int TodayRewardGet = 0;
 };
 
-LocalStorageState& State() { return ApplicationState<LocalStorageState>(); }
+LocalStorageState& State() {
+    return ApplicationState<LocalStorageState>();
+}
 
 engine::StoredSettings& Settings() {
     return engine::Application::Require("LocalStorage").Services().Get<engine::StoredSettings>();
@@ -39,54 +41,132 @@ engine::StoredSettings& Settings() {
 bool GetBool(const char* key, bool defaultValue) {
     return Settings().GetInt(key, defaultValue ? 1 : 0) == 1;
 }
-void SetBool(const char* key, bool value) { Settings().SetInt(key, value ? 1 : 0); }
-int GetInt(const char* key, int defaultValue) { return Settings().GetInt(key, defaultValue); }
-void SetInt(const char* key, int value) { Settings().SetInt(key, value); }
+void SetBool(const char* key, bool value) {
+    Settings().SetInt(key, value ? 1 : 0);
+}
+int GetInt(const char* key, int defaultValue) {
+    return Settings().GetInt(key, defaultValue);
+}
+void SetInt(const char* key, int value) {
+    Settings().SetInt(key, value);
+}
 
 }  // namespace
 
-LocalBoolProperty& LocalStorage::IsPrivacyAgree() { return State().IsPrivacyAgree; }
-LocalIntProperty& LocalStorage::ScbTodayWaterCount() { return State().ScbTodayWaterCount; }
-LocalIntProperty& LocalStorage::ScbWaterCount() { return State().ScbWaterCount; }
-LocalIntProperty& LocalStorage::ScbWateredCount() { return State().ScbWateredCount; }
-LocalIntProperty& LocalStorage::ScbWateringCount() { return State().ScbWateringCount; }
-LocalIntProperty& LocalStorage::ScbFruitCount() { return State().ScbFruitCount; }
-LocalIntProperty& LocalStorage::TreasureBoxDrawCount() { return State().TreasureBoxDrawCount; }
-LocalIntProperty& LocalStorage::TreasureBoxWateringCount() { return State().TreasureBoxWateringCount; }
-LocalIntProperty& LocalStorage::ScbLocalWaterItemCount() { return State().ScbLocalWaterItemCount; }
-LocalIntProperty& LocalStorage::ScbLocalWatering() { return State().ScbLocalWatering; }
-LocalIntProperty& LocalStorage::ScbHasDrawWaterReward() { return State().ScbHasDrawWaterReward; }
+LocalBoolProperty& LocalStorage::IsPrivacyAgree() {
+    return State().IsPrivacyAgree;
+}
+LocalIntProperty& LocalStorage::ScbTodayWaterCount() {
+    return State().ScbTodayWaterCount;
+}
+LocalIntProperty& LocalStorage::ScbWaterCount() {
+    return State().ScbWaterCount;
+}
+LocalIntProperty& LocalStorage::ScbWateredCount() {
+    return State().ScbWateredCount;
+}
+LocalIntProperty& LocalStorage::ScbWateringCount() {
+    return State().ScbWateringCount;
+}
+LocalIntProperty& LocalStorage::ScbFruitCount() {
+    return State().ScbFruitCount;
+}
+LocalIntProperty& LocalStorage::TreasureBoxDrawCount() {
+    return State().TreasureBoxDrawCount;
+}
+LocalIntProperty& LocalStorage::TreasureBoxWateringCount() {
+    return State().TreasureBoxWateringCount;
+}
+LocalIntProperty& LocalStorage::ScbLocalWaterItemCount() {
+    return State().ScbLocalWaterItemCount;
+}
+LocalIntProperty& LocalStorage::ScbLocalWatering() {
+    return State().ScbLocalWatering;
+}
+LocalIntProperty& LocalStorage::ScbHasDrawWaterReward() {
+    return State().ScbHasDrawWaterReward;
+}
 
-bool LocalStorage::UserFisrtEnteredHomePage() { return GetBool("UserFisrtEnteredHomePage", true); }
-void LocalStorage::SetUserFisrtEnteredHomePage(bool value) { SetBool("UserFisrtEnteredHomePage", value); }
+bool LocalStorage::UserFisrtEnteredHomePage() {
+    return GetBool("UserFisrtEnteredHomePage", true);
+}
+void LocalStorage::SetUserFisrtEnteredHomePage(bool value) {
+    SetBool("UserFisrtEnteredHomePage", value);
+}
 
-bool LocalStorage::IsBindWX() { return GetInt("IsBindWX", 0) != 0; }
+bool LocalStorage::IsBindWX() {
+    return GetInt("IsBindWX", 0) != 0;
+}
 void LocalStorage::SetIsBindWX(bool value) {
     if (value) SetInt("IsBindWX", 1);
 }
 
-int LocalStorage::TotalPlayDay() { return GetInt("TotalPlayDay", 0); }
-void LocalStorage::SetTotalPlayDay(int value) { SetInt("TotalPlayDay", value); }
-int LocalStorage::WheelFreeCount() { return GetInt("wheelFreeCount", 0); }
-void LocalStorage::SetWheelFreeCount(int value) { SetInt("wheelFreeCount", value); }
-int LocalStorage::WheelTotalCount() { return GetInt("wheelTotalCount", 0); }
-void LocalStorage::SetWheelTotalCount(int value) { SetInt("wheelTotalCount", value); }
-int LocalStorage::WaterTimes() { return GetInt("waterTimes", 1); }
-void LocalStorage::SetWaterTimes(int value) { SetInt("waterTimes", value); }
-bool LocalStorage::IsFisrtHarvestMilk() { return GetBool("IsFisrtHarvestMilk", true); }
-void LocalStorage::SetIsFisrtHarvestMilk(bool value) { SetBool("IsFisrtHarvestMilk", value); }
-int LocalStorage::YesterdayWateringQuantity() { return GetInt("YesterdayWateringQuantity", 0); }
-void LocalStorage::SetYesterdayWateringQuantity(int value) { SetInt("YesterdayWateringQuantity", value); }
-int LocalStorage::TreeStatus() { return GetInt("TreeStatus", 0); }
-void LocalStorage::SetTreeStatus(int value) { SetInt("TreeStatus", value); }
-int LocalStorage::RVLimitStartTime() { return GetInt("RVLimitStartTime", 0); }
-void LocalStorage::SetRVLimitStartTime(int value) { SetInt("RVLimitStartTime", value); }
-bool LocalStorage::IsRVLimitReach() { return GetBool("IsRVLimitReach", false); }
-void LocalStorage::SetIsRVLimitReach(bool value) { SetBool("IsRVLimitReach", value); }
-bool LocalStorage::IsBornType() { return GetBool("IsBornType", true); }
-void LocalStorage::SetIsBornType(bool value) { SetBool("IsBornType", value); }
-bool LocalStorage::UserGuideShow() { return GetBool("UserGuideShow", true); }
-void LocalStorage::SetUserGuideShow(bool value) { SetBool("UserGuideShow", value); }
+int LocalStorage::TotalPlayDay() {
+    return GetInt("TotalPlayDay", 0);
+}
+void LocalStorage::SetTotalPlayDay(int value) {
+    SetInt("TotalPlayDay", value);
+}
+int LocalStorage::WheelFreeCount() {
+    return GetInt("wheelFreeCount", 0);
+}
+void LocalStorage::SetWheelFreeCount(int value) {
+    SetInt("wheelFreeCount", value);
+}
+int LocalStorage::WheelTotalCount() {
+    return GetInt("wheelTotalCount", 0);
+}
+void LocalStorage::SetWheelTotalCount(int value) {
+    SetInt("wheelTotalCount", value);
+}
+int LocalStorage::WaterTimes() {
+    return GetInt("waterTimes", 1);
+}
+void LocalStorage::SetWaterTimes(int value) {
+    SetInt("waterTimes", value);
+}
+bool LocalStorage::IsFisrtHarvestMilk() {
+    return GetBool("IsFisrtHarvestMilk", true);
+}
+void LocalStorage::SetIsFisrtHarvestMilk(bool value) {
+    SetBool("IsFisrtHarvestMilk", value);
+}
+int LocalStorage::YesterdayWateringQuantity() {
+    return GetInt("YesterdayWateringQuantity", 0);
+}
+void LocalStorage::SetYesterdayWateringQuantity(int value) {
+    SetInt("YesterdayWateringQuantity", value);
+}
+int LocalStorage::TreeStatus() {
+    return GetInt("TreeStatus", 0);
+}
+void LocalStorage::SetTreeStatus(int value) {
+    SetInt("TreeStatus", value);
+}
+int LocalStorage::RVLimitStartTime() {
+    return GetInt("RVLimitStartTime", 0);
+}
+void LocalStorage::SetRVLimitStartTime(int value) {
+    SetInt("RVLimitStartTime", value);
+}
+bool LocalStorage::IsRVLimitReach() {
+    return GetBool("IsRVLimitReach", false);
+}
+void LocalStorage::SetIsRVLimitReach(bool value) {
+    SetBool("IsRVLimitReach", value);
+}
+bool LocalStorage::IsBornType() {
+    return GetBool("IsBornType", true);
+}
+void LocalStorage::SetIsBornType(bool value) {
+    SetBool("IsBornType", value);
+}
+bool LocalStorage::UserGuideShow() {
+    return GetBool("UserGuideShow", true);
+}
+void LocalStorage::SetUserGuideShow(bool value) {
+    SetBool("UserGuideShow", value);
+}
 
 void LocalStorage::SetRedPacketListDone(int index) {
     SetInt(("RedPacket" + std::to_string(index)).c_str(), 1);
@@ -97,8 +177,18 @@ bool LocalStorage::IsRedPacketListDone(int index) {
     return Settings().HasKey(key) && Settings().GetInt(key, 0) == 1;
 }
 
-std::vector<CowList>& LocalStorage::cow_list() { return State().cow_list; }
-int& LocalStorage::TodayFeedCount() { return State().TodayFeedCount; }
-int& LocalStorage::TodayRewardCount() { return State().TodayRewardCount; }
-int& LocalStorage::TodayRewardTime() { return State().TodayRewardTime; }
-int& LocalStorage::TodayRewardGet() { return State().TodayRewardGet; }
+std::vector<CowList>& LocalStorage::cow_list() {
+    return State().cow_list;
+}
+int& LocalStorage::TodayFeedCount() {
+    return State().TodayFeedCount;
+}
+int& LocalStorage::TodayRewardCount() {
+    return State().TodayRewardCount;
+}
+int& LocalStorage::TodayRewardTime() {
+    return State().TodayRewardTime;
+}
+int& LocalStorage::TodayRewardGet() {
+    return State().TodayRewardGet;
+}

@@ -43,10 +43,11 @@ void LogWriteManager::OnEnable() {
     });
 }
 
-void LogWriteManager::OnDisable() { m_Subscription.Dispose(); }
+void LogWriteManager::OnDisable() {
+    m_Subscription.Dispose();
+}
 
-void LogWriteManager::OnLogMessage(const std::string& logString, const std::string& stackTrace,
-                                   engine::LogType type) {
+void LogWriteManager::OnLogMessage(const std::string& logString, const std::string& stackTrace, engine::LogType type) {
     switch (type) {
         case engine::LogType::Error:
         case engine::LogType::Exception:

@@ -9,7 +9,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Services.h"
 
-std::string ProjectSettings::AssetsKeyPath() const { return fmt::format("{0}/{1}", "Assets", assetsParentPath); }
+std::string ProjectSettings::AssetsKeyPath() const {
+    return fmt::format("{0}/{1}", "Assets", assetsParentPath);
+}
 
 ProjectSettings& ProjectSettings::Instance() {
     auto& app = engine::Application::Require("ProjectSettings::Instance");

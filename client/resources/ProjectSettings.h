@@ -1,5 +1,5 @@
-// The project's settings asset (a configuration asset of type "ProjectSettings"): the reference resolution of the UI canvases, the folder under
-// "Assets" that holds every addressable asset, and whether a scene unload closes the pages.
+// The project's settings asset (a configuration asset of type "ProjectSettings"): the reference resolution of the UI
+// canvases, the folder under "Assets" that holds every addressable asset, and whether a scene unload closes the pages.
 // Read once per Application from the built-in resource "ProjectSettings" and kept for its
 // life. Main thread only.
 #pragma once
@@ -44,5 +44,5 @@ public:
     // the same registry does nothing.
     static void RegisterType(engine::ComponentRegistry& registry);
 };
-ORCHARD_RECORD(ProjectSettings, hotFix, targetScreenSize, customerDefineSymbols, WorkingSymbols,
-               assetsParentPath, netResCachePath, clearUIOnSceneLoad)
+ORCHARD_RECORD(ProjectSettings, hotFix, targetScreenSize, customerDefineSymbols, WorkingSymbols, assetsParentPath,
+               netResCachePath, clearUIOnSceneLoad)

@@ -9,4 +9,6 @@ std::vector<std::string> ToastHistory::Texts() const {
     return texts;
 }
 
-ToastHistory& ToastHistory::Current() { return ApplicationState<ToastHistory>(); }
+ToastHistory& ToastHistory::Current() {
+    return ApplicationState<ToastHistory>();
+}

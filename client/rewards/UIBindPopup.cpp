@@ -36,7 +36,8 @@ void UIBindPopup::OnCreate(const UIArgs& objects) {
 
 void UIBindPopup::RegisterType(engine::ComponentRegistry& registry) {
     if (!registry.FindEnum(typeid(UIBindType))) {
-        registry.RegisterEnum<UIBindType>("UIBindType", {{"Wechat", UIBindType::Wechat}, {"Alipay", UIBindType::Alipay}});
+        registry.RegisterEnum<UIBindType>("UIBindType",
+                                          {{"Wechat", UIBindType::Wechat}, {"Alipay", UIBindType::Alipay}});
     }
     registry.Register<UIBindPopup>("UIBindPopup")
         .Base<UIBasePage>()
@@ -44,5 +45,6 @@ void UIBindPopup::RegisterType(engine::ComponentRegistry& registry) {
         .Field("AppIcon", &UIBindPopup::AppIcon)
         .Field("UserThumb", &UIBindPopup::UserThumb)
         .Field("closeButton", &UIBindPopup::closeButton)
-        .Property("m_BindType", &UIBindPopup::BindType, [](UIBindPopup& page, UIBindType type) { page.m_BindType = type; });
+        .Property("m_BindType", &UIBindPopup::BindType,
+                  [](UIBindPopup& page, UIBindType type) { page.m_BindType = type; });
 }

@@ -23,16 +23,21 @@ void UIGuideToastPopup::Show(GuideToastType guideType) {
             engine::Debug::LogWarning(std::string("the guide toast could not be opened: ") + e.what());
         }
     }(guideType)
-        .Forget();
+                                   .Forget();
 }
 
 const std::vector<std::shared_ptr<engine::Image>>& UIGuideToastPopup::ListOf(GuideToastType guideType) const {
     switch (guideType) {
-        case GuideToastType::DIVIDEND: return dividendList;
-        case GuideToastType::LEVEL_CHALLENGE: return levelChallengeList;
-        case GuideToastType::LEADERBOARD_CHALLENGE: return leaderboardChallengeList;
-        case GuideToastType::TASK: return taskList;
-        case GuideToastType::LUCKYWHEEL: return luckWheelList;
+        case GuideToastType::DIVIDEND:
+            return dividendList;
+        case GuideToastType::LEVEL_CHALLENGE:
+            return levelChallengeList;
+        case GuideToastType::LEADERBOARD_CHALLENGE:
+            return leaderboardChallengeList;
+        case GuideToastType::TASK:
+            return taskList;
+        case GuideToastType::LUCKYWHEEL:
+            return luckWheelList;
     }
     throw std::invalid_argument("unknown guide toast type " + std::to_string(static_cast<int>(guideType)));
 }

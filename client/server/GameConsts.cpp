@@ -11,8 +11,7 @@
 
 namespace {
 
-std::string RequireString(const engine::Json& settings, const char* member,
-                          const std::string& source) {
+std::string RequireString(const engine::Json& settings, const char* member, const std::string& source) {
     auto it = settings.find(member);
     if (it == settings.end()) {
         throw GameConstsError(source + ": missing member \"" + member + "\"");
@@ -61,8 +60,7 @@ engine::HttpClientOptions GameConsts::HttpOptions() const {
 }
 
 void GameConsts::Install(GameConsts consts) {
-    engine::Application::Current()->Services().Provide<GameConsts>(
-        std::make_shared<GameConsts>(std::move(consts)));
+    engine::Application::Current()->Services().Provide<GameConsts>(std::make_shared<GameConsts>(std::move(consts)));
 }
 
 const GameConsts& GameConsts::Current() {

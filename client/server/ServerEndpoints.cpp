@@ -66,8 +66,7 @@ engine::Task<std::optional<RewardInfoResponse>> ServerManager::GetDrawRewardInfo
 engine::Task<std::optional<DrawRewardResponse>> ServerManager::DoneReward(int id) {
     DrawRewardRequest request;
     request.task_id = id;
-    co_return DataOf(co_await PostDataAsync<DrawRewardResponse>("/api/pasture/yield/draw_reward",
-                                                                request, false));
+    co_return DataOf(co_await PostDataAsync<DrawRewardResponse>("/api/pasture/yield/draw_reward", request, false));
 }
 
 // ---- Tree-age rewards, reward submission, wheel --------------------------------------------
@@ -86,8 +85,7 @@ engine::Task<std::optional<TreeAgeRewardDrawResponse>> ServerManager::TreeAgeRew
     co_return data;
 }
 
-engine::Task<std::optional<RewardSubmitResponse>> ServerManager::RewardSubmitPost(int rewardType,
-                                                                                  int reward,
+engine::Task<std::optional<RewardSubmitResponse>> ServerManager::RewardSubmitPost(int rewardType, int reward,
                                                                                   int source) {
     RewardSubmitRequest request;
     request.reward_type = rewardType;
@@ -189,16 +187,15 @@ engine::Task<std::optional<DrawRewardInfoResponse>> ServerManager::DrawRewardLis
 engine::Task<std::optional<DrawRewardInfoResponse>> ServerManager::DrawRewardParticipate(int lottery_id) {
     DrawParticipateRequest request;
     request.lottery_id = lottery_id;
-    co_return DataOf(co_await PostDataAsync<DrawRewardInfoResponse>("/api/lottery/participate_in",
-                                                                    request, false));
+    co_return DataOf(co_await PostDataAsync<DrawRewardInfoResponse>("/api/lottery/participate_in", request, false));
 }
 
 engine::Task<std::optional<DrawRecordRespond>> ServerManager::DrawRewardRecord() {
     co_return DataOf(co_await PostDataAsync<DrawRecordRespond>("/api/lottery/records", false));
 }
 
-engine::Task<std::optional<DrawParticipateInRespond>> ServerManager::DrawRewardReward(
-    int lottery_id, std::string lottery_date) {
+engine::Task<std::optional<DrawParticipateInRespond>> ServerManager::DrawRewardReward(int lottery_id,
+                                                                                      std::string lottery_date) {
     DrawParticipateInRequest request;
     request.lottery_id = lottery_id;
     request.lottery_date = std::move(lottery_date);
@@ -278,8 +275,8 @@ engine::Task<std::optional<MissionInfo>> ServerManager::GetMisssionInfo() {
 engine::Task<std::optional<MissionRespond>> ServerManager::DoneMisssion(int mid) {
     MissionRequest request;
     request.id = mid;
-    co_return DataOf(co_await PostDataAsync<MissionRespond>("/api/cooperation/recruit/task/draw_reward",
-                                                            request, false));
+    co_return DataOf(
+        co_await PostDataAsync<MissionRespond>("/api/cooperation/recruit/task/draw_reward", request, false));
 }
 
 engine::Task<std::optional<WithdrawRecord>> ServerManager::GetWithdrawInfo() {
@@ -328,10 +325,8 @@ engine::Task<std::optional<AdressInfo>> ServerManager::AddressInfoPost() {
     co_return DataOf(co_await PostDataAsync<AdressInfo>("/api/user/address", false));
 }
 
-engine::Task<bool> ServerManager::AddressChangePost(std::string name, std::string phone,
-                                                    std::string province, std::string city,
-                                                    std::string country,
-                                                    std::string detail_address) {
+engine::Task<bool> ServerManager::AddressChangePost(std::string name, std::string phone, std::string province,
+                                                    std::string city, std::string country, std::string detail_address) {
     AdressInfo request;
     request.name = std::move(name);
     request.phone = std::move(phone);

@@ -10,16 +10,16 @@
 #include "engine/crypto/Md5.h"
 #include "engine/log/Debug.h"
 
-std::string ServerManager::GetMd5Hash(std::string_view input) { return engine::Md5Hex(input); }
+std::string ServerManager::GetMd5Hash(std::string_view input) {
+    return engine::Md5Hex(input);
+}
 
-std::optional<std::string> ServerManager::AESUtils::AesEncrypt(std::string_view str,
-                                                               std::string_view key) {
+std::optional<std::string> ServerManager::AESUtils::AesEncrypt(std::string_view str, std::string_view key) {
     if (str.empty()) return std::nullopt;
     return ToBase64StringURLSafe(engine::AesCfbSeal(key, str));
 }
 
-std::optional<std::string> ServerManager::AESUtils::AesDecrypt(std::string_view str,
-                                                               std::string_view key) {
+std::optional<std::string> ServerManager::AESUtils::AesDecrypt(std::string_view str, std::string_view key) {
     if (str.empty()) return std::nullopt;
     std::string sealed = FromBase64StringURLSafe(str);
     if (sealed.size() < engine::kAesBlockSize) {
@@ -36,17 +36,15 @@ std::string ServerManager::AESUtils::FromBase64StringURLSafe(std::string_view te
     return engine::Base64UrlDecode(text);
 }
 
-std::string ServerManager::Sign(std::string_view payloadText, std::string_view signKey,
-                                std::int64_t t) {
+std::string ServerManager::Sign(std::string_view payloadText, std::string_view signKey, std::int64_t t) {
     std::string input;
     input.reserve(payloadText.size() + signKey.size() + 20);
     input.append(payloadText).append(signKey).append(std::to_string(t));
     return GetMd5Hash(input);
 }
 
-ServerManager::Envelope ServerManager::BuildEnvelope(std::optional<engine::Json> obj,
-                                                     const std::string& token, std::int64_t t,
-                                                     const std::string& signKey,
+ServerManager::Envelope ServerManager::BuildEnvelope(std::optional<engine::Json> obj, const std::string& token,
+                                                     std::int64_t t, const std::string& signKey,
                                                      const std::string& aesKey) {
     engine::Json payload = obj ? std::move(*obj) : engine::Json::object();
     if (!payload.is_object()) {
@@ -89,9 +87,9 @@ engine::Json ServerManager::DecodeReplyJson(const std::string& text, const std::
             reply["data"] = engine::ParseJson(*decrypted);
         } catch (const engine::JsonParseError& error) {
             // The parser quotes what it last read; decrypted text must not reach a log.
-            throw engine::JsonParseError("reply data is not valid JSON (byte " +
-                                             std::to_string(error.BytePosition()) + ")",
-                                         error.BytePosition());
+            throw engine::JsonParseError(
+                "reply data is not valid JSON (byte " + std::to_string(error.BytePosition()) + ")",
+                error.BytePosition());
         }
     }
     return reply;

@@ -2,8 +2,8 @@
 // ServerEndpoints.cpp, the envelope's pure functions in ServerEnvelope.cpp.
 #include "client/server/ServerManager.h"
 
-#include <exception>
 #include <fmt/format.h>
+#include <exception>
 
 #include "client/ads/EventAnalysisUtil.h"
 #include "client/ads/EventKeys.h"
@@ -32,7 +32,9 @@ struct ServerSession {
     RequestHook onResponse;
 };
 
-ServerSession& Session() { return ApplicationState<ServerSession>(); }
+ServerSession& Session() {
+    return ApplicationState<ServerSession>();
+}
 
 std::string ErrorText(const std::exception_ptr& error) {
     try {
@@ -63,17 +65,26 @@ engine::Task<engine::HttpResponse> SendWithHooks(CorvanWebRequest& request, bool
 
 }  // namespace
 
-std::string ServerManager::Token() { return Session().token.Value(); }
-LocalStringProperty& ServerManager::m_Token() { return Session().token; }
-SyncTime* ServerManager::ServerTime() { return Session().serverTime.get(); }
+std::string ServerManager::Token() {
+    return Session().token.Value();
+}
+LocalStringProperty& ServerManager::m_Token() {
+    return Session().token;
+}
+SyncTime* ServerManager::ServerTime() {
+    return Session().serverTime.get();
+}
 void ServerManager::SetServerTime(std::shared_ptr<SyncTime> time) {
     Session().serverTime = std::move(time);
 }
-RequestHook& ServerManager::onRequest() { return Session().onRequest; }
-RequestHook& ServerManager::onResponse() { return Session().onResponse; }
+RequestHook& ServerManager::onRequest() {
+    return Session().onRequest;
+}
+RequestHook& ServerManager::onResponse() {
+    return Session().onResponse;
+}
 
-engine::Task<std::string> ServerManager::PostDataAsync(std::string api,
-                                                       std::optional<engine::Json> obj,
+engine::Task<std::string> ServerManager::PostDataAsync(std::string api, std::optional<engine::Json> obj,
                                                        bool withBlock) {
     const GameConsts& consts = GameConsts::Current();
     SyncTime* clock = ServerTime();
@@ -81,13 +92,11 @@ engine::Task<std::string> ServerManager::PostDataAsync(std::string api,
         throw std::logic_error("ServerManager::Initialize must run before the first request");
     }
     std::string url = consts.SERVER_URL + api;
-    Envelope envelope =
-        BuildEnvelope(std::move(obj), Token(), clock->NowStamp(), consts.SIGN_KEY, consts.AES_KEY);
+    Envelope envelope = BuildEnvelope(std::move(obj), Token(), clock->NowStamp(), consts.SIGN_KEY, consts.AES_KEY);
     co_return co_await PostRequestAsync(std::move(url), std::move(envelope.outer), withBlock);
 }
 
-engine::Task<std::string> ServerManager::PostRequestAsync(std::string url, engine::Json parameters,
-                                                          bool withBlock) {
+engine::Task<std::string> ServerManager::PostRequestAsync(std::string url, engine::Json parameters, bool withBlock) {
     std::string body = engine::DumpIndented(parameters);
     engine::Debug::Log(url + ":" + body);
 
@@ -142,8 +151,7 @@ engine::Task<bool> ServerManager::Initialize() {
     }
     if (!reached) {
         reply = ServerTimeResponse{};
-        reply.CurrentTime =
-            static_cast<int>(engine::Application::Require("the server clock").DeviceUnixSeconds());
+        reply.CurrentTime = static_cast<int>(engine::Application::Require("the server clock").DeviceUnixSeconds());
     }
     clock->SyncServerTime(reply);
     co_return reached;

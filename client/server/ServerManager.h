@@ -43,10 +43,8 @@ public:
     }
     // Builds the envelope around `obj` (a record's JSON object, or nothing) and returns the
     // raw reply text.
-    static engine::Task<std::string> PostDataAsync(std::string api, std::optional<engine::Json> obj,
-                                                   bool withBlock);
-    static engine::Task<std::string> PostRequestAsync(std::string url, engine::Json parameters,
-                                                      bool withBlock);
+    static engine::Task<std::string> PostDataAsync(std::string api, std::optional<engine::Json> obj, bool withBlock);
+    static engine::Task<std::string> PostRequestAsync(std::string url, engine::Json parameters, bool withBlock);
 
     // A plain GET: no envelope, no signature, no encryption.
     template <class T>
@@ -77,9 +75,8 @@ public:
         std::int64_t t = 0;
         engine::Json outer;
     };
-    static Envelope BuildEnvelope(std::optional<engine::Json> obj, const std::string& token,
-                                  std::int64_t t, const std::string& signKey,
-                                  const std::string& aesKey);
+    static Envelope BuildEnvelope(std::optional<engine::Json> obj, const std::string& token, std::int64_t t,
+                                  const std::string& signKey, const std::string& aesKey);
     static std::string Sign(std::string_view payloadText, std::string_view signKey, std::int64_t t);
 
     // Decodes a reply envelope. Non-zero codes keep their code and message and are never
@@ -118,8 +115,7 @@ public:
     static engine::Task<std::optional<TreeAgeRewardInfoResponse>> TreeAgeRewardInfoPost();
     static engine::Task<std::optional<TreeAgeRewardDrawResponse>> TreeAgeRewardDrawPost(int id);
     // Never fails: a failed request is logged, toasted and gives nothing.
-    static engine::Task<std::optional<RewardSubmitResponse>> RewardSubmitPost(int rewardType, int reward,
-                                                                              int source);
+    static engine::Task<std::optional<RewardSubmitResponse>> RewardSubmitPost(int rewardType, int reward, int source);
     static engine::Task<std::optional<WheelInfoResponse>> WheelInfoPost();
     static engine::Task<std::optional<CanDrawResponse>> GetCanDraw();
     static engine::Task<std::optional<PhoneInfoResponse>> GetCollectInfo();
@@ -134,7 +130,7 @@ public:
     static engine::Task<std::optional<DrawRewardInfoResponse>> DrawRewardParticipate(int lottery_id);
     static engine::Task<std::optional<DrawRecordRespond>> DrawRewardRecord();
     static engine::Task<std::optional<DrawParticipateInRespond>> DrawRewardReward(int lottery_id,
-                                                                                 std::string lottery_date);
+                                                                                  std::string lottery_date);
     static engine::Task<std::optional<DrawYesterdayWinRespond>> DrawRewardYesterdayWin();
     static engine::Task<std::optional<LeaderboardTodayResponse>> LeaderboardTodaday();
     static engine::Task<std::optional<LeaderboardYesterdayResponse>> LeaderboardYesterday();
@@ -161,6 +157,5 @@ public:
     static engine::Task<std::pair<int, std::optional<RedeemResponse>>> RedeemPost(int skuId);
     static engine::Task<std::optional<AdressInfo>> AddressInfoPost();
     static engine::Task<bool> AddressChangePost(std::string name, std::string phone, std::string province,
-                                                std::string city, std::string country,
-                                                std::string detail_address);
+                                                std::string city, std::string country, std::string detail_address);
 };

@@ -1,9 +1,9 @@
 #include "client/server/SyncTime.h"
 
-#include <chrono>
-#include <cmath>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <chrono>
+#include <cmath>
 
 #include "engine/core/Application.h"
 #include "engine/log/Debug.h"
@@ -26,8 +26,7 @@ std::int64_t SyncTime::NowStamp() const {
 void SyncTime::SyncServerTime(const ServerTimeResponse& reply) {
     m_RecordTime.syncTime = Utility::UnixTimeStampToDateTime(reply.CurrentTime);
     engine::Debug::Log(fmt::format("server time synced: {:%Y-%m-%d %H:%M:%S} UTC ({})",
-                                   std::chrono::floor<std::chrono::seconds>(m_RecordTime.syncTime),
-                                   reply.CurrentTime));
+                                   std::chrono::floor<std::chrono::seconds>(m_RecordTime.syncTime), reply.CurrentTime));
     m_RecordTime.syncLocalTime = static_cast<float>(RealtimeSinceStartup());
     m_RecordTime.timeStamp = reply.CurrentTime;
 }

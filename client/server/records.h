@@ -64,8 +64,7 @@ struct UserInfo {
     std::string invite_code;
     int first_login = 0;
 };
-ORCHARD_RECORD(UserInfo, account_type, nick_name, avatar, cash, grass, milk, total_milk, invite_code,
-               first_login)
+ORCHARD_RECORD(UserInfo, account_type, nick_name, avatar, cash, grass, milk, total_milk, invite_code, first_login)
 
 // ---- Pasture ----------------------------------------------------------------------------
 
@@ -90,11 +89,10 @@ struct CowInfoResponse {
     int draw_box_reward_count = 0;
     int today_get_grass = 0;
 };
-ORCHARD_RECORD(CowInfoResponse, cow_list, total_grass_value, total_feed_count, today_feed_count,
-               total_feed_quantity, today_feed_quantity, yesterday_feed_quantity,
-               today_reward_feed_quantity, has_draw_yesterday_grass_reward,
-               has_draw_today_grass_reward, today_reward_can_draw_time, draw_box_reward_count,
-               today_get_grass)
+ORCHARD_RECORD(CowInfoResponse, cow_list, total_grass_value, total_feed_count, today_feed_count, total_feed_quantity,
+               today_feed_quantity, yesterday_feed_quantity, today_reward_feed_quantity,
+               has_draw_yesterday_grass_reward, has_draw_today_grass_reward, today_reward_can_draw_time,
+               draw_box_reward_count, today_get_grass)
 
 struct FeedRequest {
     int grass = 0;
@@ -180,9 +178,8 @@ struct RewardSubmitResponse {
     int has_draw_yesterday_grass_reward = 0;
     int has_draw_today_grass_reward = 0;
 };
-ORCHARD_RECORD(RewardSubmitResponse, cash, grass, milk, wheel_total_count, wheel_free_count,
-               wheel_water_times, draw_box_reward_count, has_draw_yesterday_grass_reward,
-               has_draw_today_grass_reward)
+ORCHARD_RECORD(RewardSubmitResponse, cash, grass, milk, wheel_total_count, wheel_free_count, wheel_water_times,
+               draw_box_reward_count, has_draw_yesterday_grass_reward, has_draw_today_grass_reward)
 
 struct WheelInfoResponse {
     int total_count = 0;
@@ -217,8 +214,7 @@ struct PhoneInfoConfig {
     std::vector<WheelRewards> wheel_rewards;
     std::vector<SigninRewards> sign_in_rewards;
 };
-ORCHARD_RECORD(PhoneInfoConfig, need_phone_debris_count, need_red_packet_debris_count,
-               wheel_rewards, sign_in_rewards)
+ORCHARD_RECORD(PhoneInfoConfig, need_phone_debris_count, need_red_packet_debris_count, wheel_rewards, sign_in_rewards)
 
 struct PhoneInfoResponse {
     int sign_in_days = 0;
@@ -229,8 +225,8 @@ struct PhoneInfoResponse {
     int today_can_draw_count = 0;
     PhoneInfoConfig config;
 };
-ORCHARD_RECORD(PhoneInfoResponse, sign_in_days, can_sign_in, phone_debris_count,
-               red_packet_debris_count, draw_count, today_can_draw_count, config)
+ORCHARD_RECORD(PhoneInfoResponse, sign_in_days, can_sign_in, phone_debris_count, red_packet_debris_count, draw_count,
+               today_can_draw_count, config)
 
 struct SignInResponse {
     int sign_in_days = 0;
@@ -241,8 +237,8 @@ struct SignInResponse {
     int today_can_draw_count = 0;
     int reward_phone_debris_count = 0;
 };
-ORCHARD_RECORD(SignInResponse, sign_in_days, can_sign_in, phone_debris_count,
-               red_packet_debris_count, draw_count, today_can_draw_count, reward_phone_debris_count)
+ORCHARD_RECORD(SignInResponse, sign_in_days, can_sign_in, phone_debris_count, red_packet_debris_count, draw_count,
+               today_can_draw_count, reward_phone_debris_count)
 
 struct WheelSpinResponse {
     int sign_in_days = 0;
@@ -255,9 +251,8 @@ struct WheelSpinResponse {
     int reward_type = 0;
     int reward = 0;
 };
-ORCHARD_RECORD(WheelSpinResponse, sign_in_days, can_sign_in, phone_debris_count,
-               red_packet_debris_count, draw_count, today_can_draw_count, reward_id, reward_type,
-               reward)
+ORCHARD_RECORD(WheelSpinResponse, sign_in_days, can_sign_in, phone_debris_count, red_packet_debris_count, draw_count,
+               today_can_draw_count, reward_id, reward_type, reward)
 
 // ---- Daily clock-in ----------------------------------------------------------------------
 
@@ -274,8 +269,8 @@ struct ClockInInfoItem {
     std::string withdraw_amount_text;
     int withdraw_lose_time = 0;
 };
-ORCHARD_RECORD(ClockInInfoItem, id, title, need_day, reward_cash, describe, clock_in_day, status,
-               reward_status, wheel_status, withdraw_amount_text, withdraw_lose_time)
+ORCHARD_RECORD(ClockInInfoItem, id, title, need_day, reward_cash, describe, clock_in_day, status, reward_status,
+               wheel_status, withdraw_amount_text, withdraw_lose_time)
 
 struct ClockInInfo {
     int clock_in_day = 0;
@@ -346,8 +341,8 @@ struct DrawReward {
     int current_rv_count = 0;
     int is_participate_in = 0;
 };
-ORCHARD_RECORD(DrawReward, id, title, price_text, describe, image_url, need_rv_count,
-               current_rv_count, is_participate_in)
+ORCHARD_RECORD(DrawReward, id, title, price_text, describe, image_url, need_rv_count, current_rv_count,
+               is_participate_in)
 
 struct DrawRewardInfoResponse {
     std::vector<DrawReward> items;
@@ -388,8 +383,7 @@ struct DrawParticipateInItem {
     std::string lottery_date;
     int win_status = 0;
 };
-ORCHARD_RECORD(DrawParticipateInItem, lottery_id, title, price_text, image_url, lottery_date,
-               win_status)
+ORCHARD_RECORD(DrawParticipateInItem, lottery_id, title, price_text, image_url, lottery_date, win_status)
 
 struct DrawParticipateInRespond {
     int reward_type = 0;
@@ -482,8 +476,7 @@ struct GameAdConfig {
     int banner_refresh_time = 0;
     int banner_start_level = 0;
 };
-ORCHARD_RECORD(GameAdConfig, public_time, inter_time, inter_start_level, banner_refresh_time,
-               banner_start_level)
+ORCHARD_RECORD(GameAdConfig, public_time, inter_time, inter_start_level, banner_refresh_time, banner_start_level)
 
 struct GameConfigResponse {
     GameWithdrawConfig withdraw_config;
@@ -522,8 +515,8 @@ struct PartnerInfoRespond {
     std::string invite_qr_code;
     PartnerProduction production_info;
 };
-ORCHARD_RECORD(PartnerInfoRespond, cooperation_cash, production_count, cooperation_level,
-               cooperation_energy, invite_code, invite_qr_code, production_info)
+ORCHARD_RECORD(PartnerInfoRespond, cooperation_cash, production_count, cooperation_level, cooperation_energy,
+               invite_code, invite_qr_code, production_info)
 
 struct PartnerRecordItem {
     int self_energy = 0;
@@ -532,8 +525,7 @@ struct PartnerRecordItem {
     int total_energy = 0;
     std::string cooperation_date;
 };
-ORCHARD_RECORD(PartnerRecordItem, self_energy, level_1_energy, level_2_energy, total_energy,
-               cooperation_date)
+ORCHARD_RECORD(PartnerRecordItem, self_energy, level_1_energy, level_2_energy, total_energy, cooperation_date)
 
 struct PartnerRecords {
     std::vector<PartnerRecordItem> items;

@@ -48,9 +48,12 @@ engine::ApplicationOptions ApplicationOptionsFor(const ClientHostOptions& option
 
 engine::RenderMode RenderModeFor(ClientMode mode) {
     switch (mode) {
-    case ClientMode::Window: return engine::RenderMode::Windowed;
-    case ClientMode::Offscreen: return engine::RenderMode::Offscreen;
-    case ClientMode::Headless: return engine::RenderMode::Headless;
+        case ClientMode::Window:
+            return engine::RenderMode::Windowed;
+        case ClientMode::Offscreen:
+            return engine::RenderMode::Offscreen;
+        case ClientMode::Headless:
+            return engine::RenderMode::Headless;
     }
     return engine::RenderMode::Headless;
 }
@@ -61,7 +64,9 @@ void Require(const std::filesystem::path& path, const char* what) {
 
 }  // namespace
 
-std::filesystem::path ClientHost::DefaultDataFolder() { return engine::DataFolder::DefaultPath("orchard"); }
+std::filesystem::path ClientHost::DefaultDataFolder() {
+    return engine::DataFolder::DefaultPath("orchard");
+}
 
 ClientHost::ClientHost(ClientHostOptions options) : m_Options(std::move(options)) {
     Require(m_Options.settingsFile, "deployment settings file");
@@ -69,7 +74,8 @@ ClientHost::ClientHost(ClientHostOptions options) : m_Options(std::move(options)
     Require(m_Options.assetsFolder, "assets folder");
     for (const char* sub : {"addressable", "resources"}) {
         if (!std::filesystem::is_directory(m_Options.assetsFolder / sub)) {
-            throw ClientHostError("the assets folder " + m_Options.assetsFolder.string() + " has no " + sub + " folder");
+            throw ClientHostError("the assets folder " + m_Options.assetsFolder.string() + " has no " + sub +
+                                  " folder");
         }
     }
     m_App = std::make_unique<engine::Application>(ApplicationOptionsFor(m_Options));
@@ -123,7 +129,8 @@ void ClientHost::ProvideServices() {
     engine::InstallSceneFiles(app);
 
     engine::UISystemOptions ui;
-    ui.renderer = engine::RendererOptions{RenderModeFor(m_Options.mode), 720, 1280, "果园", {0.42f, 0.75f, 0.23f, 1.0f}};
+    ui.renderer =
+        engine::RendererOptions{RenderModeFor(m_Options.mode), 720, 1280, "果园", {0.42f, 0.75f, 0.23f, 1.0f}};
     engine::UISystem::Install(app, ui);
     engine::TweenManager::Install(app);
     engine::AnimationSystem::Install(app);
@@ -147,7 +154,8 @@ void ClientHost::ProvideServices() {
     };
     services.Provide(hooks);
     // Toasts are recorded by the game's own history; the driver reads the hooks' record.
-    app.AddFrameCallback(engine::FramePhase::Render, [this] { MirrorToastsForAutomation(); }, -1000);
+    app.AddFrameCallback(
+        engine::FramePhase::Render, [this] { MirrorToastsForAutomation(); }, -1000);
     m_Driver = std::make_unique<engine::AutomationDriver>(app);
 }
 
@@ -158,4 +166,6 @@ void ClientHost::MirrorToastsForAutomation() {
     for (; m_ToastsMirrored < records.size(); ++m_ToastsMirrored) hooks->RecordToast(records[m_ToastsMirrored].text);
 }
 
-void ClientHost::Boot() { m_App->Scenes().LoadScene(kBootScene); }
+void ClientHost::Boot() {
+    m_App->Scenes().LoadScene(kBootScene);
+}

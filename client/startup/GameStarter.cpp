@@ -44,7 +44,9 @@ void GameStarter::Awake() {
     InitBlock();
 }
 
-void GameStarter::Start() { Bridge::Instance(); }
+void GameStarter::Start() {
+    Bridge::Instance();
+}
 
 void GameStarter::StartModuels() {
     GameController::Instance()->OnGameStart();

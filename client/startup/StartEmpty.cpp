@@ -3,4 +3,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
 
-void StartEmpty::Start() { engine::Application::Require("StartEmpty").Scenes().LoadScene(kStartScene); }
+void StartEmpty::Start() {
+    engine::Application::Require("StartEmpty").Scenes().LoadScene(kStartScene);
+}

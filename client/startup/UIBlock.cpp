@@ -24,7 +24,9 @@ UIBlock* UIBlock::Instance() {
     return page.get();
 }
 
-bool UIBlock::IsShowing() { return Instance() != nullptr; }
+bool UIBlock::IsShowing() {
+    return Instance() != nullptr;
+}
 
 void UIBlock::OnRequest(bool withBlock) {
     if (withBlock) OpenBlock();

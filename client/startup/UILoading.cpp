@@ -159,9 +159,9 @@ engine::Task<> UILoading::RunSequence() {
     }
 
     PlayerData& player = *PlayerData::Instance();
-    EventAnalysisUtil::TraceVEvent(EventKeys::CUS_APP_OPEN,
-                                   EventObject(Uid_CashArgs(player.Name.Value(), fmt::format("{}", player.Cash.Value()))),
-                                   EventPlatform::All);
+    EventAnalysisUtil::TraceVEvent(
+        EventKeys::CUS_APP_OPEN, EventObject(Uid_CashArgs(player.Name.Value(), fmt::format("{}", player.Cash.Value()))),
+        EventPlatform::All);
 
     const long long now = Utility::DateTimeToUnixTimeStamp(ServerManager::ServerTime()->Now());
     LocalStorage::SetTotalPlayDay(PlayDays(now, player.GameStartTime.Value()));

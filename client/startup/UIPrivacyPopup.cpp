@@ -1,7 +1,7 @@
 #include "client/startup/UIPrivacyPopup.h"
 
-#include "client/game/LocalStorage.h"
 #include "client/game/LocalProperty.h"
+#include "client/game/LocalStorage.h"
 #include "client/rewards/UIToastPopup.h"
 #include "client/startup/TermsPages.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -21,11 +21,17 @@ void UIPrivacyPopup::OnAgreeClick() {
     LocalStorage::IsPrivacyAgree().SetValue(true);
 }
 
-void UIPrivacyPopup::OnDisAgreeClick() { UIToastPopup::Show(kDeclineMessage); }
+void UIPrivacyPopup::OnDisAgreeClick() {
+    UIToastPopup::Show(kDeclineMessage);
+}
 
-void UIPrivacyPopup::OnTermClick() { TermsPages::Open(TermsPages::kUserAgreementPath); }
+void UIPrivacyPopup::OnTermClick() {
+    TermsPages::Open(TermsPages::kUserAgreementPath);
+}
 
-void UIPrivacyPopup::OnPrivacyClick() { TermsPages::Open(TermsPages::kPrivacyPolicyPath); }
+void UIPrivacyPopup::OnPrivacyClick() {
+    TermsPages::Open(TermsPages::kPrivacyPolicyPath);
+}
 
 void UIPrivacyPopup::RegisterType(engine::ComponentRegistry& registry) {
     registry.Register<UIPrivacyPopup>("UIPrivacyPopup")

@@ -10,11 +10,17 @@ void UIPrivacyPopup2::Awake() {
     TermsPages::BindClick(closeButton, *this, &UIPrivacyPopup2::OnCloseClick);
 }
 
-void UIPrivacyPopup2::OnAgreementClick() { TermsPages::Open(TermsPages::kUserAgreementPath); }
+void UIPrivacyPopup2::OnAgreementClick() {
+    TermsPages::Open(TermsPages::kUserAgreementPath);
+}
 
-void UIPrivacyPopup2::OnPrivacyClick() { TermsPages::Open(TermsPages::kPrivacyPolicyPath); }
+void UIPrivacyPopup2::OnPrivacyClick() {
+    TermsPages::Open(TermsPages::kPrivacyPolicyPath);
+}
 
-void UIPrivacyPopup2::OnCloseClick() { Close(); }
+void UIPrivacyPopup2::OnCloseClick() {
+    Close();
+}
 
 void UIPrivacyPopup2::RegisterType(engine::ComponentRegistry& registry) {
     registry.Register<UIPrivacyPopup2>("UIPrivacyPopup2")

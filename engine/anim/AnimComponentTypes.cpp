@@ -38,14 +38,16 @@ auto Decoded(const std::shared_ptr<Asset>& asset, Decode decode) -> decltype(dec
 void RegisterAnimComponentTypes(ComponentRegistry& registry) {
     if (!registry.FindType(std::type_index(typeid(Camera2D)))) RegisterInputComponentTypes(registry);
 
-    registry.RegisterAssetType<AnimationClip>("AnimationClip", {AssetKind::Json}, [](const std::shared_ptr<Asset>& asset) {
-        // A clip without a name of its own is called after its file.
-        std::string name = std::filesystem::path(asset->Address()).stem().string();
-        return Decoded(asset, [&](const Json& document) { return AnimationClip::FromJson(document, name); });
-    });
-    registry.RegisterAssetType<SkeletonData>("SkeletonData", {AssetKind::Json}, [](const std::shared_ptr<Asset>& asset) {
-        return Decoded(asset, [](const Json& document) { return SkeletonData::FromJson(document); });
-    });
+    registry.RegisterAssetType<AnimationClip>(
+        "AnimationClip", {AssetKind::Json}, [](const std::shared_ptr<Asset>& asset) {
+            // A clip without a name of its own is called after its file.
+            std::string name = std::filesystem::path(asset->Address()).stem().string();
+            return Decoded(asset, [&](const Json& document) { return AnimationClip::FromJson(document, name); });
+        });
+    registry.RegisterAssetType<SkeletonData>(
+        "SkeletonData", {AssetKind::Json}, [](const std::shared_ptr<Asset>& asset) {
+            return Decoded(asset, [](const Json& document) { return SkeletonData::FromJson(document); });
+        });
 
     registry.Register<Animation>("Animation").Base<Behaviour>().Field("speed", &Animation::speed);
     registry.Register<SkeletonAnimation>("SkeletonAnimation")

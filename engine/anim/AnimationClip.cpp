@@ -10,8 +10,8 @@ namespace {
 struct PropertyName {
     std::string_view name;
     AnimProperty property;
-    int width;                 // components of the whole property
-    std::string_view channels; // letters accepted after a dot
+    int width;                  // components of the whole property
+    std::string_view channels;  // letters accepted after a dot
 };
 
 constexpr PropertyName kProperties[] = {
@@ -37,8 +37,8 @@ void ParseProperty(const std::string& text, AnimationCurve& curve, int& width, c
         const std::string_view channel = std::string_view(text).substr(dot + 1);
         const auto at = channel.size() == 1 ? p.channels.find(channel[0]) : std::string_view::npos;
         if (at == std::string_view::npos)
-            throw AnimationFormatError(where + ".property: \"" + text + "\" has no channel \"" +
-                                       std::string(channel) + "\"");
+            throw AnimationFormatError(where + ".property: \"" + text + "\" has no channel \"" + std::string(channel) +
+                                       "\"");
         curve.component = static_cast<int>(at);
         width = 1;
         return;

@@ -27,13 +27,13 @@ struct FloatField {
 
 using PS = ParticleSettings;
 constexpr FloatField kFloatFields[] = {
-    {"duration", &PS::duration, &PS::duration},       {"rate", &PS::rate, &PS::rate},
+    {"duration", &PS::duration, &PS::duration},          {"rate", &PS::rate, &PS::rate},
     {"lifetimeMin", &PS::lifetimeMin, &PS::lifetimeMin}, {"lifetimeMax", &PS::lifetimeMax, &PS::lifetimeMin},
-    {"speedMin", &PS::speedMin, &PS::speedMin},       {"speedMax", &PS::speedMax, &PS::speedMin},
-    {"direction", &PS::direction, &PS::direction},    {"spread", &PS::spread, &PS::spread},
-    {"gravityX", &PS::gravityX, &PS::gravityX},       {"gravityY", &PS::gravityY, &PS::gravityY},
-    {"startSize", &PS::startSize, &PS::startSize},    {"endSize", &PS::endSize, &PS::startSize},
-    {"startAlpha", &PS::startAlpha, &PS::startAlpha}, {"endAlpha", &PS::endAlpha, &PS::startAlpha},
+    {"speedMin", &PS::speedMin, &PS::speedMin},          {"speedMax", &PS::speedMax, &PS::speedMin},
+    {"direction", &PS::direction, &PS::direction},       {"spread", &PS::spread, &PS::spread},
+    {"gravityX", &PS::gravityX, &PS::gravityX},          {"gravityY", &PS::gravityY, &PS::gravityY},
+    {"startSize", &PS::startSize, &PS::startSize},       {"endSize", &PS::endSize, &PS::startSize},
+    {"startAlpha", &PS::startAlpha, &PS::startAlpha},    {"endAlpha", &PS::endAlpha, &PS::startAlpha},
 };
 
 float Lerp(float a, float b, float t) {
@@ -111,8 +111,8 @@ void ParticleSimulation::Emit(int count) {
         Particle p;
         p.lifetime = Lerp(m_Settings.lifetimeMin, m_Settings.lifetimeMax, unit(m_Random));
         const float speed = Lerp(m_Settings.speedMin, m_Settings.speedMax, unit(m_Random));
-        const float angle = (m_Settings.direction + (unit(m_Random) - 0.5f) * m_Settings.spread) *
-                            std::numbers::pi_v<float> / 180.0f;
+        const float angle =
+            (m_Settings.direction + (unit(m_Random) - 0.5f) * m_Settings.spread) * std::numbers::pi_v<float> / 180.0f;
         p.vx = std::cos(angle) * speed;
         p.vy = std::sin(angle) * speed;
         p.size = m_Settings.startSize;

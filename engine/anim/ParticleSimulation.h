@@ -20,14 +20,14 @@ struct ParticleBurst {
 };
 
 struct ParticleSettings {
-    float duration = 1;          // one emission cycle, seconds
+    float duration = 1;  // one emission cycle, seconds
     bool looping = false;
-    float rate = 10;             // particles per second
+    float rate = 10;  // particles per second
     std::vector<ParticleBurst> bursts;
     float lifetimeMin = 1, lifetimeMax = 1;
-    float speedMin = 100, speedMax = 100;   // units per second
-    float direction = 90;        // degrees, counter-clockwise from +x (90 is up)
-    float spread = 0;            // degrees; directions fall within direction ± spread / 2
+    float speedMin = 100, speedMax = 100;  // units per second
+    float direction = 90;                  // degrees, counter-clockwise from +x (90 is up)
+    float spread = 0;                      // degrees; directions fall within direction ± spread / 2
     float gravityX = 0, gravityY = 0;
     float startSize = 1, endSize = 1;
     float startAlpha = 1, endAlpha = 1;

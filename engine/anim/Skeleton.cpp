@@ -63,7 +63,8 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& document) {
             if (!slots[i].is_object()) throw AnimationFormatError(where + ": expected an object");
             SlotData slot;
             slot.name = ReadString(slots[i], "name", where, true);
-            if (data->SlotIndex(slot.name) >= 0) throw AnimationFormatError(where + ".name: \"" + slot.name + "\" twice");
+            if (data->SlotIndex(slot.name) >= 0)
+                throw AnimationFormatError(where + ".name: \"" + slot.name + "\" twice");
             const std::string bone = ReadString(slots[i], "bone", where, true);
             slot.bone = data->BoneIndex(bone);
             if (slot.bone < 0) throw AnimationFormatError(where + ".bone: no bone \"" + bone + "\"");
@@ -92,7 +93,8 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& document) {
                     const Json& t = b.value();
                     if (!t.is_object()) throw AnimationFormatError(at + ": expected an object");
                     const KeyInterpolation interpolation = ReadInterpolation(t, at);
-                    if (t.contains("translate")) timeline.translate = ReadKeys(t["translate"], 2, interpolation, at + ".translate");
+                    if (t.contains("translate"))
+                        timeline.translate = ReadKeys(t["translate"], 2, interpolation, at + ".translate");
                     if (t.contains("rotate")) timeline.rotate = ReadKeys(t["rotate"], 1, interpolation, at + ".rotate");
                     if (t.contains("scale")) timeline.scale = ReadKeys(t["scale"], 2, interpolation, at + ".scale");
                     lastKey = std::max({lastKey, timeline.translate.LastTime(), timeline.rotate.LastTime(),
@@ -109,9 +111,11 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& document) {
                     if (timeline.slot < 0) throw AnimationFormatError(at + ": no such slot");
                     const Json& t = s.value();
                     if (!t.is_object()) throw AnimationFormatError(at + ": expected an object");
-                    if (t.contains("color")) timeline.color = ReadKeys(t["color"], 4, ReadInterpolation(t, at), at + ".color");
+                    if (t.contains("color"))
+                        timeline.color = ReadKeys(t["color"], 4, ReadInterpolation(t, at), at + ".color");
                     if (t.contains("sprite"))
-                        timeline.spriteKeys = ReadKeys(t["sprite"], 1, KeyInterpolation::Step, at + ".sprite", &timeline.sprites);
+                        timeline.spriteKeys =
+                            ReadKeys(t["sprite"], 1, KeyInterpolation::Step, at + ".sprite", &timeline.sprites);
                     lastKey = std::max({lastKey, timeline.color.LastTime(), timeline.spriteKeys.LastTime()});
                     animation.slots.push_back(std::move(timeline));
                 }

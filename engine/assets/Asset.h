@@ -71,9 +71,7 @@ public:
     static constexpr AssetKind kKind = AssetKind::Audio;
 
     AudioAsset(std::string address, std::string format, std::string bytes)
-        : Asset(std::move(address), AssetKind::Audio),
-          m_Format(std::move(format)),
-          m_Bytes(std::move(bytes)) {}
+        : Asset(std::move(address), AssetKind::Audio), m_Format(std::move(format)), m_Bytes(std::move(bytes)) {}
     // The file type in lower case without the dot: "mp3", "ogg", "wav".
     const std::string& Format() const { return m_Format; }
     const std::string& Bytes() const { return m_Bytes; }

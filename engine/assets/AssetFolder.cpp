@@ -27,7 +27,9 @@ std::string_view ExtensionOf(std::string_view address) {
     return name.substr(dot + 1);
 }
 
-std::string Quoted(std::string_view address) { return "\"" + std::string(address) + "\""; }
+std::string Quoted(std::string_view address) {
+    return "\"" + std::string(address) + "\"";
+}
 
 // Reads the whole file; false when it does not exist (or is not a plain file).
 bool ReadFileBytes(const std::filesystem::path& path, std::string_view address, std::string& bytes) {
@@ -56,21 +58,25 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string_view address, 
 
 std::string_view AssetKindName(AssetKind kind) {
     switch (kind) {
-        case AssetKind::Json: return "JSON document";
-        case AssetKind::Picture: return "picture";
-        case AssetKind::Audio: return "audio";
-        case AssetKind::Text: return "text";
+        case AssetKind::Json:
+            return "JSON document";
+        case AssetKind::Picture:
+            return "picture";
+        case AssetKind::Audio:
+            return "audio";
+        case AssetKind::Text:
+            return "text";
     }
     return "unknown";
 }
 
 AssetKindTable DefaultAssetKinds() {
     return {
-        {"json", AssetKind::Json},   {"asset", AssetKind::Json},    {"prefab", AssetKind::Json},
-        {"scene", AssetKind::Json},  {"png", AssetKind::Picture},   {"jpg", AssetKind::Picture},
-        {"jpeg", AssetKind::Picture}, {"mp3", AssetKind::Audio},    {"ogg", AssetKind::Audio},
-        {"wav", AssetKind::Audio},   {"txt", AssetKind::Text},      {"csv", AssetKind::Text},
-        {"xml", AssetKind::Text},    {"html", AssetKind::Text},     {"md", AssetKind::Text},
+        {"json", AssetKind::Json},    {"asset", AssetKind::Json},  {"prefab", AssetKind::Json},
+        {"scene", AssetKind::Json},   {"png", AssetKind::Picture}, {"jpg", AssetKind::Picture},
+        {"jpeg", AssetKind::Picture}, {"mp3", AssetKind::Audio},   {"ogg", AssetKind::Audio},
+        {"wav", AssetKind::Audio},    {"txt", AssetKind::Text},    {"csv", AssetKind::Text},
+        {"xml", AssetKind::Text},     {"html", AssetKind::Text},   {"md", AssetKind::Text},
     };
 }
 
@@ -144,15 +150,13 @@ std::shared_ptr<Asset> AssetFolder::ReadWithoutExtension(std::string_view path) 
     return Read(prefix + matches.front());
 }
 
-std::shared_ptr<Asset> AssetFolder::Decode(std::string_view address, AssetKind kind,
-                                           std::string bytes) const {
+std::shared_ptr<Asset> AssetFolder::Decode(std::string_view address, AssetKind kind, std::string bytes) const {
     switch (kind) {
         case AssetKind::Json:
             try {
                 return std::make_shared<JsonAsset>(std::string(address), ParseJson(bytes));
             } catch (const JsonParseError& e) {
-                throw AssetLoadError("asset " + Quoted(address) + " is not a valid JSON document: " +
-                                     e.what());
+                throw AssetLoadError("asset " + Quoted(address) + " is not a valid JSON document: " + e.what());
             }
         case AssetKind::Picture:
             try {

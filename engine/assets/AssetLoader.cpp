@@ -62,7 +62,9 @@ Task<std::shared_ptr<Asset>> AssetLoader::LoadAsync(std::string address) {
     return source.GetTask();
 }
 
-std::size_t AssetLoader::PendingLoads() const { return m_Cache->loading.size(); }
+std::size_t AssetLoader::PendingLoads() const {
+    return m_Cache->loading.size();
+}
 
 std::shared_ptr<Asset> AssetLoader::FindLoaded(std::string_view address) const {
     auto loaded = m_Cache->loaded.find(std::string(address));

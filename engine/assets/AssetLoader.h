@@ -82,8 +82,8 @@ Task<std::shared_ptr<T>> AssetLoader::LoadAsyncAs(std::string address) {
     std::shared_ptr<Asset> asset = co_await LoadAsync(address);
     if (!asset) co_return nullptr;
     if (asset->Kind() != T::kKind) {
-        throw AssetLoadError("asset \"" + address + "\": wanted " + std::string(AssetKindName(T::kKind)) +
-                             ", found " + std::string(AssetKindName(asset->Kind())));
+        throw AssetLoadError("asset \"" + address + "\": wanted " + std::string(AssetKindName(T::kKind)) + ", found " +
+                             std::string(AssetKindName(asset->Kind())));
     }
     co_return std::static_pointer_cast<T>(asset);
 }

@@ -116,10 +116,11 @@ public:
     template <class T>
     void RegisterAssetType(std::string name, std::vector<AssetKind> kinds,
                            std::function<std::shared_ptr<T>(const std::shared_ptr<Asset>&)> convert) {
-        AssetTypeInfo info{std::move(name), std::type_index(typeid(T)), std::move(kinds),
-                           [convert = std::move(convert)](const std::shared_ptr<Asset>& asset) -> std::shared_ptr<void> {
-                               return convert(asset);
-                           }};
+        AssetTypeInfo info{
+            std::move(name), std::type_index(typeid(T)), std::move(kinds),
+            [convert = std::move(convert)](const std::shared_ptr<Asset>& asset) -> std::shared_ptr<void> {
+                return convert(asset);
+            }};
         AddAssetType(std::move(info));
     }
 

@@ -86,7 +86,8 @@ public:
 private:
     void Add(FieldInfo field) {
         if (m_Info.FindField(field.name)) {
-            throw std::logic_error("registering " + m_Info.name + ": the field \"" + field.name + "\" is declared twice");
+            throw std::logic_error("registering " + m_Info.name + ": the field \"" + field.name +
+                                   "\" is declared twice");
         }
         m_Info.fields.push_back(std::move(field));
     }

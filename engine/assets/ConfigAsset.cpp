@@ -17,7 +17,8 @@ ConfigDocument ReadConfigDocument(const Json& document, const std::string& file,
         if (key != "type" && key != "data") fail(key, "unknown member of a configuration asset (expected type, data)");
     }
     auto type = document.find("type");
-    if (type == document.end() || !type->is_string()) fail("type", "a configuration asset needs its \"type\" as a string");
+    if (type == document.end() || !type->is_string())
+        fail("type", "a configuration asset needs its \"type\" as a string");
     const ConfigTypeInfo* info = registry.FindConfigType(type->get_ref<const std::string&>());
     if (!info) fail("type", "unknown configuration type \"" + type->get<std::string>() + "\"");
     if (expected && info != expected) {
@@ -42,7 +43,8 @@ std::shared_ptr<void> DecodeConfigAsset(const std::shared_ptr<Asset>& asset, con
         throw AssetLoadError("the configuration asset \"" + asset->Address() + "\" is " +
                              std::string(AssetKindName(asset->Kind())) + ", not a JSON document");
     }
-    return ReadConfigDocument(static_cast<const JsonAsset&>(*asset).Document(), asset->Address(), registry, expected).record;
+    return ReadConfigDocument(static_cast<const JsonAsset&>(*asset).Document(), asset->Address(), registry, expected)
+        .record;
 }
 
 }  // namespace engine

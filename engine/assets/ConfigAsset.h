@@ -52,8 +52,8 @@ void FindUnknownMembers(const Json& value, const std::string& path, std::vector<
             names.insert(name);
             auto member = value.find(name);
             if (member != value.end()) {
-                FindUnknownMembers<std::remove_cvref_t<decltype(field)>>(*member, path.empty() ? name : path + "." + name,
-                                                                         unknown);
+                FindUnknownMembers<std::remove_cvref_t<decltype(field)>>(
+                    *member, path.empty() ? name : path + "." + name, unknown);
             }
         });
         for (const auto& [key, member] : value.items()) {

@@ -37,9 +37,11 @@ public:
         std::size_t start = 0;
         while (true) {
             std::size_t end = path.find('/', start);
-            std::string_view name = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+            std::string_view name =
+                path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
             if (name.empty()) return nullptr;
-            auto found = std::find_if(level->begin(), level->end(), [&](const ObjectDesc& o) { return o.name == name; });
+            auto found =
+                std::find_if(level->begin(), level->end(), [&](const ObjectDesc& o) { return o.name == name; });
             if (found == level->end()) return nullptr;
             at = &*found;
             level = &at->children;
@@ -75,7 +77,8 @@ std::string NoObjectMessage(std::string_view path) {
     return "no object at the path \"" + std::string(path) + "\"";
 }
 
-std::string NoComponentMessage(const ComponentRegistry& registry, std::string_view path, const ComponentMatcher& match) {
+std::string NoComponentMessage(const ComponentRegistry& registry, std::string_view path,
+                               const ComponentMatcher& match) {
     const ComponentTypeInfo* type = registry.FindType(std::type_index(*match.type));
     return "the object \"" + std::string(path) + "\" has no " + (type ? type->name : std::string(match.typeName));
 }
@@ -119,8 +122,8 @@ private:
 };
 
 void CheckComponent(const ComponentDesc& component, bool placement, const ComponentRegistry& registry,
-                    CheckingContext& context, const std::string& file, const std::string& path, const std::string& where,
-                    std::vector<ContentProblem>& problems) {
+                    CheckingContext& context, const std::string& file, const std::string& path,
+                    const std::string& where, std::vector<ContentProblem>& problems) {
     const ComponentTypeInfo* type = registry.FindType(component.type);
     if (!type) {
         problems.push_back({file, path, where, "unknown component type \"" + component.type + "\""});
@@ -265,8 +268,9 @@ void CreateObjects(const ObjectDesc& desc, const std::shared_ptr<GameObject>& ob
     }
 }
 
-void ApplyFields(const ComponentDesc& desc, Component& component, const ComponentTypeInfo& type, BuildingContext& context,
-                 const std::string& file, const std::string& path, std::vector<ContentProblem>& problems) {
+void ApplyFields(const ComponentDesc& desc, Component& component, const ComponentTypeInfo& type,
+                 BuildingContext& context, const std::string& file, const std::string& path,
+                 std::vector<ContentProblem>& problems) {
     for (const auto& [name, value] : desc.fields.items()) {
         const FieldInfo* field = type.FindField(name);
         if (!field) {

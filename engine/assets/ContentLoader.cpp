@@ -46,8 +46,8 @@ void ReportUnreadable(const ParsedContent& content, const std::string& address, 
 }
 
 // Missing assets and assets of the wrong kind, leaving out those already reported unreadable.
-void CheckReadableAssets(const ParsedContent& content, const LoadedAssets& assets, const std::set<std::string>& unreadable,
-                         std::vector<ContentProblem>& problems) {
+void CheckReadableAssets(const ParsedContent& content, const LoadedAssets& assets,
+                         const std::set<std::string>& unreadable, std::vector<ContentProblem>& problems) {
     std::vector<AssetReference> readable;
     for (const auto& reference : content.assets) {
         if (!unreadable.count(reference.address)) readable.push_back(reference);
@@ -89,7 +89,8 @@ struct TemplateCache {
         app.Services().Provide<TemplateCache>(made);
         return *made;
     }
-    std::shared_ptr<const ObjectTemplate> Find(const std::string& address, const std::shared_ptr<Asset>& document) const {
+    std::shared_ptr<const ObjectTemplate> Find(const std::string& address,
+                                               const std::shared_ptr<Asset>& document) const {
         auto found = entries.find(address);
         if (found == entries.end() || found->second.document.lock() != document) return nullptr;
         return found->second.loaded;
@@ -156,9 +157,11 @@ Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string addres
     Task<std::shared_ptr<Asset>> documentLoad = StartLoad(loader, address, address);
     std::shared_ptr<Asset> asset = co_await documentLoad;
     if (!asset) co_return nullptr;
-    if (auto cached = TemplateCache::Of(Application::Require("LoadTemplateAsync")).Find(address, asset)) co_return cached;
+    if (auto cached = TemplateCache::Of(Application::Require("LoadTemplateAsync")).Find(address, asset))
+        co_return cached;
     std::vector<ContentProblem> problems;
-    ParsedContent parsed = ParseTemplateDocument(RequireJson(asset, "the template").Document(), address, registry, problems);
+    ParsedContent parsed =
+        ParseTemplateDocument(RequireJson(asset, "the template").Document(), address, registry, problems);
     // The assets are looked at even when the fields have problems, so that one load lists all.
     LoadedAssets assets;
     std::set<std::string> unreadable;
@@ -177,7 +180,8 @@ Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string addres
     ThrowIfProblems(problems);
     auto converted = ConvertReferencedAssets(registry, parsed, assets, problems);
     ThrowIfProblems(problems);
-    auto loaded = std::make_shared<const ObjectTemplate>(std::move(parsed.tree), std::move(assets), std::move(converted));
+    auto loaded =
+        std::make_shared<const ObjectTemplate>(std::move(parsed.tree), std::move(assets), std::move(converted));
     TemplateCache::Of(Application::Require("LoadTemplateAsync")).entries[address] = {asset, loaded};
     co_return loaded;
 }
@@ -200,44 +204,45 @@ std::shared_ptr<const ObjectTemplate> LoadBuiltinTemplate(std::string_view path)
 void InstallSceneFiles(Application& app, std::string folder) {
     // The loader and the registry are looked up when a scene is asked for, so the provider
     // may be installed before them; the recipe holds them until the scene is built.
-    app.Scenes().AddSceneProvider([&app, folder = std::move(folder)](const std::string& name) -> std::optional<SceneRecipe> {
-        auto loader = app.Services().FindShared<AssetLoader>();
-        auto registry = app.Services().FindShared<ComponentRegistry>();
-        if (!loader || !registry) return std::nullopt;
-        std::string address = folder + "/" + name + std::string(kSceneExtension);
-        std::filesystem::path file;
-        try {
-            file = loader->Addressable().Resolve(address);
-        } catch (const AssetLoadError&) {
-            return std::nullopt;  // a name that cannot be a file name is simply not a scene file
-        }
-        if (!std::filesystem::is_regular_file(file)) return std::nullopt;
+    app.Scenes().AddSceneProvider(
+        [&app, folder = std::move(folder)](const std::string& name) -> std::optional<SceneRecipe> {
+            auto loader = app.Services().FindShared<AssetLoader>();
+            auto registry = app.Services().FindShared<ComponentRegistry>();
+            if (!loader || !registry) return std::nullopt;
+            std::string address = folder + "/" + name + std::string(kSceneExtension);
+            std::filesystem::path file;
+            try {
+                file = loader->Addressable().Resolve(address);
+            } catch (const AssetLoadError&) {
+                return std::nullopt;  // a name that cannot be a file name is simply not a scene file
+            }
+            if (!std::filesystem::is_regular_file(file)) return std::nullopt;
 
-        struct Prepared {
-            ContentTree tree;
-            LoadedAssets assets;
-        };
-        auto prepared = std::make_shared<Prepared>();
-        SceneRecipe recipe;
-        recipe.prepare = [loader, registry, address, prepared](const std::function<void(float)>& progress) {
-            std::shared_ptr<Asset> asset = loader->Addressable().Read(address);
-            if (!asset) throw SceneLoadError("the scene file \"" + address + "\" has gone");
-            progress(0.3f);
-            std::vector<ContentProblem> problems;
-            ParsedContent parsed =
-                ParseSceneDocument(RequireJson(asset, "the scene").Document(), address, *registry, problems);
-            prepared->assets = ReadReferencedAssets(loader->Addressable(), parsed, problems);
-            ThrowIfProblems(problems);
-            prepared->tree = std::move(parsed.tree);
-            progress(1.0f);
-        };
-        recipe.build = [registry, prepared](Scene& scene) {
-            BuildPlacement placement;
-            placement.scene = &scene;
-            BuildContentTree(prepared->tree, *registry, prepared->assets, placement);
-        };
-        return recipe;
-    });
+            struct Prepared {
+                ContentTree tree;
+                LoadedAssets assets;
+            };
+            auto prepared = std::make_shared<Prepared>();
+            SceneRecipe recipe;
+            recipe.prepare = [loader, registry, address, prepared](const std::function<void(float)>& progress) {
+                std::shared_ptr<Asset> asset = loader->Addressable().Read(address);
+                if (!asset) throw SceneLoadError("the scene file \"" + address + "\" has gone");
+                progress(0.3f);
+                std::vector<ContentProblem> problems;
+                ParsedContent parsed =
+                    ParseSceneDocument(RequireJson(asset, "the scene").Document(), address, *registry, problems);
+                prepared->assets = ReadReferencedAssets(loader->Addressable(), parsed, problems);
+                ThrowIfProblems(problems);
+                prepared->tree = std::move(parsed.tree);
+                progress(1.0f);
+            };
+            recipe.build = [registry, prepared](Scene& scene) {
+                BuildPlacement placement;
+                placement.scene = &scene;
+                BuildContentTree(prepared->tree, *registry, prepared->assets, placement);
+            };
+            return recipe;
+        });
 }
 
 }  // namespace engine

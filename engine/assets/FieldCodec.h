@@ -86,8 +86,7 @@ struct FieldCodec<bool> : PlainValueCodec {
 };
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldCodec<T> : PlainValueCodec {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> : PlainValueCodec {
     static std::string TypeName(const ComponentRegistry&) { return "integer"; }
     static T Read(const Json& value, FieldReadContext&) {
         if (value.is_number_unsigned()) {
@@ -106,7 +105,7 @@ struct FieldCodec<T> : PlainValueCodec {
 };
 
 template <class T>
-    requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct FieldCodec<T> : PlainValueCodec {
     static std::string TypeName(const ComponentRegistry&) { return "number"; }
     static T Read(const Json& value, FieldReadContext&) {
@@ -135,11 +134,12 @@ struct FieldCodec<std::string> : PlainValueCodec {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> : PlainValueCodec {
     static const EnumInfo& Info(const ComponentRegistry& registry) {
         const EnumInfo* info = registry.FindEnum(typeid(E));
-        if (!info) throw std::logic_error("the enumeration " + engine::TypeName(typeid(E)) + " has no registered names");
+        if (!info)
+            throw std::logic_error("the enumeration " + engine::TypeName(typeid(E)) + " has no registered names");
         return *info;
     }
     static void CheckRegistered(const ComponentRegistry& registry, std::string_view) { Info(registry); }
@@ -248,8 +248,7 @@ struct FieldCodec<std::vector<T, A>> {
 
 // References to objects and components, held strongly or weakly.
 template <class P>
-    requires(field_detail::IsSharedPtr<P>::value || field_detail::IsWeakPtr<P>::value)
-struct FieldCodec<P> {
+requires(field_detail::IsSharedPtr<P>::value || field_detail::IsWeakPtr<P>::value) struct FieldCodec<P> {
     using Target = std::conditional_t<field_detail::IsSharedPtr<P>::value, field_detail::IsSharedPtr<P>,
                                       field_detail::IsWeakPtr<P>>;
     using T = typename Target::element;
@@ -257,8 +256,10 @@ struct FieldCodec<P> {
     static constexpr bool kComponent = std::is_base_of_v<Component, T>;
 
     static std::shared_ptr<T> Lock(const P& value) {
-        if constexpr (field_detail::IsWeakPtr<P>::value) return value.lock();
-        else return value;
+        if constexpr (field_detail::IsWeakPtr<P>::value)
+            return value.lock();
+        else
+            return value;
     }
     static ComponentMatcher Matcher() {
         static const std::string name = engine::TypeName(typeid(T));
@@ -274,9 +275,12 @@ struct FieldCodec<P> {
         if constexpr (!kObject && !kComponent) AssetInfo(registry);
     }
     static std::string TypeName(const ComponentRegistry& registry) {
-        if constexpr (kObject) return "object reference";
-        else if constexpr (kComponent) return "reference to " + std::string(Matcher().typeName);
-        else return "asset " + AssetInfo(registry).name;
+        if constexpr (kObject)
+            return "object reference";
+        else if constexpr (kComponent)
+            return "reference to " + std::string(Matcher().typeName);
+        else
+            return "asset " + AssetInfo(registry).name;
     }
     static P Read(const Json& value, FieldReadContext& context) {
         if (value.is_null()) return {};

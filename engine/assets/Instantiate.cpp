@@ -7,8 +7,8 @@
 #include "engine/assets/ContentBuilder.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -25,8 +25,8 @@ namespace {
 const ComponentTypeInfo& RegisteredType(const ComponentRegistry& registry, const Component& component) {
     const ComponentTypeInfo* type = registry.TypeOf(component);
     if (!type || !type->factory) {
-        throw std::logic_error("cannot copy \"" + component.Describe() + "\": its type " +
-                               TypeName(typeid(component)) + " is not registered");
+        throw std::logic_error("cannot copy \"" + component.Describe() + "\": its type " + TypeName(typeid(component)) +
+                               " is not registered");
     }
     return *type;
 }
@@ -227,8 +227,8 @@ ObjectDesc SaveObject(GameObject& object, SaveContext& context, const std::strin
         const ComponentTypeInfo* type = context.Registry().TypeOf(*component);
         if (!type) {
             const Component& unregistered = *component;
-            context.problems.push_back({"", path, "", "the component type " + TypeName(typeid(unregistered)) +
-                                                           " is not registered"});
+            context.problems.push_back(
+                {"", path, "", "the component type " + TypeName(typeid(unregistered)) + " is not registered"});
             continue;
         }
         ComponentDesc saved = SaveComponent(*component, *type, context, path);

@@ -63,8 +63,8 @@ ObjectDesc ParseObjectDesc(const Json& document, std::string_view file, std::vec
     ObjectDesc object;
     std::string fileName(file);
     if (!document.is_object()) {
-        problems.push_back({fileName, parentPath, "", std::string("an object must be a JSON object, found ") +
-                                                          JsonTypeName(document)});
+        problems.push_back({fileName, parentPath, "",
+                            std::string("an object must be a JSON object, found ") + JsonTypeName(document)});
         return object;
     }
     auto name = document.find("name");
@@ -83,31 +83,38 @@ ObjectDesc ParseObjectDesc(const Json& document, std::string_view file, std::vec
     for (const auto& [key, value] : document.items()) {
         if (key == "name") continue;
         if (key == "active") {
-            if (value.is_boolean()) object.active = value.get<bool>();
-            else problems.push_back({fileName, path, "active", std::string("expected a boolean, found ") + JsonTypeName(value)});
+            if (value.is_boolean())
+                object.active = value.get<bool>();
+            else
+                problems.push_back(
+                    {fileName, path, "active", std::string("expected a boolean, found ") + JsonTypeName(value)});
         } else if (key == "transform") {
             bool ok = false;
             auto transform = ParseComponent(value, file, path, "transform", problems, ok);
             if (ok) object.transform = std::move(transform);
         } else if (key == "components") {
             if (!value.is_array()) {
-                problems.push_back({fileName, path, "components", std::string("expected a list, found ") + JsonTypeName(value)});
+                problems.push_back(
+                    {fileName, path, "components", std::string("expected a list, found ") + JsonTypeName(value)});
                 continue;
             }
             for (std::size_t i = 0; i < value.size(); ++i) {
                 bool ok = false;
-                auto component = ParseComponent(value[i], file, path, "components[" + std::to_string(i) + "]", problems, ok);
+                auto component =
+                    ParseComponent(value[i], file, path, "components[" + std::to_string(i) + "]", problems, ok);
                 if (ok) object.components.push_back(std::move(component));
             }
         } else if (key == "children") {
             if (!value.is_array()) {
-                problems.push_back({fileName, path, "children", std::string("expected a list, found ") + JsonTypeName(value)});
+                problems.push_back(
+                    {fileName, path, "children", std::string("expected a list, found ") + JsonTypeName(value)});
                 continue;
             }
             for (const auto& child : value) object.children.push_back(ParseObjectDesc(child, file, problems, path));
         } else {
-            problems.push_back({fileName, path, key,
-                                "unknown member of an object (expected name, active, transform, components, children)"});
+            problems.push_back(
+                {fileName, path, key,
+                 "unknown member of an object (expected name, active, transform, components, children)"});
         }
     }
     return object;
@@ -117,7 +124,8 @@ SceneDesc ParseSceneDesc(const Json& document, std::string_view file, std::vecto
     SceneDesc scene;
     std::string fileName(file);
     if (!document.is_object()) {
-        problems.push_back({fileName, "", "", std::string("a scene must be a JSON object, found ") + JsonTypeName(document)});
+        problems.push_back(
+            {fileName, "", "", std::string("a scene must be a JSON object, found ") + JsonTypeName(document)});
         return scene;
     }
     for (const auto& [key, value] : document.items()) {

@@ -43,10 +43,18 @@ bool FrameWait::await_suspend(std::coroutine_handle<> handle) {
     }
     m_Node->handle = handle;
     switch (m_Kind) {
-        case Kind::NextFrame: scheduler.WaitNextFrame(m_Node); break;
-        case Kind::Delay: scheduler.WaitDelay(m_Node, m_TimeKind, m_Seconds); break;
-        case Kind::Until: scheduler.WaitUntil(m_Node, std::move(m_Predicate)); break;
-        case Kind::EndOfFrame: scheduler.WaitEndOfFrame(m_Node); break;
+        case Kind::NextFrame:
+            scheduler.WaitNextFrame(m_Node);
+            break;
+        case Kind::Delay:
+            scheduler.WaitDelay(m_Node, m_TimeKind, m_Seconds);
+            break;
+        case Kind::Until:
+            scheduler.WaitUntil(m_Node, std::move(m_Predicate));
+            break;
+        case Kind::EndOfFrame:
+            scheduler.WaitEndOfFrame(m_Node);
+            break;
     }
     return true;
 }

@@ -107,11 +107,9 @@ CancellationRegistration CancellationToken::Register(std::function<void()> callb
     return {};
 }
 
-CancellationTokenSource::CancellationTokenSource()
-    : m_State(std::make_shared<detail::CancellationState>()) {}
+CancellationTokenSource::CancellationTokenSource() : m_State(std::make_shared<detail::CancellationState>()) {}
 
-CancellationTokenSource CancellationTokenSource::CreateLinked(
-    std::initializer_list<CancellationToken> tokens) {
+CancellationTokenSource CancellationTokenSource::CreateLinked(std::initializer_list<CancellationToken> tokens) {
     CancellationTokenSource linked;
     std::weak_ptr<detail::CancellationState> weak = linked.m_State;
     for (const auto& token : tokens) {
@@ -134,9 +132,13 @@ CancellationTokenSource CancellationTokenSource::CreateLinked(
     return linked;
 }
 
-bool CancellationTokenSource::IsCancellationRequested() const { return m_State->IsCanceled(); }
+bool CancellationTokenSource::IsCancellationRequested() const {
+    return m_State->IsCanceled();
+}
 
-void CancellationTokenSource::Cancel(std::string message) { m_State->Cancel(std::move(message)); }
+void CancellationTokenSource::Cancel(std::string message) {
+    m_State->Cancel(std::move(message));
+}
 
 void CancellationTokenSource::CancelAfter(double seconds, TimeKind kind, std::string message) {
     FrameScheduler& scheduler = FrameScheduler::Require("CancellationTokenSource::CancelAfter");

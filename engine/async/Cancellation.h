@@ -59,8 +59,7 @@ public:
 
 private:
     friend class CancellationTokenSource;
-    explicit CancellationToken(std::shared_ptr<detail::CancellationState> state)
-        : m_State(std::move(state)) {}
+    explicit CancellationToken(std::shared_ptr<detail::CancellationState> state) : m_State(std::move(state)) {}
     std::shared_ptr<detail::CancellationState> m_State;
 };
 

@@ -51,7 +51,9 @@ void TimerHandle::Cancel() {
     }
 }
 
-bool TimerHandle::IsActive() const { return m_Node && !m_Node->canceled; }
+bool TimerHandle::IsActive() const {
+    return m_Node && !m_Node->canceled;
+}
 
 FrameScheduler::FrameScheduler() = default;
 
@@ -59,7 +61,9 @@ FrameScheduler::~FrameScheduler() {
     ClearCurrent();
 }
 
-FrameScheduler* FrameScheduler::Current() { return g_Current.load(std::memory_order_acquire); }
+FrameScheduler* FrameScheduler::Current() {
+    return g_Current.load(std::memory_order_acquire);
+}
 
 FrameScheduler& FrameScheduler::Require(const char* what) {
     FrameScheduler* scheduler = Current();
@@ -69,7 +73,9 @@ FrameScheduler& FrameScheduler::Require(const char* what) {
     return *scheduler;
 }
 
-void FrameScheduler::MakeCurrent() { g_Current.store(this, std::memory_order_release); }
+void FrameScheduler::MakeCurrent() {
+    g_Current.store(this, std::memory_order_release);
+}
 
 void FrameScheduler::ClearCurrent() {
     FrameScheduler* self = this;
@@ -88,9 +94,12 @@ void FrameScheduler::SetRealtimeSource(std::function<double()> source) {
 
 double FrameScheduler::Now(TimeKind kind) const {
     switch (kind) {
-        case TimeKind::Scaled: return m_ScaledTime;
-        case TimeKind::Unscaled: return m_UnscaledTime;
-        case TimeKind::Realtime: return m_Realtime ? m_Realtime() : m_UnscaledTime;
+        case TimeKind::Scaled:
+            return m_ScaledTime;
+        case TimeKind::Unscaled:
+            return m_UnscaledTime;
+        case TimeKind::Realtime:
+            return m_Realtime ? m_Realtime() : m_UnscaledTime;
     }
     return m_ScaledTime;
 }
@@ -100,16 +109,14 @@ void FrameScheduler::WaitNextFrame(std::shared_ptr<detail::WaitNode> node) {
     m_NextFrame.push_back(std::move(node));
 }
 
-void FrameScheduler::WaitDelay(std::shared_ptr<detail::WaitNode> node, TimeKind kind,
-                               double seconds) {
+void FrameScheduler::WaitDelay(std::shared_ptr<detail::WaitNode> node, TimeKind kind, double seconds) {
     node->frame = m_Frame;
     node->kind = kind;
     node->due = Now(kind) + seconds;
     m_NewDelays.push_back(std::move(node));
 }
 
-void FrameScheduler::WaitUntil(std::shared_ptr<detail::WaitNode> node,
-                               std::function<bool()> predicate) {
+void FrameScheduler::WaitUntil(std::shared_ptr<detail::WaitNode> node, std::function<bool()> predicate) {
     node->frame = m_Frame;
     node->predicate = std::move(predicate);
     m_Until.push_back(std::move(node));
@@ -179,8 +186,7 @@ void FrameScheduler::RunContinuations() {
                 keep.push_back(node);
             }
         }
-        keep.insert(keep.end(), std::make_move_iterator(m_Until.begin()),
-                    std::make_move_iterator(m_Until.end()));
+        keep.insert(keep.end(), std::make_move_iterator(m_Until.begin()), std::make_move_iterator(m_Until.end()));
         m_Until = std::move(keep);
     }
     {
@@ -260,8 +266,7 @@ void FrameScheduler::RunTimers() {
         }
         if (callback) RunCallback(callback);
     }
-    keep.insert(keep.end(), std::make_move_iterator(m_Timers.begin()),
-                std::make_move_iterator(m_Timers.end()));
+    keep.insert(keep.end(), std::make_move_iterator(m_Timers.begin()), std::make_move_iterator(m_Timers.end()));
     m_Timers = std::move(keep);
 }
 
@@ -298,8 +303,7 @@ void FrameScheduler::CancelAll(const std::string& message) {
 }
 
 std::size_t FrameScheduler::PendingWaits() const {
-    std::size_t count = m_NextFrame.size() + m_Until.size() + m_NewDelays.size() +
-                        m_EndOfFrame.size();
+    std::size_t count = m_NextFrame.size() + m_Until.size() + m_NewDelays.size() + m_EndOfFrame.size();
     for (auto& heap : m_Delays) count += heap.size();
     return count;
 }

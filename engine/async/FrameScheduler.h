@@ -60,8 +60,7 @@ public:
     void WaitEndOfFrame(std::shared_ptr<detail::WaitNode> node);
 
     // Calls `callback` after `delay` seconds, then every `interval` seconds when interval > 0.
-    TimerHandle ScheduleTimer(TimeKind kind, double delay, double interval,
-                              std::function<void()> callback);
+    TimerHandle ScheduleTimer(TimeKind kind, double delay, double interval, std::function<void()> callback);
     // Calls `callback` in the continuation phase `frames` frames from now (at least one).
     TimerHandle ScheduleAfterFrames(int frames, std::function<void()> callback);
 
@@ -86,8 +85,7 @@ private:
             return due != other.due ? due > other.due : sequence > other.sequence;
         }
     };
-    using DelayHeap =
-        std::priority_queue<DelayEntry, std::vector<DelayEntry>, std::greater<DelayEntry>>;
+    using DelayHeap = std::priority_queue<DelayEntry, std::vector<DelayEntry>, std::greater<DelayEntry>>;
 
     void RunTimers();
     void PurgeFinishedDelays();

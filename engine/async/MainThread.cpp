@@ -59,7 +59,9 @@ void MainThread::Post(std::function<void()> work) {
     queue->Post(std::move(work));
 }
 
-bool MainThread::IsMainThread() { return LogContext::IsMainThread(); }
+bool MainThread::IsMainThread() {
+    return LogContext::IsMainThread();
+}
 
 void MainThread::Attach(std::shared_ptr<MainThreadQueue> queue) {
     auto& attached = Attached();

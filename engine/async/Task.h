@@ -83,10 +83,8 @@ template <class T>
 struct TaskPromise : TaskPromiseBase<T> {
     std::optional<T> outcome;
     template <class U>
-        requires std::is_convertible_v<U&&, T>
-    void return_value(U&& value) {
-        outcome.emplace(std::forward<U>(value));
-    }
+    requires std::is_convertible_v<U&&, T>
+    void return_value(U&& value) { outcome.emplace(std::forward<U>(value)); }
 };
 
 template <>

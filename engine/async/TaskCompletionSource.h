@@ -19,18 +19,11 @@ public:
     Task<T> GetTask() const { return Task<T>(m_Holder->state); }
 
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    bool TrySetResult(U value) {
-        return m_Holder->state->TrySetResult(std::move(value));
-    }
+    requires(!std::is_void_v<U>) bool TrySetResult(U value) { return m_Holder->state->TrySetResult(std::move(value)); }
     template <class U = T>
-        requires std::is_void_v<U>
-    bool TrySetResult() {
-        return m_Holder->state->TrySetResult();
-    }
-    bool TrySetException(std::exception_ptr error) {
-        return m_Holder->state->TrySetException(std::move(error));
-    }
+    requires std::is_void_v<U>
+    bool TrySetResult() { return m_Holder->state->TrySetResult(); }
+    bool TrySetException(std::exception_ptr error) { return m_Holder->state->TrySetException(std::move(error)); }
     bool TrySetCanceled(std::string message = kDefaultCancelMessage) {
         return m_Holder->state->TrySetCanceled(message);
     }

@@ -45,12 +45,10 @@ bool TaskStateBase::TrySetException(std::exception_ptr error) {
 }
 
 bool TaskStateBase::TrySetCanceled(const std::string& message) {
-    return Complete(TaskStatus::Canceled, std::make_exception_ptr(OperationCanceledError(message)),
-                    [] {});
+    return Complete(TaskStatus::Canceled, std::make_exception_ptr(OperationCanceledError(message)), [] {});
 }
 
-bool TaskStateBase::Complete(TaskStatus status, std::exception_ptr error,
-                             const std::function<void()>& store) {
+bool TaskStateBase::Complete(TaskStatus status, std::exception_ptr error, const std::function<void()>& store) {
     std::vector<std::function<void()>> continuations;
     bool reportNow = false;
     {

@@ -66,8 +66,7 @@ template <class T>
 class TaskState : public TaskStateBase {
 public:
     bool TrySetResult(T value) {
-        return Complete(TaskStatus::Succeeded, nullptr,
-                        [&] { m_Value.emplace(std::move(value)); });
+        return Complete(TaskStatus::Succeeded, nullptr, [&] { m_Value.emplace(std::move(value)); });
     }
 
     // Stores the coroutine's value while its frame goes; PublishStashed() completes.
@@ -75,7 +74,9 @@ public:
         std::lock_guard lock(m_Mutex);
         m_Value.emplace(std::move(value));
     }
-    bool PublishStashed() { return Complete(TaskStatus::Succeeded, nullptr, [] {}); }
+    bool PublishStashed() {
+        return Complete(TaskStatus::Succeeded, nullptr, [] {});
+    }
 
     // The result, copied.
     T CopyResult() {
@@ -102,7 +103,9 @@ private:
 template <>
 class TaskState<void> : public TaskStateBase {
 public:
-    bool TrySetResult() { return Complete(TaskStatus::Succeeded, nullptr, [] {}); }
+    bool TrySetResult() {
+        return Complete(TaskStatus::Succeeded, nullptr, [] {});
+    }
     bool PublishStashed() { return TrySetResult(); }
     void CopyResult() { ThrowIfFailed(); }
     void TakeResult() { ThrowIfFailed(); }

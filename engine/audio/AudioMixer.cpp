@@ -70,7 +70,8 @@ std::shared_ptr<AudioClip> AudioMixer::LoadClip(std::string name, std::span<cons
 }
 
 std::shared_ptr<AudioClip> AudioMixer::LoadClip(std::string name, std::string_view bytes) {
-    return LoadClip(std::move(name), std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return LoadClip(std::move(name),
+                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::shared_ptr<AudioClip> AudioMixer::LoadClipFile(const std::string& path) {

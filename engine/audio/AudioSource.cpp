@@ -28,8 +28,7 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::SetPitch(float pitch) {
     if (!std::isfinite(pitch) || pitch <= 0)
-        throw std::invalid_argument("AudioSource: pitch must be a finite number above 0, got " +
-                                    std::to_string(pitch));
+        throw std::invalid_argument("AudioSource: pitch must be a finite number above 0, got " + std::to_string(pitch));
     m_Pitch = pitch;
 }
 

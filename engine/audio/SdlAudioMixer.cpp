@@ -64,7 +64,10 @@ std::vector<int16_t> Resample(const AudioClip& clip, float pitch) {
 class SdlVoice : public AudioVoice {
 public:
     explicit SdlVoice(std::shared_ptr<SdlAudioMixer::ChannelPool> pool) : m_Pool(std::move(pool)) {}
-    ~SdlVoice() override { Stop(); FreeOwnChunk(); }
+    ~SdlVoice() override {
+        Stop();
+        FreeOwnChunk();
+    }
 
     void Start(const std::shared_ptr<AudioClip>& clip, bool loop, float pitch, float volume) override {
         Stop();
@@ -114,9 +117,7 @@ public:
     void SetVolume(float volume) override {
         if (m_Channel >= 0 && m_Pool->open) Mix_Volume(m_Channel, MixVolume(volume));
     }
-    bool Active() const override {
-        return m_Channel >= 0 && m_Pool->open && Mix_Playing(m_Channel) != 0;
-    }
+    bool Active() const override { return m_Channel >= 0 && m_Pool->open && Mix_Playing(m_Channel) != 0; }
     double Position() const override {
         if (!Active() || !m_Clip) return 0;
         const Uint64 now = m_PauseStart ? m_PauseStart : SDL_GetTicks64();
@@ -124,6 +125,7 @@ public:
         const double length = m_Clip->Length();
         return length > 0 ? std::fmod(played, length) : 0;
     }
+
 private:
     void FreeOwnChunk() {
         if (m_OwnChunk) Mix_FreeChunk(m_OwnChunk);

@@ -9,7 +9,7 @@ namespace engine {
 
 struct SilentAudioMixer::VoiceState {
     std::shared_ptr<AudioClip> clip;
-    double position = 0;   // seconds of the clip
+    double position = 0;  // seconds of the clip
     float pitch = 1;
     bool loop = false;
     bool active = false;

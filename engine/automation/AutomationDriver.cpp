@@ -36,9 +36,12 @@ public:
 
 int LevelOf(LogType type) {
     switch (type) {
-        case LogType::Log: return 0;
-        case LogType::Warning: return 1;
-        default: return 2;
+        case LogType::Log:
+            return 0;
+        case LogType::Warning:
+            return 1;
+        default:
+            return 2;
     }
 }
 
@@ -98,7 +101,9 @@ AutomationDriver::AutomationDriver(Application& app)
     });
 }
 
-AutomationDriver::~AutomationDriver() { m_LogSubscription.Dispose(); }
+AutomationDriver::~AutomationDriver() {
+    m_LogSubscription.Dispose();
+}
 
 std::string AutomationDriver::HandleLine(std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
@@ -107,7 +112,8 @@ std::string AutomationDriver::HandleLine(std::string_view line) {
     try {
         request = ParseJson(line);
     } catch (const std::exception& e) {
-        return DumpCompact(Json{{"id", nullptr}, {"ok", false}, {"error", std::string("not a JSON line: ") + e.what()}});
+        return DumpCompact(
+            Json{{"id", nullptr}, {"ok", false}, {"error", std::string("not a JSON line: ") + e.what()}});
     }
     return DumpCompact(Execute(request));
 }
@@ -234,7 +240,8 @@ void AutomationDriver::PressAndRelease(float x, float y) {
 Json AutomationDriver::Dump(const Json& request) {
     Json tree = Json::array();
     if (request.contains("path")) {
-        for (GameObject* object : Resolve(RequireString(request, "path"))) tree.push_back(DescribeObject(*object, true));
+        for (GameObject* object : Resolve(RequireString(request, "path")))
+            tree.push_back(DescribeObject(*object, true));
     } else {
         for (GameObject* root : Roots()) tree.push_back(DescribeObject(*root, true));
     }
@@ -377,7 +384,8 @@ Json AutomationDriver::Wait(const Json& request) {
             return false;
         };
         seen = [this, path] {
-            return Resolve(path).empty() ? "no object matches \"" + path + "\"" : "\"" + path + "\" exists but is inactive";
+            return Resolve(path).empty() ? "no object matches \"" + path + "\""
+                                         : "\"" + path + "\" exists but is inactive";
         };
     } else if (request.contains("text")) {
         std::string wanted = RequireString(request, "text");

@@ -16,7 +16,7 @@ public:
     struct Toast {
         std::string text;
         long long frame = 0;
-        double time = 0;    // unscaled seconds since start-up
+        double time = 0;  // unscaled seconds since start-up
     };
 
     // Records a toast at the current application's frame and time.

@@ -72,7 +72,7 @@ void AutomationDriver::ServeLoopback(int port, bool runWhileIdle, const std::fun
     ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);   // never reachable from other hosts
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never reachable from other hosts
     address.sin_port = htons(static_cast<uint16_t>(port));
     if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 1) != 0) {
         std::string reason = std::strerror(errno);

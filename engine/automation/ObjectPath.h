@@ -18,8 +18,8 @@ public:
 
 struct ObjectPathStep {
     std::string name;
-    int index = -1;          // -1: any of the same-named siblings
-    bool anyDepth = false;   // preceded by "//"
+    int index = -1;         // -1: any of the same-named siblings
+    bool anyDepth = false;  // preceded by "//"
 };
 
 // Throws ObjectPathError for an empty path, an empty name, a trailing "/" or a bad index.
@@ -32,7 +32,7 @@ std::vector<Node> ResolveObjectPath(const std::vector<Node>& roots, const std::v
                                     ChildrenFn children, NameFn name) {
     struct Candidate {
         Node node;
-        int siblingIndex;    // among same-named siblings (roots count as siblings)
+        int siblingIndex;  // among same-named siblings (roots count as siblings)
     };
     auto named = [&](const std::vector<Node>& list, const std::string& wanted, std::vector<Candidate>& out) {
         int seen = 0;

@@ -48,7 +48,8 @@ Json DescribeObject(GameObject& object, bool withChildren) {
     if (auto text = VisibleTextOf(object)) record["text"] = *text;
     if (auto rect = ScreenRectOf(object)) {
         auto round = [](float v) { return std::round(v * 10) / 10; };
-        record["rect"] = Json{{"x", round(rect->x)}, {"y", round(rect->y)}, {"w", round(rect->w)}, {"h", round(rect->h)}};
+        record["rect"] =
+            Json{{"x", round(rect->x)}, {"y", round(rect->y)}, {"w", round(rect->w)}, {"h", round(rect->h)}};
     }
     if (auto* selectable = object.GetComponent<Selectable>()) record["interactable"] = selectable->IsInteractable();
     if (withChildren) {

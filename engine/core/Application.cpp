@@ -39,7 +39,8 @@ Application::Application(ApplicationOptions options) : m_Options(std::move(optio
         auto manual = std::make_shared<ManualClock>();
         m_ManualClock = manual.get();
         m_Clock = std::move(manual);
-        if (!(m_Options.manualStep > 0.0)) throw std::invalid_argument("ApplicationOptions::manualStep must be positive");
+        if (!(m_Options.manualStep > 0.0))
+            throw std::invalid_argument("ApplicationOptions::manualStep must be positive");
     } else {
         m_Clock = m_Options.realClock ? m_Options.realClock : std::make_shared<SteadyClock>();
         if (!m_Options.maximumDeltaTime) m_Options.maximumDeltaTime = 1.0 / 3.0;
@@ -84,7 +85,9 @@ Application::~Application() {
     g_Current = m_Previous;
 }
 
-Application* Application::Current() { return g_Current; }
+Application* Application::Current() {
+    return g_Current;
+}
 
 Application& Application::Require(const char* what) {
     if (!g_Current) throw std::logic_error(std::string(what) + " needs a running Application");
@@ -116,9 +119,13 @@ void Application::SetTimeScale(double scale) {
     m_Time.timeScale = scale;
 }
 
-double Application::RealtimeSinceStartup() const { return m_Clock->Now() - m_StartRealtime; }
+double Application::RealtimeSinceStartup() const {
+    return m_Clock->Now() - m_StartRealtime;
+}
 
-double Application::DeviceUnixSeconds() const { return m_WallClock->UnixSeconds(); }
+double Application::DeviceUnixSeconds() const {
+    return m_WallClock->UnixSeconds();
+}
 
 void Application::SetWallClock(std::shared_ptr<WallClock> clock) {
     if (!clock) throw std::invalid_argument("SetWallClock: null clock");
@@ -226,19 +233,19 @@ void Application::RunOneFrame() {
     FrameScope scope(m_InFrame);
     double frameStart = m_Clock->Now();
 
-    RunPhase(FramePhase::PlatformEvents);                          // 1
-    AdvanceTime();                                                 // 2
-    m_MainQueue->RunPending();                                     // 3
-    m_Lifecycle->RunStart();                                       // 4
-    m_Lifecycle->RunUpdate();                                      // 5
+    RunPhase(FramePhase::PlatformEvents);  // 1
+    AdvanceTime();                         // 2
+    m_MainQueue->RunPending();             // 3
+    m_Lifecycle->RunStart();               // 4
+    m_Lifecycle->RunUpdate();              // 5
     m_Scheduler->RunContinuations();
     RunPhase(FramePhase::Animation);
-    m_Lifecycle->RunLateUpdate();                                  // 6
-    m_Scenes->RunSceneLoads();                                     // 7
+    m_Lifecycle->RunLateUpdate();  // 6
+    m_Scenes->RunSceneLoads();     // 7
     m_Scheduler->RunEndOfFrame();
     m_Lifecycle->RunPendingDestroys();
-    RunPhase(FramePhase::Render);                                  // 8
-    Pace(frameStart);                                              // 9
+    RunPhase(FramePhase::Render);  // 8
+    Pace(frameStart);              // 9
 }
 
 }  // namespace engine

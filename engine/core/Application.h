@@ -58,8 +58,8 @@ struct FrameTime {
     double deltaTime = 0.0;
     double unscaledDeltaTime = 0.0;
     double timeScale = 1.0;
-    double time = 0.0;           // scaled seconds since start-up, as of this frame
-    double unscaledTime = 0.0;   // unscaled seconds since start-up, as of this frame
+    double time = 0.0;          // scaled seconds since start-up, as of this frame
+    double unscaledTime = 0.0;  // unscaled seconds since start-up, as of this frame
     int targetFrameRate = -1;
 };
 

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return m_Object->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return m_Object->GetTransform();
+}
 
 std::string Component::Describe() const {
     std::string type = TypeName(typeid(*this));

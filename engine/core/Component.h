@@ -73,10 +73,9 @@ public:
                 return (raw->*fn)(std::move(args)...);
             });
         } else {
-            return detail::RunKeepingAlive(SharedFromThis<Component>(),
-                                           [fn = std::move(fn), ... args = std::move(args)]() mutable {
-                                               return fn(std::move(args)...);
-                                           });
+            return detail::RunKeepingAlive(
+                SharedFromThis<Component>(),
+                [fn = std::move(fn), ... args = std::move(args)]() mutable { return fn(std::move(args)...); });
         }
     }
 

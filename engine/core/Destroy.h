@@ -13,7 +13,11 @@ class Object;
 void Destroy(Object* object);
 void DestroyImmediate(Object* object);
 
-inline void Destroy(const std::shared_ptr<Object>& object) { Destroy(object.get()); }
-inline void DestroyImmediate(const std::shared_ptr<Object>& object) { DestroyImmediate(object.get()); }
+inline void Destroy(const std::shared_ptr<Object>& object) {
+    Destroy(object.get());
+}
+inline void DestroyImmediate(const std::shared_ptr<Object>& object) {
+    DestroyImmediate(object.get());
+}
 
 }  // namespace engine

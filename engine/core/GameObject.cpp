@@ -65,13 +65,14 @@ void GameObject::AttachComponent(std::shared_ptr<Component> component) {
         // A Transform subclass (a rect transform) takes the place of the plain one.
         Transform* old = m_Transform;
         transform->CopyLocalPlacement(*old);
-        auto it = std::find_if(m_Components.begin(), m_Components.end(),
-                               [old](const auto& c) { return c.get() == old; });
+        auto it =
+            std::find_if(m_Components.begin(), m_Components.end(), [old](const auto& c) { return c.get() == old; });
         auto previous = std::move(*it);
         *it = component;
         m_Transform = transform;
         // What was bound to the object's life through the old Transform stays bound.
-        for (auto& callback : previous->m_DestroyCallbacks) transform->m_DestroyCallbacks.push_back(std::move(callback));
+        for (auto& callback : previous->m_DestroyCallbacks)
+            transform->m_DestroyCallbacks.push_back(std::move(callback));
         previous->m_DestroyCallbacks.clear();
         if (previous->m_DestroySource) transform->m_DestroySource = std::move(previous->m_DestroySource);
         previous->m_Destroyed = true;
@@ -92,7 +93,9 @@ void GameObject::AddDestroyCallback(std::function<void()> callback) {
     m_Transform->AddDestroyCallback(std::move(callback));
 }
 
-CancellationToken GameObject::DestroyCancellationToken() { return m_Transform->DestroyCancellationToken(); }
+CancellationToken GameObject::DestroyCancellationToken() {
+    return m_Transform->DestroyCancellationToken();
+}
 
 void GameObject::SetActive(bool active) {
     if (m_ActiveSelf == active) return;
@@ -148,9 +151,9 @@ bool GameObject::IsInSubtreeOf(const GameObject* ancestor) const {
 void GameObject::DetachFromParent() {
     if (m_Parent) {
         auto& siblings = m_Parent->m_Children;
-        siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                      [this](const auto& c) { return c.get() == this; }),
-                       siblings.end());
+        siblings.erase(
+            std::remove_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; }),
+            siblings.end());
         m_Parent = nullptr;
     } else if (m_Scene) {
         m_Scene->RemoveRoot(this);
@@ -217,7 +220,9 @@ void GameObject::SetSiblingIndex(int index) {
     siblings->insert(siblings->begin() + clamped, std::move(self));
 }
 
-void GameObject::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(1u << 30)); }
+void GameObject::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(1u << 30));
+}
 
 GameObject* GameObject::Find(std::string_view path) const {
     const GameObject* at = this;

@@ -171,9 +171,13 @@ void LifecycleRunner::RunStart() {
     }
 }
 
-void LifecycleRunner::RunUpdate() { RunPass("Update", &Behaviour::Update); }
+void LifecycleRunner::RunUpdate() {
+    RunPass("Update", &Behaviour::Update);
+}
 
-void LifecycleRunner::RunLateUpdate() { RunPass("LateUpdate", &Behaviour::LateUpdate); }
+void LifecycleRunner::RunLateUpdate() {
+    RunPass("LateUpdate", &Behaviour::LateUpdate);
+}
 
 void LifecycleRunner::RunPass(const char* what, void (Behaviour::*call)()) {
     m_Iterating = true;

@@ -74,7 +74,9 @@ private:
 // Holds an activation batch open for its scope (building a scene or a template).
 class ActivationBatch {
 public:
-    explicit ActivationBatch(LifecycleRunner& lifecycle) : m_Lifecycle(lifecycle) { m_Lifecycle.BeginActivationBatch(); }
+    explicit ActivationBatch(LifecycleRunner& lifecycle) : m_Lifecycle(lifecycle) {
+        m_Lifecycle.BeginActivationBatch();
+    }
     ~ActivationBatch() { m_Lifecycle.EndActivationBatch(); }
     ActivationBatch(const ActivationBatch&) = delete;
     ActivationBatch& operator=(const ActivationBatch&) = delete;

@@ -26,8 +26,7 @@ public:
     }
 
     bool Remove(int id) {
-        auto it = std::find_if(m_Entries.begin(), m_Entries.end(),
-                               [id](const auto& entry) { return entry->id == id; });
+        auto it = std::find_if(m_Entries.begin(), m_Entries.end(), [id](const auto& entry) { return entry->id == id; });
         if (it == m_Entries.end()) return false;
         (*it)->live = false;
         m_Entries.erase(it);

@@ -44,6 +44,8 @@ private:
 
 // True when `object` is null or destroyed: the check to make after an await before touching
 // the scene.
-inline bool IsGone(const Object* object) { return object == nullptr || object->IsDestroyed(); }
+inline bool IsGone(const Object* object) {
+    return object == nullptr || object->IsDestroyed();
+}
 
 }  // namespace engine

@@ -61,10 +61,8 @@ Quaternion Quaternion::Normalized() const {
 }
 
 Quaternion Quaternion::operator*(const Quaternion& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y,
-            w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w,
-            w * o.w - x * o.x - y * o.y - z * o.z};
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
 }
 
 Vector3 Quaternion::Rotate(Vector3 v) const {
@@ -72,9 +70,7 @@ Vector3 Quaternion::Rotate(Vector3 v) const {
     float tx = 2.0f * (y * v.z - z * v.y);
     float ty = 2.0f * (z * v.x - x * v.z);
     float tz = 2.0f * (x * v.y - y * v.x);
-    return {v.x + w * tx + (y * tz - z * ty),
-            v.y + w * ty + (z * tx - x * tz),
-            v.z + w * tz + (x * ty - y * tx)};
+    return {v.x + w * tx + (y * tz - z * ty), v.y + w * ty + (z * tx - x * tz), v.z + w * tz + (x * ty - y * tx)};
 }
 
 }  // namespace engine

@@ -33,7 +33,9 @@ void SceneManager::RegisterScene(std::string name, SceneRecipe recipe) {
     m_Registered.emplace_back(std::move(name), std::move(recipe));
 }
 
-void SceneManager::AddSceneProvider(SceneProvider provider) { m_Providers.push_back(std::move(provider)); }
+void SceneManager::AddSceneProvider(SceneProvider provider) {
+    m_Providers.push_back(std::move(provider));
+}
 
 std::optional<SceneRecipe> SceneManager::FindRecipe(const std::string& name) const {
     for (auto& [registered, recipe] : m_Registered) {
@@ -48,7 +50,9 @@ std::optional<SceneRecipe> SceneManager::FindRecipe(const std::string& name) con
     return std::nullopt;
 }
 
-bool SceneManager::HasScene(const std::string& name) const { return FindRecipe(name).has_value(); }
+bool SceneManager::HasScene(const std::string& name) const {
+    return FindRecipe(name).has_value();
+}
 
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     auto recipe = FindRecipe(name);
@@ -78,9 +82,8 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::stri
 }
 
 std::size_t SceneManager::PreparingLoads() const {
-    return static_cast<std::size_t>(std::count_if(m_Operations.begin(), m_Operations.end(), [](const auto& operation) {
-        return !operation->m_Prepared;
-    }));
+    return static_cast<std::size_t>(std::count_if(m_Operations.begin(), m_Operations.end(),
+                                                  [](const auto& operation) { return !operation->m_Prepared; }));
 }
 
 void SceneManager::StartPreparing(const std::shared_ptr<SceneLoadOperation>& operation) {
@@ -91,9 +94,7 @@ void SceneManager::StartPreparing(const std::shared_ptr<SceneLoadOperation>& ope
     SceneLoadOperation* raw = operation.get();  // the operation joins the worker before it goes
     operation->m_Worker = std::thread([raw] {
         try {
-            raw->m_Recipe.prepare([raw](float progress) {
-                raw->m_Progress = 0.9f * std::clamp(progress, 0.0f, 1.0f);
-            });
+            raw->m_Recipe.prepare([raw](float progress) { raw->m_Progress = 0.9f * std::clamp(progress, 0.0f, 1.0f); });
         } catch (...) {
             raw->m_PrepareError = std::current_exception();
         }

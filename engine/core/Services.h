@@ -22,8 +22,7 @@ public:
     template <class T>
     void Provide(std::shared_ptr<T> service) {
         Remove<T>();
-        m_Entries.push_back(Entry{std::type_index(typeid(T)), std::static_pointer_cast<void>(service),
-                                  service.get()});
+        m_Entries.push_back(Entry{std::type_index(typeid(T)), std::static_pointer_cast<void>(service), service.get()});
     }
 
     template <class T>

@@ -42,7 +42,8 @@ std::string AesCfbSeal(std::string_view key, std::string_view plain) {
 
 std::string AesCfbOpen(std::string_view key, std::string_view sealed) {
     if (sealed.size() < kAesBlockSize)
-        throw CryptoError("AES-256-CFB decryption: " + std::to_string(sealed.size()) + " bytes cannot hold the 16-byte IV");
+        throw CryptoError("AES-256-CFB decryption: " + std::to_string(sealed.size()) +
+                          " bytes cannot hold the 16-byte IV");
     return AesCfbDecrypt(key, sealed.substr(0, kAesBlockSize), sealed.substr(kAesBlockSize));
 }
 

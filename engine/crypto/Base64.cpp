@@ -77,20 +77,26 @@ std::string Decode(std::string_view text, PositionOf positionOf) {
 
 }  // namespace
 
-std::string Base64Encode(std::string_view bytes) { return Encode(bytes, kStandardAlphabet, true); }
+std::string Base64Encode(std::string_view bytes) {
+    return Encode(bytes, kStandardAlphabet, true);
+}
 
 std::string Base64Decode(std::string_view text) {
     return Decode(text, [](std::size_t position) { return position; });
 }
 
-std::string Base64UrlEncode(std::string_view bytes) { return Encode(bytes, kUrlAlphabet, false); }
+std::string Base64UrlEncode(std::string_view bytes) {
+    return Encode(bytes, kUrlAlphabet, false);
+}
 
 std::string Base64UrlDecode(std::string_view text) {
     if (text.size() % 4 == 1) Fail("a URL-safe text of length 4n+1 cannot be Base64", text.size() - 1);
     std::string standard(text);
     for (char& c : standard) {
-        if (c == '-') c = '+';
-        else if (c == '_') c = '/';
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
     }
     standard.append((4 - standard.size() % 4) % 4, '=');
     std::size_t length = text.size();

@@ -23,9 +23,13 @@ int DigitValue(char c) {
 
 }  // namespace
 
-std::string HexLower(std::string_view bytes) { return Encode(bytes, "0123456789abcdef"); }
+std::string HexLower(std::string_view bytes) {
+    return Encode(bytes, "0123456789abcdef");
+}
 
-std::string HexUpper(std::string_view bytes) { return Encode(bytes, "0123456789ABCDEF"); }
+std::string HexUpper(std::string_view bytes) {
+    return Encode(bytes, "0123456789ABCDEF");
+}
 
 std::string HexDecode(std::string_view text) {
     if (text.size() % 2 != 0)

@@ -16,6 +16,8 @@ std::string Md5Digest(std::string_view data) {
     return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
-std::string Md5Hex(std::string_view data) { return HexLower(Md5Digest(data)); }
+std::string Md5Hex(std::string_view data) {
+    return HexLower(Md5Digest(data));
+}
 
 }  // namespace engine

@@ -125,7 +125,8 @@ std::string RunCipher(const EVP_CIPHER* cipher, std::string_view key, std::strin
     if (iv.size() != static_cast<std::size_t>(EVP_CIPHER_get_iv_length(cipher)))
         throw CryptoError(std::string(what) + ": the IV must be " + std::to_string(EVP_CIPHER_get_iv_length(cipher)) +
                           " bytes, not " + std::to_string(iv.size()));
-    if (input.size() > static_cast<std::size_t>(INT_MAX) - 64) throw CryptoError(std::string(what) + ": input too large");
+    if (input.size() > static_cast<std::size_t>(INT_MAX) - 64)
+        throw CryptoError(std::string(what) + ": input too large");
 
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(EVP_CIPHER_CTX_new());
     if (!context) throw fail("cannot create a cipher context");

@@ -2,14 +2,16 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/input/EnabledList.h"
 #include "engine/core/Services.h"
 #include "engine/core/Transform.h"
+#include "engine/input/EnabledList.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
-void Camera2D::OnEnable() { EnabledList<Camera2D>::Current().Add(this); }
+void Camera2D::OnEnable() {
+    EnabledList<Camera2D>::Current().Add(this);
+}
 
 void Camera2D::OnDisable() {
     if (auto* list = EnabledList<Camera2D>::Find()) list->Remove(this);

@@ -18,7 +18,9 @@ Vec2 ToLocal(const Transform& t, Vec2 world) {
     return Vec2{local.x, local.y};
 }
 
-bool InMask(int layer, uint32_t mask) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
+bool InMask(int layer, uint32_t mask) {
+    return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
+}
 
 int SortingOrderOf(const HitArea2D& area) {
     auto* sprite = area.GetGameObject().GetComponent<SpriteRenderer>();
@@ -27,7 +29,9 @@ int SortingOrderOf(const HitArea2D& area) {
 
 }  // namespace
 
-bool HitArea2D::OverlapPoint(Vec2 world) const { return ContainsLocal(ToLocal(GetTransform(), world)); }
+bool HitArea2D::OverlapPoint(Vec2 world) const {
+    return ContainsLocal(ToLocal(GetTransform(), world));
+}
 
 std::optional<float> HitArea2D::Raycast(const Ray2D& ray) const {
     Vec2 origin = ToLocal(GetTransform(), ray.origin);
@@ -36,8 +40,12 @@ std::optional<float> HitArea2D::Raycast(const Ray2D& ray) const {
     return RayLocal(Ray2D{origin, ahead - origin});
 }
 
-void HitArea2D::OnEnable() { HitAreaWorld::Current().Add(this); }
-void HitArea2D::OnDisable() { HitAreaWorld::Current().Remove(this); }
+void HitArea2D::OnEnable() {
+    HitAreaWorld::Current().Add(this);
+}
+void HitArea2D::OnDisable() {
+    HitAreaWorld::Current().Remove(this);
+}
 
 bool PolygonHitArea2D::ContainsLocal(Vec2 p) const {
     thread_local std::vector<Vec2> moved;

@@ -47,7 +47,7 @@ std::optional<float> RayToPolygon(const Ray2D& ray, std::span<const Vec2> points
     for (size_t i = 0, j = n - 1; i < n; j = i++) {
         Vec2 a = points[j], e = points[i] - points[j];
         float denom = ray.direction.x * e.y - ray.direction.y * e.x;
-        if (denom == 0) continue;   // parallel
+        if (denom == 0) continue;  // parallel
         Vec2 w = a - ray.origin;
         float t = (w.x * e.y - w.y * e.x) / denom;
         float s = (w.x * ray.direction.y - w.y * ray.direction.x) / denom;

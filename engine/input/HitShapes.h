@@ -12,7 +12,7 @@ namespace engine {
 
 struct Ray2D {
     Vec2 origin;
-    Vec2 direction;    // need not be normalised; distances are in its units
+    Vec2 direction;  // need not be normalised; distances are in its units
 };
 
 bool BoxContains(Vec2 center, Vec2 size, Vec2 p);

@@ -20,8 +20,9 @@ std::shared_ptr<Sprite> SpriteFromPicture(const std::shared_ptr<Asset>& asset) {
     if (!renderer) throw FieldValueError("a sprite needs the application's renderer (install the UI system first)");
     const Picture& pixels = picture->GetPicture();
     // The surface borrows the decoded pixels for the upload only.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width,
-                                                              pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width, pixels.height,
+                                           32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) throw FieldValueError("cannot take the picture \"" + asset->Address() + "\": " + SDL_GetError());
     std::shared_ptr<Texture> texture;
     try {
@@ -58,7 +59,9 @@ void RegisterInputComponentTypes(ComponentRegistry& registry) {
         .Field("offset", &HitArea2D::offset);
     registry.Register<BoxHitArea2D>("BoxHitArea2D").Base<HitArea2D>().Field("size", &BoxHitArea2D::size);
     registry.Register<CircleHitArea2D>("CircleHitArea2D").Base<HitArea2D>().Field("radius", &CircleHitArea2D::radius);
-    registry.Register<PolygonHitArea2D>("PolygonHitArea2D").Base<HitArea2D>().Field("points", &PolygonHitArea2D::points);
+    registry.Register<PolygonHitArea2D>("PolygonHitArea2D")
+        .Base<HitArea2D>()
+        .Field("points", &PolygonHitArea2D::points);
 }
 
 }  // namespace engine

@@ -10,9 +10,10 @@ namespace engine {
 void PointerInput::BeginFrame(bool pollSdl) {
     // Ended touches are gone a frame after they ended; the others become stationary until
     // they move again.
-    m_Touches.erase(std::remove_if(m_Touches.begin(), m_Touches.end(),
-                                   [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
-                    m_Touches.end());
+    m_Touches.erase(
+        std::remove_if(m_Touches.begin(), m_Touches.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+        m_Touches.end());
     for (Touch& t : m_Touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -57,7 +58,8 @@ void PointerInput::Apply(const PointerEvent& e) {
             }
             break;
         case Kind::FingerDown: {
-            auto it = std::find_if(m_Touches.begin(), m_Touches.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+            auto it = std::find_if(m_Touches.begin(), m_Touches.end(),
+                                   [&](const Touch& t) { return t.fingerId == e.fingerId; });
             if (it == m_Touches.end()) m_Touches.push_back(Touch{e.fingerId, e.position, {}, TouchPhase::Began});
             break;
         }
@@ -77,10 +79,19 @@ void PointerInput::Apply(const PointerEvent& e) {
                 t.phase = TouchPhase::Ended;
             }
             break;
-        case Kind::Text: m_Typed += e.text; m_Composition.clear(); break;
-        case Kind::Composition: m_Composition = e.text; break;
-        case Kind::Key: m_Keys.push_back(e.key); break;
-        case Kind::Wheel: m_Wheel += e.wheel; break;
+        case Kind::Text:
+            m_Typed += e.text;
+            m_Composition.clear();
+            break;
+        case Kind::Composition:
+            m_Composition = e.text;
+            break;
+        case Kind::Key:
+            m_Keys.push_back(e.key);
+            break;
+        case Kind::Wheel:
+            m_Wheel += e.wheel;
+            break;
     }
 }
 
@@ -111,9 +122,15 @@ void PointerInput::Translate(const SDL_Event& event) {
             e.wheel = event.wheel.preciseY;
             Apply(e);
             break;
-        case SDL_FINGERDOWN: finger(event.tfinger, Kind::FingerDown); break;
-        case SDL_FINGERMOTION: finger(event.tfinger, Kind::FingerMove); break;
-        case SDL_FINGERUP: finger(event.tfinger, Kind::FingerUp); break;
+        case SDL_FINGERDOWN:
+            finger(event.tfinger, Kind::FingerDown);
+            break;
+        case SDL_FINGERMOTION:
+            finger(event.tfinger, Kind::FingerMove);
+            break;
+        case SDL_FINGERUP:
+            finger(event.tfinger, Kind::FingerUp);
+            break;
         case SDL_TEXTINPUT:
             e.kind = Kind::Text;
             e.text = event.text.text;
@@ -127,16 +144,33 @@ void PointerInput::Translate(const SDL_Event& event) {
         case SDL_KEYDOWN: {
             e.kind = Kind::Key;
             switch (event.key.keysym.sym) {
-                case SDLK_BACKSPACE: e.key = EditKey::Backspace; break;
-                case SDLK_DELETE: e.key = EditKey::Delete; break;
-                case SDLK_LEFT: e.key = EditKey::Left; break;
-                case SDLK_RIGHT: e.key = EditKey::Right; break;
-                case SDLK_HOME: e.key = EditKey::Home; break;
-                case SDLK_END: e.key = EditKey::End; break;
+                case SDLK_BACKSPACE:
+                    e.key = EditKey::Backspace;
+                    break;
+                case SDLK_DELETE:
+                    e.key = EditKey::Delete;
+                    break;
+                case SDLK_LEFT:
+                    e.key = EditKey::Left;
+                    break;
+                case SDLK_RIGHT:
+                    e.key = EditKey::Right;
+                    break;
+                case SDLK_HOME:
+                    e.key = EditKey::Home;
+                    break;
+                case SDLK_END:
+                    e.key = EditKey::End;
+                    break;
                 case SDLK_RETURN:
-                case SDLK_KP_ENTER: e.key = EditKey::Enter; break;
-                case SDLK_ESCAPE: e.key = EditKey::Escape; break;
-                default: return;
+                case SDLK_KP_ENTER:
+                    e.key = EditKey::Enter;
+                    break;
+                case SDLK_ESCAPE:
+                    e.key = EditKey::Escape;
+                    break;
+                default:
+                    return;
             }
             Apply(e);
             break;

@@ -21,7 +21,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;
-    Vec2 position;         // screen pixels, y down
+    Vec2 position;  // screen pixels, y down
     Vec2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
 };
@@ -43,7 +43,7 @@ struct PointerEvent {
     Kind kind = Kind::MouseMove;
     Vec2 position;
     int fingerId = 0;
-    std::string text;      // Text: committed text; Composition: the IME's text in progress
+    std::string text;  // Text: committed text; Composition: the IME's text in progress
     EditKey key = EditKey::Enter;
     float wheel = 0;
 

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void SpriteRenderer::OnEnable() { EnabledList<SpriteRenderer>::Current().Add(this); }
+void SpriteRenderer::OnEnable() {
+    EnabledList<SpriteRenderer>::Current().Add(this);
+}
 
 void SpriteRenderer::OnDisable() {
     if (auto* list = EnabledList<SpriteRenderer>::Find()) list->Remove(this);

@@ -41,8 +41,10 @@ void CheckDepth(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -71,8 +73,12 @@ Json ParseJson(std::string_view text) {
     }
 }
 
-std::string DumpCompact(const Json& value) { return Dump(value, -1); }
+std::string DumpCompact(const Json& value) {
+    return Dump(value, -1);
+}
 
-std::string DumpIndented(const Json& value) { return Dump(value, 2); }
+std::string DumpIndented(const Json& value) {
+    return Dump(value, 2);
+}
 
 }  // namespace engine

@@ -18,8 +18,8 @@
 #pragma once
 
 #include <cmath>
-#include <cstddef>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -33,10 +33,14 @@
 #include "engine/json/Json.h"
 
 #define ORCHARD_RECORD_PARENS ()
-#define ORCHARD_RECORD_EXPAND(...) ORCHARD_RECORD_EXPAND4(ORCHARD_RECORD_EXPAND4(ORCHARD_RECORD_EXPAND4(ORCHARD_RECORD_EXPAND4(__VA_ARGS__))))
-#define ORCHARD_RECORD_EXPAND4(...) ORCHARD_RECORD_EXPAND3(ORCHARD_RECORD_EXPAND3(ORCHARD_RECORD_EXPAND3(ORCHARD_RECORD_EXPAND3(__VA_ARGS__))))
-#define ORCHARD_RECORD_EXPAND3(...) ORCHARD_RECORD_EXPAND2(ORCHARD_RECORD_EXPAND2(ORCHARD_RECORD_EXPAND2(ORCHARD_RECORD_EXPAND2(__VA_ARGS__))))
-#define ORCHARD_RECORD_EXPAND2(...) ORCHARD_RECORD_EXPAND1(ORCHARD_RECORD_EXPAND1(ORCHARD_RECORD_EXPAND1(ORCHARD_RECORD_EXPAND1(__VA_ARGS__))))
+#define ORCHARD_RECORD_EXPAND(...) \
+    ORCHARD_RECORD_EXPAND4(ORCHARD_RECORD_EXPAND4(ORCHARD_RECORD_EXPAND4(ORCHARD_RECORD_EXPAND4(__VA_ARGS__))))
+#define ORCHARD_RECORD_EXPAND4(...) \
+    ORCHARD_RECORD_EXPAND3(ORCHARD_RECORD_EXPAND3(ORCHARD_RECORD_EXPAND3(ORCHARD_RECORD_EXPAND3(__VA_ARGS__))))
+#define ORCHARD_RECORD_EXPAND3(...) \
+    ORCHARD_RECORD_EXPAND2(ORCHARD_RECORD_EXPAND2(ORCHARD_RECORD_EXPAND2(ORCHARD_RECORD_EXPAND2(__VA_ARGS__))))
+#define ORCHARD_RECORD_EXPAND2(...) \
+    ORCHARD_RECORD_EXPAND1(ORCHARD_RECORD_EXPAND1(ORCHARD_RECORD_EXPAND1(ORCHARD_RECORD_EXPAND1(__VA_ARGS__))))
 #define ORCHARD_RECORD_EXPAND1(...) __VA_ARGS__
 // Applies `macro` to every field name (up to 256 fields).
 #define ORCHARD_RECORD_FOR_EACH(macro, ...) \
@@ -50,7 +54,9 @@
 
 // Declares the fields of a plain record, in declaration order.
 #define ORCHARD_RECORD(Type, ...)                                                                                  \
-    [[maybe_unused]] inline constexpr bool OrchardIsRecord(const Type*) { return true; }                           \
+    [[maybe_unused]] inline constexpr bool OrchardIsRecord(const Type*) {                                          \
+        return true;                                                                                               \
+    }                                                                                                              \
     [[maybe_unused]] inline constexpr std::size_t OrchardFieldCount(const Type*) {                                 \
         return 0 ORCHARD_RECORD_FOR_EACH(ORCHARD_RECORD_COUNT, __VA_ARGS__);                                       \
     }                                                                                                              \
@@ -132,8 +138,7 @@ struct Codec<bool> {
 };
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct Codec<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Codec<T> {
     static void Encode(T value, Json& out, const PathNode*) { out = value; }
     static void Decode(const Json& in, T& value, const PathNode* path) {
         if (in.is_number_unsigned()) {
@@ -167,7 +172,7 @@ struct Codec<T> {
 // An enumeration travels as its number; a number that names no enumerator is still read,
 // as the enumeration's own range allows.
 template <class T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct Codec<T> {
     using Number = std::underlying_type_t<T>;
     static void Encode(T value, Json& out, const PathNode* path) {
@@ -181,7 +186,7 @@ struct Codec<T> {
 };
 
 template <class T>
-    requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct Codec<T> {
     static void Encode(T value, Json& out, const PathNode* path) { EncodeFloatingPoint(value, out, path); }
     static void Decode(const Json& in, T& value, const PathNode* path) {
@@ -212,8 +217,10 @@ struct Codec<Json> {
 template <class T>
 struct Codec<std::optional<T>> {
     static void Encode(const std::optional<T>& value, Json& out, const PathNode* path) {
-        if (value) Codec<T>::Encode(*value, out, path);
-        else out = nullptr;
+        if (value)
+            Codec<T>::Encode(*value, out, path);
+        else
+            out = nullptr;
     }
     static void Decode(const Json& in, std::optional<T>& value, const PathNode* path) {
         if (in.is_null()) {

@@ -73,8 +73,8 @@ void WriteConsole(LogState& state, const LogMessage& message, bool onMainThread)
         std::fprintf(stderr, "[%s] [frame %lld] %.*s\n", LogTypeName(message.type).data(), frame,
                      static_cast<int>(message.text.size()), message.text.data());
     } else {
-        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(message.type).data(),
-                     static_cast<int>(message.text.size()), message.text.data());
+        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(message.type).data(), static_cast<int>(message.text.size()),
+                     message.text.data());
     }
 }
 
@@ -103,11 +103,16 @@ void Dispatch(LogState& state, int channel, const LogMessage& message) {
 
 std::string_view LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Log: return "Log";
-        case LogType::Warning: return "Warning";
-        case LogType::Error: return "Error";
-        case LogType::Exception: return "Exception";
-        case LogType::Assert: return "Assert";
+        case LogType::Log:
+            return "Log";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Error:
+            return "Error";
+        case LogType::Exception:
+            return "Exception";
+        case LogType::Assert:
+            return "Assert";
     }
     return "Log";
 }
@@ -126,10 +131,18 @@ void Debug::Write(LogType type, std::string_view text) {
     --t_dispatchDepth;
 }
 
-void Debug::Log(std::string_view text) { Write(LogType::Log, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogType::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogType::Error, text); }
-void Debug::LogAssertion(std::string_view text) { Write(LogType::Assert, text); }
+void Debug::Log(std::string_view text) {
+    Write(LogType::Log, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogType::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogType::Error, text);
+}
+void Debug::LogAssertion(std::string_view text) {
+    Write(LogType::Assert, text);
+}
 
 void Debug::LogException(const std::exception& error) {
     Write(LogType::Exception, error.what());
@@ -150,8 +163,12 @@ std::string DescribeException(const std::exception_ptr& error) {
     }
 }
 
-void Debug::SetConsoleOutput(bool enabled) { State().console = enabled; }
-bool Debug::ConsoleOutput() { return State().console; }
+void Debug::SetConsoleOutput(bool enabled) {
+    State().console = enabled;
+}
+bool Debug::ConsoleOutput() {
+    return State().console;
+}
 
 void LogContext::Attach(const void* owner, FrameSource frameSource) {
     LogState& state = State();
@@ -185,8 +202,7 @@ LogSubscription LogEvent::Subscribe(Handler handler) {
     return LogSubscription(m_Channel, entry->id);
 }
 
-LogSubscription::LogSubscription(LogSubscription&& other) noexcept
-    : m_Channel(other.m_Channel), m_Id(other.m_Id) {
+LogSubscription::LogSubscription(LogSubscription&& other) noexcept : m_Channel(other.m_Channel), m_Id(other.m_Id) {
     other.m_Id = 0;
 }
 
@@ -200,7 +216,9 @@ LogSubscription& LogSubscription::operator=(LogSubscription&& other) noexcept {
     return *this;
 }
 
-LogSubscription::~LogSubscription() { Dispose(); }
+LogSubscription::~LogSubscription() {
+    Dispose();
+}
 
 void LogSubscription::Dispose() {
     if (m_Id == 0) return;
@@ -209,8 +227,7 @@ void LogSubscription::Dispose() {
     {
         std::lock_guard lock(state.mutex);
         auto& list = state.channels[m_Channel];
-        auto it = std::find_if(list.begin(), list.end(),
-                               [&](const auto& e) { return e->id == m_Id; });
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e->id == m_Id; });
         if (it != list.end()) {
             entry = *it;
             list.erase(it);

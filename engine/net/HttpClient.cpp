@@ -7,7 +7,9 @@
 namespace engine {
 
 HttpClient::HttpClient(HttpClientOptions options)
-    : m_Transfers(std::make_unique<TransferThread>(TransferOptions{std::move(options.caFile), options.maxConnectionsPerHost})) {}
+    : m_Transfers(
+          std::make_unique<TransferThread>(TransferOptions{std::move(options.caFile), options.maxConnectionsPerHost})) {
+}
 
 HttpClient::~HttpClient() = default;
 
@@ -19,7 +21,9 @@ void HttpClient::Start(HttpRequest request, std::function<void(HttpResponse)> on
     m_Transfers->Start(std::move(request), std::move(onDone));
 }
 
-std::size_t HttpClient::InFlight() const { return m_Transfers->InFlight(); }
+std::size_t HttpClient::InFlight() const {
+    return m_Transfers->InFlight();
+}
 
 HttpClient& HttpClient::Install(Application& app, HttpClientOptions options) {
     auto client = std::make_shared<HttpClient>(std::move(options));

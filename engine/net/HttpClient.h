@@ -70,9 +70,8 @@ Task<T> HttpClient::SendAndConvert(HttpRequest request, std::function<T(HttpResp
         Start(std::move(request), [source, convert = std::move(convert)](HttpResponse response) {
             // Completing through the main queue makes the task turn complete at a fixed point
             // of the frame, not at whatever moment the transfer thread got there.
-            MainThread::Post([source, result = convert(std::move(response))]() mutable {
-                source.TrySetResult(std::move(result));
-            });
+            MainThread::Post(
+                [source, result = convert(std::move(response))]() mutable { source.TrySetResult(std::move(result)); });
         });
     } catch (...) {
         source.TrySetException(std::current_exception());

@@ -54,8 +54,7 @@ std::optional<Size> JpegSize(std::string_view data) {
         if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;  // no length
         if (marker == 0xd9 || marker == 0xda || at + 2 > data.size()) return std::nullopt;
         std::uint32_t length = BigEndian(data, at, 2);
-        bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 &&
-                            marker != 0xcc;
+        bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (startOfFrame) {
             if (length < 7 || at + 7 > data.size()) return std::nullopt;
             return Size{BigEndian(data, at + 5, 2), BigEndian(data, at + 3, 2)};
@@ -84,13 +83,11 @@ void CheckDeclaredSize(PictureFormat format, std::string_view data) {
 
 std::uint32_t Picture::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) {
-        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                                ") is outside a " + std::to_string(width) + "x" +
-                                std::to_string(height) + " picture");
+        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside a " +
+                                std::to_string(width) + "x" + std::to_string(height) + " picture");
     }
     const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           std::uint32_t{p[3]};
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
 }
 
 PictureFormat DetectPictureFormat(std::string_view data) {
@@ -119,13 +116,12 @@ Picture DecodePicture(std::string_view data) {
     SDL_RWclose(source);
     const char* kind = format == PictureFormat::Png ? "PNG" : "JPEG";
     if (!decoded) {
-        throw PictureDecodeError(std::string("the ") + kind + " picture cannot be decoded: " +
-                                 IMG_GetError());
+        throw PictureDecodeError(std::string("the ") + kind + " picture cannot be decoded: " + IMG_GetError());
     }
     SurfacePtr converted(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!converted) {
-        throw PictureDecodeError(std::string("the ") + kind + " picture cannot be converted to RGBA: " +
-                                 SDL_GetError());
+        throw PictureDecodeError(std::string("the ") + kind +
+                                 " picture cannot be converted to RGBA: " + SDL_GetError());
     }
 
     Picture picture;
@@ -135,8 +131,7 @@ Picture DecodePicture(std::string_view data) {
     picture.rgba.resize(rowBytes * picture.height);
     const auto* pixels = static_cast<const std::uint8_t*>(converted->pixels);
     for (int y = 0; y < picture.height; ++y) {
-        std::memcpy(&picture.rgba[y * rowBytes], pixels + static_cast<std::size_t>(y) * converted->pitch,
-                    rowBytes);
+        std::memcpy(&picture.rgba[y * rowBytes], pixels + static_cast<std::size_t>(y) * converted->pitch, rowBytes);
     }
     return picture;
 }

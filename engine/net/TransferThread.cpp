@@ -21,8 +21,7 @@ void InitialiseCurlOnce() {
     static CURLcode result = CURLE_OK;
     std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (result != CURLE_OK) {
-        throw std::runtime_error(std::string("libcurl could not be initialised: ") +
-                                 curl_easy_strerror(result));
+        throw std::runtime_error(std::string("libcurl could not be initialised: ") + curl_easy_strerror(result));
     }
 }
 
@@ -52,8 +51,7 @@ void Validate(const HttpRequest& request) {
         throw std::invalid_argument("HTTP method \"" + request.method + "\" is not a valid token");
     }
     if (!StartsWithNoCase(request.url, "http://") && !StartsWithNoCase(request.url, "https://")) {
-        throw std::invalid_argument("HTTP request URL \"" + request.url +
-                                    "\" must start with http:// or https://");
+        throw std::invalid_argument("HTTP request URL \"" + request.url + "\" must start with http:// or https://");
     }
     if (HasLineBreakOrNul(request.url)) {
         throw std::invalid_argument("HTTP request URL contains a line break");
@@ -112,8 +110,7 @@ template <class T>
 void SetOption(CURL* easy, CURLoption option, T value) {
     CURLcode code = curl_easy_setopt(easy, option, value);
     if (code != CURLE_OK) {
-        throw std::runtime_error(std::string("libcurl refused a transfer option: ") +
-                                 curl_easy_strerror(code));
+        throw std::runtime_error(std::string("libcurl refused a transfer option: ") + curl_easy_strerror(code));
     }
 }
 
@@ -193,8 +190,8 @@ struct TransferThread::State {
     TransferOptions options;
     CURLM* multi = nullptr;
     std::mutex mutex;
-    std::vector<std::unique_ptr<Transfer>> queued;  // guarded by mutex
-    bool stopping = false;                          // guarded by mutex
+    std::vector<std::unique_ptr<Transfer>> queued;                 // guarded by mutex
+    bool stopping = false;                                         // guarded by mutex
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;  // transfer thread only
     std::atomic<std::size_t> inFlight{0};
     std::thread thread;
@@ -227,11 +224,10 @@ void TransferThread::State::Finish(std::unique_ptr<Transfer> transfer, CURLcode 
     if (result != CURLE_OK) {
         response.isNetworkError = true;
         response.error = transfer->errorBuffer[0] != '\0' ? std::string(transfer->errorBuffer)
-                                                         : std::string(curl_easy_strerror(result));
+                                                          : std::string(curl_easy_strerror(result));
     } else if (status >= 400) {
         response.isHttpError = true;
-        response.error = transfer->statusLine.empty() ? "HTTP status " + std::to_string(status)
-                                                      : transfer->statusLine;
+        response.error = transfer->statusLine.empty() ? "HTTP status " + std::to_string(status) : transfer->statusLine;
     }
     response.body = std::move(transfer->received);
     Complete(*transfer, std::move(response));
@@ -250,8 +246,7 @@ void TransferThread::State::Run() {
             if (code != CURLM_OK) {
                 HttpResponse response;
                 response.isNetworkError = true;
-                response.error = std::string("the transfer could not be started: ") +
-                                 curl_multi_strerror(code);
+                response.error = std::string("the transfer could not be started: ") + curl_multi_strerror(code);
                 Complete(*transfer, std::move(response));
                 continue;
             }
@@ -305,8 +300,7 @@ TransferThread::TransferThread(TransferOptions options) : m_State(std::make_uniq
     // queues (cpp-httplib's holds five) then drop connection attempts, which retry only after
     // a second or more, longer than a request's timeout may allow.
     if (m_State->options.maxConnectionsPerHost > 0) {
-        curl_multi_setopt(m_State->multi, CURLMOPT_MAX_HOST_CONNECTIONS,
-                          m_State->options.maxConnectionsPerHost);
+        curl_multi_setopt(m_State->multi, CURLMOPT_MAX_HOST_CONNECTIONS, m_State->options.maxConnectionsPerHost);
     }
     m_State->thread = std::thread([state = m_State.get()] { state->Run(); });
 }
@@ -341,6 +335,8 @@ void TransferThread::Start(HttpRequest request, Completion onDone) {
     curl_multi_wakeup(m_State->multi);
 }
 
-std::size_t TransferThread::InFlight() const { return m_State->inFlight.load(); }
+std::size_t TransferThread::InFlight() const {
+    return m_State->inFlight.load();
+}
 
 }  // namespace engine

@@ -42,8 +42,7 @@ struct Identifiers {
 };
 
 std::string Format(const Identifiers& ids) {
-    return std::string(kUniqueKey) + ids.unique + "\n" + std::string(kAndroidKey) + ids.android +
-           "\n";
+    return std::string(kUniqueKey) + ids.unique + "\n" + std::string(kAndroidKey) + ids.android + "\n";
 }
 
 std::optional<Identifiers> Parse(const std::string& text) {
@@ -70,8 +69,7 @@ std::optional<std::string> ReadIfPresent(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) {
         if (error) {
-            throw DeviceIdentityError("device identity: cannot read '" + file.string() +
-                                      "': " + error.message());
+            throw DeviceIdentityError("device identity: cannot read '" + file.string() + "': " + error.message());
         }
         return std::nullopt;
     }
@@ -100,11 +98,10 @@ DeviceIdentity::DeviceIdentity(const DataFolder& folder) {
             std::error_code error;
             std::filesystem::rename(file, aside, error);
             if (error) {
-                throw DeviceIdentityError("device identity: cannot move the unreadable '" +
-                                          file.string() + "' aside: " + error.message());
+                throw DeviceIdentityError("device identity: cannot move the unreadable '" + file.string() +
+                                          "' aside: " + error.message());
             }
-            Debug::LogError("device identity: '" + file.string() +
-                            "' is unreadable; moved it to '" + aside.string() +
+            Debug::LogError("device identity: '" + file.string() + "' is unreadable; moved it to '" + aside.string() +
                             "' and made new identifiers");
         }
         Identifiers fresh{RandomHex(kUniqueDigits), RandomHex(kAndroidDigits)};
@@ -118,8 +115,7 @@ DeviceIdentity::DeviceIdentity(const DataFolder& folder) {
             throw DeviceIdentityError(std::string("device identity: ") + error.what());
         }
     }
-    throw DeviceIdentityError("device identity: '" + file.string() +
-                              "' keeps changing while it is being read");
+    throw DeviceIdentityError("device identity: '" + file.string() + "' keeps changing while it is being read");
 }
 
 }  // namespace engine

@@ -46,7 +46,9 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
-bool SystemShell::ReachesDesktop() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool SystemShell::ReachesDesktop() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 void SystemShell::SetClipboardText(std::string_view text) {
     {

@@ -1,7 +1,7 @@
 // A stream of values that can be subscribed to, with the operators the game uses: delay of
-// values or of the subscription by frames, throttle-first on real time, filter, map and skip. Operators make new streams;
-// each subscription to them runs its own copy of the operator's state. Delayed and throttled
-// streams need a running Application and deliver on the main thread.
+// values or of the subscription by frames, throttle-first on real time, filter, map and skip. Operators make new
+// streams; each subscription to them runs its own copy of the operator's state. Delayed and throttled streams need a
+// running Application and deliver on the main thread.
 #pragma once
 
 #include "engine/async/FrameScheduler.h"

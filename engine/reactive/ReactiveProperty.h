@@ -44,7 +44,9 @@ public:
     // Tells the subscribers the current value again, changed or not.
     void ForceNotify() { m_State->observers->Notify(Value()); }
 
-    Subscription Subscribe(std::function<void(const T&)> observer) const { return SubscribeTo(m_State, std::move(observer)); }
+    Subscription Subscribe(std::function<void(const T&)> observer) const {
+        return SubscribeTo(m_State, std::move(observer));
+    }
 
     Observable<T> AsObservable() const {
         std::weak_ptr<State> weak = m_State;

@@ -27,7 +27,9 @@ void Subscription::AddTo(Component& component) {
     component.AddDestroyCallback([held] { held->Dispose(); });
 }
 
-void Subscription::AddTo(CompositeSubscription& composite) { composite.Add(std::move(*this)); }
+void Subscription::AddTo(CompositeSubscription& composite) {
+    composite.Add(std::move(*this));
+}
 
 void CompositeSubscription::Add(Subscription subscription) {
     {

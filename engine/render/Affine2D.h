@@ -24,7 +24,7 @@ struct Affine2D {
     Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this after other: (this * other)(p) = this(other(p)).
     Affine2D operator*(const Affine2D& o) const {
-        return Affine2D{a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+        return Affine2D{a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                         b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     float Determinant() const { return a * d - b * c; }

@@ -63,10 +63,10 @@ void DrawList::AddQuad(const Texture* texture, const Vec2 (&corners)[4], const R
     AddTriangles(texture, vertices, 4, kIndices, 6);
 }
 
-void DrawList::AddTriangles(const Texture* texture, const DrawVertex* vertices, int vertexCount,
-                            const int* indices, int indexCount) {
+void DrawList::AddTriangles(const Texture* texture, const DrawVertex* vertices, int vertexCount, const int* indices,
+                            int indexCount) {
     if (vertexCount <= 0 || indexCount <= 0) return;
-    if (!m_Clips.empty() && (m_Clips.back().w <= 0 || m_Clips.back().h <= 0)) return;   // clipped away
+    if (!m_Clips.empty() && (m_Clips.back().w <= 0 || m_Clips.back().h <= 0)) return;  // clipped away
     int base = static_cast<int>(m_Vertices.size());
     CommandFor(texture ? texture->Handle() : nullptr, indexCount);
     m_Vertices.insert(m_Vertices.end(), vertices, vertices + vertexCount);

@@ -20,7 +20,7 @@ struct DrawVertex {
 };
 
 struct DrawCommand {
-    SDL_Texture* texture = nullptr;        // null draws vertex colours only
+    SDL_Texture* texture = nullptr;  // null draws vertex colours only
     bool clipped = false;
     int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
     int firstIndex = 0;
@@ -40,8 +40,8 @@ public:
     // Four corners given in order top-left, top-right, bottom-right, bottom-left.
     void AddQuad(const Texture* texture, const Vec2 (&corners)[4], const RectF& uv, const Color& color);
     // Free triangles; indices refer to the vertices passed with them.
-    void AddTriangles(const Texture* texture, const DrawVertex* vertices, int vertexCount,
-                      const int* indices, int indexCount);
+    void AddTriangles(const Texture* texture, const DrawVertex* vertices, int vertexCount, const int* indices,
+                      int indexCount);
 
     const std::vector<DrawVertex>& Vertices() const { return m_Vertices; }
     const std::vector<int>& Indices() const { return m_Indices; }

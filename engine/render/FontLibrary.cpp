@@ -82,9 +82,8 @@ FontLibrary::FontLibrary(FontOptions options) {
     for (const auto& family : options.fallbackFamilies) {
         auto file = FindFamily(family);
         if (!file) continue;
-        bool known = std::any_of(m_Files.begin(), m_Files.end(), [&](const FontFile& f) {
-            return f.path == file->path && f.index == file->index;
-        });
+        bool known = std::any_of(m_Files.begin(), m_Files.end(),
+                                 [&](const FontFile& f) { return f.path == file->path && f.index == file->index; });
         if (!known) m_Files.push_back(*file);
     }
     // Fail now rather than at the first label: the primary face must open.
@@ -117,7 +116,7 @@ const FontChain& FontLibrary::Get(int pixelSize, bool bold, bool italic) {
             if (i == 0) {
                 throw FontNotFoundError("cannot open the UI font \"" + file.path + "\": " + TTF_GetError());
             }
-            continue;   // a broken fallback face only narrows the chain
+            continue;  // a broken fallback face only narrows the chain
         }
         TTF_SetFontStyle(face, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
         m_Opened.push_back(face);

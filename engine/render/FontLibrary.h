@@ -33,7 +33,7 @@ struct FontOptions {
 
 struct FontFile {
     std::string path;
-    int index = 0;      // face index inside a collection (.ttc)
+    int index = 0;  // face index inside a collection (.ttc)
     std::string family;
 };
 

@@ -42,12 +42,23 @@ struct NamedColor {
 
 // The names rich text commonly uses.
 constexpr std::array<NamedColor, 17> kNamedColors{{
-    {"aqua", 0, 255, 255, 255},     {"black", 0, 0, 0, 255},       {"blue", 0, 0, 255, 255},
-    {"brown", 165, 42, 42, 255},    {"cyan", 0, 255, 255, 255},    {"green", 0, 128, 0, 255},
-    {"grey", 128, 128, 128, 255},   {"gray", 128, 128, 128, 255},  {"lime", 0, 255, 0, 255},
-    {"magenta", 255, 0, 255, 255},  {"orange", 255, 165, 0, 255},  {"purple", 128, 0, 128, 255},
-    {"red", 255, 0, 0, 255},        {"white", 255, 255, 255, 255}, {"yellow", 255, 255, 0, 255},
-    {"silver", 192, 192, 192, 255}, {"clear", 0, 0, 0, 0},
+    {"aqua", 0, 255, 255, 255},
+    {"black", 0, 0, 0, 255},
+    {"blue", 0, 0, 255, 255},
+    {"brown", 165, 42, 42, 255},
+    {"cyan", 0, 255, 255, 255},
+    {"green", 0, 128, 0, 255},
+    {"grey", 128, 128, 128, 255},
+    {"gray", 128, 128, 128, 255},
+    {"lime", 0, 255, 0, 255},
+    {"magenta", 255, 0, 255, 255},
+    {"orange", 255, 165, 0, 255},
+    {"purple", 128, 0, 128, 255},
+    {"red", 255, 0, 0, 255},
+    {"white", 255, 255, 255, 255},
+    {"yellow", 255, 255, 0, 255},
+    {"silver", 192, 192, 192, 255},
+    {"clear", 0, 0, 0, 0},
 }};
 
 }  // namespace
@@ -57,9 +68,8 @@ std::optional<Color> Color::Parse(std::string_view text) {
     if (text[0] != '#') {
         for (const auto& named : kNamedColors) {
             if (named.name.size() != text.size()) continue;
-            bool same = std::equal(text.begin(), text.end(), named.name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == b;
-            });
+            bool same = std::equal(text.begin(), text.end(), named.name.begin(),
+                                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
             if (same) return FromRgba8(named.r, named.g, named.b, named.a);
         }
         return std::nullopt;
@@ -71,11 +81,16 @@ std::optional<Color> Color::Parse(std::string_view text) {
     auto pair = [&](size_t i) { return static_cast<uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])); };
     auto single = [&](size_t i) { return static_cast<uint8_t>(HexDigit(hex[i]) * 17); };
     switch (hex.size()) {
-        case 3: return FromRgba8(single(0), single(1), single(2));
-        case 4: return FromRgba8(single(0), single(1), single(2), single(3));
-        case 6: return FromRgba8(pair(0), pair(2), pair(4));
-        case 8: return FromRgba8(pair(0), pair(2), pair(4), pair(6));
-        default: return std::nullopt;
+        case 3:
+            return FromRgba8(single(0), single(1), single(2));
+        case 4:
+            return FromRgba8(single(0), single(1), single(2), single(3));
+        case 6:
+            return FromRgba8(pair(0), pair(2), pair(4));
+        case 8:
+            return FromRgba8(pair(0), pair(2), pair(4), pair(6));
+        default:
+            return std::nullopt;
     }
 }
 

@@ -16,7 +16,9 @@ static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 namespace {
 
-std::string SdlError() { return SDL_GetError(); }
+std::string SdlError() {
+    return SDL_GetError();
+}
 
 // Window size for a portrait design on this desktop: the design size, scaled down to fit
 // the usable display area with a margin.
@@ -44,8 +46,8 @@ Renderer::Renderer(RendererOptions options)
             int width = m_Options.width;
             int height = m_Options.height;
             FitToDesktop(width, height);
-            m_Window = SDL_CreateWindow(m_Options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        width, height, SDL_WINDOW_RESIZABLE);
+            m_Window = SDL_CreateWindow(m_Options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                        height, SDL_WINDOW_RESIZABLE);
             if (!m_Window) {
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
                 throw RenderError("cannot open the window: " + SdlError());
@@ -66,7 +68,7 @@ Renderer::Renderer(RendererOptions options)
 Renderer::~Renderer() {
     m_White.reset();
     if (m_Context->renderer) SDL_DestroyRenderer(m_Context->renderer);
-    m_Context.reset();   // textures still held elsewhere now forget their handles
+    m_Context.reset();  // textures still held elsewhere now forget their handles
     if (m_Surface) SDL_FreeSurface(m_Surface);
     if (m_Window) SDL_DestroyWindow(m_Window);
     if (m_OwnsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -120,7 +122,9 @@ void Renderer::SetScreenSize(int width, int height) {
     m_Options.height = height;
 }
 
-uint32_t Renderer::WindowId() const { return m_Window ? SDL_GetWindowID(m_Window) : 0; }
+uint32_t Renderer::WindowId() const {
+    return m_Window ? SDL_GetWindowID(m_Window) : 0;
+}
 
 std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface) {
     if (!surface) throw TextureLoadError("no picture to upload");
@@ -191,12 +195,16 @@ bool AsCopy(const SDL_Vertex* v, const int* at, SDL_FRect& dst, SDL_Rect& src, S
     }
     // Opposite corners 0 and 2; corners 1 and 3 must complete an axis-aligned rectangle.
     float x0 = q[0]->position.x, y0 = q[0]->position.y, x2 = q[2]->position.x, y2 = q[2]->position.y;
-    bool rowFirst = q[1]->position.x == x2 && q[1]->position.y == y0 && q[3]->position.x == x0 && q[3]->position.y == y2;
-    bool colFirst = q[1]->position.x == x0 && q[1]->position.y == y2 && q[3]->position.x == x2 && q[3]->position.y == y0;
+    bool rowFirst =
+        q[1]->position.x == x2 && q[1]->position.y == y0 && q[3]->position.x == x0 && q[3]->position.y == y2;
+    bool colFirst =
+        q[1]->position.x == x0 && q[1]->position.y == y2 && q[3]->position.x == x2 && q[3]->position.y == y0;
     if (!rowFirst && !colFirst) return false;
     float u0 = q[0]->tex_coord.x, v0 = q[0]->tex_coord.y, u2 = q[2]->tex_coord.x, v2 = q[2]->tex_coord.y;
-    bool uvRowFirst = q[1]->tex_coord.x == u2 && q[1]->tex_coord.y == v0 && q[3]->tex_coord.x == u0 && q[3]->tex_coord.y == v2;
-    bool uvColFirst = q[1]->tex_coord.x == u0 && q[1]->tex_coord.y == v2 && q[3]->tex_coord.x == u2 && q[3]->tex_coord.y == v0;
+    bool uvRowFirst =
+        q[1]->tex_coord.x == u2 && q[1]->tex_coord.y == v0 && q[3]->tex_coord.x == u0 && q[3]->tex_coord.y == v2;
+    bool uvColFirst =
+        q[1]->tex_coord.x == u0 && q[1]->tex_coord.y == v2 && q[3]->tex_coord.x == u2 && q[3]->tex_coord.y == v0;
     if ((rowFirst && !uvRowFirst) || (colFirst && !uvColFirst)) return false;
     int flags = 0;
     if ((x2 < x0) != (u2 < u0)) flags |= SDL_FLIP_HORIZONTAL;
@@ -285,7 +293,8 @@ SDL_Surface* Renderer::ReadPixels() {
     int w = ScreenWidth(), h = ScreenHeight();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) throw RenderError("cannot allocate a surface: " + SdlError());
-    if (SDL_RenderReadPixels(m_Context->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) != 0) {
+    if (SDL_RenderReadPixels(m_Context->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) !=
+        0) {
         SDL_FreeSurface(surface);
         throw RenderError("cannot read the window's pixels: " + SdlError());
     }

@@ -91,7 +91,7 @@ private:
     RendererOptions m_Options;
     std::shared_ptr<detail::RenderContext> m_Context;
     SDL_Window* m_Window = nullptr;
-    SDL_Surface* m_Surface = nullptr;   // offscreen target
+    SDL_Surface* m_Surface = nullptr;  // offscreen target
     bool m_OwnsVideo = false;
     std::shared_ptr<Texture> m_White;
     int m_LastDrawCalls = 0;

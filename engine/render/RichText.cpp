@@ -8,13 +8,13 @@ namespace {
 enum class TagKind { Bold, Italic, Size, Color };
 
 struct Token {
-    std::string_view raw;       // the characters as written
+    std::string_view raw;  // the characters as written
     bool isTag = false;
     bool closing = false;
     TagKind kind = TagKind::Bold;
     int size = 0;
     Color color;
-    bool matched = false;       // set once the tag has found its partner
+    bool matched = false;  // set once the tag has found its partner
 };
 
 std::string_view Unquote(std::string_view value) {
@@ -149,10 +149,18 @@ std::vector<TextRun> ParseRichText(std::string_view markup) {
         }
         TextStyle next = styles.back();
         switch (token.kind) {
-            case TagKind::Bold: next.bold = true; break;
-            case TagKind::Italic: next.italic = true; break;
-            case TagKind::Size: next.size = token.size; break;
-            case TagKind::Color: next.color = token.color; break;
+            case TagKind::Bold:
+                next.bold = true;
+                break;
+            case TagKind::Italic:
+                next.italic = true;
+                break;
+            case TagKind::Size:
+                next.size = token.size;
+                break;
+            case TagKind::Color:
+                next.color = token.color;
+                break;
         }
         styles.push_back(next);
     }

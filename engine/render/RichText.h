@@ -16,8 +16,8 @@ namespace engine {
 struct TextStyle {
     bool bold = false;
     bool italic = false;
-    int size = 0;                  // point size; 0 means the label's own size
-    std::optional<Color> color;    // none means the label's own colour
+    int size = 0;                // point size; 0 means the label's own size
+    std::optional<Color> color;  // none means the label's own colour
 
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };

@@ -5,7 +5,8 @@ namespace engine {
 std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, std::string name) {
     auto sprite = std::make_shared<Sprite>();
     sprite->name = std::move(name);
-    if (texture) sprite->rect = RectF{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+    if (texture)
+        sprite->rect = RectF{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
     sprite->texture = std::move(texture);
     return sprite;
 }

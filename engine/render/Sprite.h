@@ -23,8 +23,8 @@ struct SpriteBorder {
 struct Sprite {
     std::string name;
     std::shared_ptr<Texture> texture;
-    RectF rect;                    // in texture pixels, y down from the top-left
-    Vec2 pivot{0.5f, 0.5f};        // normalised, y up from the bottom-left
+    RectF rect;              // in texture pixels, y down from the top-left
+    Vec2 pivot{0.5f, 0.5f};  // normalised, y up from the bottom-left
     float pixelsPerUnit = 100;
     SpriteBorder border;
 

@@ -36,7 +36,7 @@ bool IsBreakAnywhere(char32_t c) {
 namespace {
 
 struct Glyph {
-    size_t begin = 0;              // byte range in its run's text
+    size_t begin = 0;  // byte range in its run's text
     size_t end = 0;
     const TextRun* run = nullptr;
     TTF_Font* face = nullptr;
@@ -73,14 +73,16 @@ std::vector<Glyph> Shape(FontLibrary& fonts, const std::vector<TextRun>& runs, c
     return glyphs;
 }
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\u3000';
+}
 
 // The glyph ranges [begin, end) of each line.
 std::vector<std::pair<size_t, size_t>> BreakLines(const std::vector<Glyph>& glyphs, float maxWidth, bool wrap) {
     std::vector<std::pair<size_t, size_t>> lines;
     size_t start = 0;
     float width = 0;
-    size_t lastBreak = SIZE_MAX;   // index of the first glyph of the next line if we break there
+    size_t lastBreak = SIZE_MAX;  // index of the first glyph of the next line if we break there
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const Glyph& g = glyphs[i];
         if (g.cp == U'\n') {
@@ -188,4 +190,3 @@ TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view text, const Tex
 }
 
 }  // namespace engine
-

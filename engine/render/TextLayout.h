@@ -16,25 +16,31 @@
 namespace engine {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
 struct TextSettings {
-    int fontSize = 24;             // pixels
+    int fontSize = 24;  // pixels
     bool bold = false;
     bool italic = false;
     Color color;
-    float lineSpacing = 1.0f;      // multiplier of the font's line height
+    float lineSpacing = 1.0f;  // multiplier of the font's line height
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     bool richText = true;
-    float width = 0;               // the box; 0 width with wrapping means no wrapping
+    float width = 0;  // the box; 0 width with wrapping means no wrapping
     float height = 0;
 
     friend bool operator==(const TextSettings&, const TextSettings&) = default;
@@ -42,11 +48,11 @@ struct TextSettings {
 
 // One stretch of a line drawn with one face and colour.
 struct TextPiece {
-    std::string text;              // UTF-8
+    std::string text;  // UTF-8
     TTF_Font* face = nullptr;
     Color color;
-    float x = 0;                   // left edge, relative to the layout box
-    float y = 0;                   // top edge of the face's line box
+    float x = 0;  // left edge, relative to the layout box
+    float y = 0;  // top edge of the face's line box
     float width = 0;
 };
 
@@ -59,8 +65,8 @@ struct TextLine {
 
 struct TextLayoutResult {
     std::vector<TextLine> lines;
-    float width = 0;               // widest line
-    float height = 0;              // all lines, with spacing
+    float width = 0;   // widest line
+    float height = 0;  // all lines, with spacing
     // Where the lines land inside the box after alignment (may exceed it when overflowing).
     RectF bounds;
 };

@@ -13,8 +13,8 @@ namespace engine {
 namespace {
 
 bool IsPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
 }
 
 std::filesystem::path HomeFolder() {
@@ -25,8 +25,8 @@ std::filesystem::path HomeFolder() {
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/') {
         return found->pw_dir;
     }
     throw DataFolderError("data folder: cannot find the home folder (HOME is unset)");
@@ -56,14 +56,12 @@ DataFolder::DataFolder(std::filesystem::path root) : m_Root(std::move(root)) {
 
 std::filesystem::path DataFolder::DefaultPath(std::string_view applicationName) {
     if (!IsPlainName(applicationName)) {
-        throw DataFolderError("data folder: invalid application name '" +
-                              std::string(applicationName) + "'");
+        throw DataFolderError("data folder: invalid application name '" + std::string(applicationName) + "'");
     }
     // Relative values of XDG_DATA_HOME are invalid and must be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::filesystem::path base = (xdg != nullptr && xdg[0] == '/')
-                                     ? std::filesystem::path(xdg)
-                                     : HomeFolder() / ".local" / "share";
+    std::filesystem::path base =
+        (xdg != nullptr && xdg[0] == '/') ? std::filesystem::path(xdg) : HomeFolder() / ".local" / "share";
     return base / std::string(applicationName);
 }
 

@@ -14,8 +14,7 @@ namespace engine {
 namespace {
 
 [[noreturn]] void Fail(std::string_view what, const std::filesystem::path& file) {
-    throw std::filesystem::filesystem_error(std::string(what), file,
-                                            std::error_code(errno, std::generic_category()));
+    throw std::filesystem::filesystem_error(std::string(what), file, std::error_code(errno, std::generic_category()));
 }
 
 std::string UtcStamp() {
@@ -78,8 +77,7 @@ std::filesystem::path FreeAsideName(const std::filesystem::path& file) {
     std::filesystem::path aside = WithSuffix(file, base);
     std::error_code error;
     // A store keeps its log under the same name plus "-wal"; neither may be taken.
-    for (int n = 1; std::filesystem::exists(aside, error) ||
-                    std::filesystem::exists(WithSuffix(aside, "-wal"), error);
+    for (int n = 1; std::filesystem::exists(aside, error) || std::filesystem::exists(WithSuffix(aside, "-wal"), error);
          ++n) {
         aside = WithSuffix(file, base + "-" + std::to_string(n));
     }

@@ -38,8 +38,7 @@ std::string ErrorText(sqlite3* db, int rc) {
     return text + " (code " + std::to_string(rc) + ")";
 }
 
-[[noreturn]] void FailOpen(const std::filesystem::path& file, sqlite3* db, int rc,
-                           std::string_view step) {
+[[noreturn]] void FailOpen(const std::filesystem::path& file, sqlite3* db, int rc, std::string_view step) {
     std::string reason = std::string(step) + ": " + ErrorText(db, rc);
     if (IsCorruption(rc)) throw UnusableStore{reason};
     throw StoredSettingsError("stored settings: cannot open '" + file.string() + "': " + reason);
@@ -59,8 +58,8 @@ public:
 
     // Returns the result code; the statement stays empty on failure.
     int Prepare(sqlite3* db, std::string_view sql) {
-        return sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
-                                  SQLITE_PREPARE_PERSISTENT, &m_Handle, nullptr);
+        return sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_Handle,
+                                  nullptr);
     }
     sqlite3_stmt* Get() const { return m_Handle; }
 
@@ -95,8 +94,7 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const unsigned char* text = sqlite3_column_text(statement, column);
     int size = sqlite3_column_bytes(statement, column);
-    return text != nullptr ? std::string(reinterpret_cast<const char*>(text), size)
-                           : std::string();
+    return text != nullptr ? std::string(reinterpret_cast<const char*>(text), size) : std::string();
 }
 
 // SQLite creates its files with the umask's permissions and gives the -wal and -shm files
@@ -126,15 +124,14 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::rename(file, aside, error);
     if (error) {
-        throw StoredSettingsError("stored settings: cannot move the unreadable '" +
-                                  file.string() + "' aside: " + error.message());
+        throw StoredSettingsError("stored settings: cannot move the unreadable '" + file.string() +
+                                  "' aside: " + error.message());
     }
     std::filesystem::path wal = WithSuffix(file, "-wal");
     if (std::filesystem::exists(wal, error)) {
         std::filesystem::rename(wal, WithSuffix(aside, "-wal"), error);
         if (error) {
-            throw StoredSettingsError("stored settings: cannot move '" + wal.string() +
-                                      "' aside: " + error.message());
+            throw StoredSettingsError("stored settings: cannot move '" + wal.string() + "' aside: " + error.message());
         }
     }
     // The shared-memory index holds nothing that is not in the log; it is rebuilt.
@@ -172,8 +169,7 @@ struct StoredSettings::Connection {
         bind(use.Get());
         int rc = sqlite3_step(use.Get());
         if (rc != SQLITE_DONE) {
-            Debug::LogError("stored settings: could not " + std::string(what) + ": " +
-                            ErrorText(db, rc));
+            Debug::LogError("stored settings: could not " + std::string(what) + ": " + ErrorText(db, rc));
             return false;
         }
         unsaved = true;
@@ -190,12 +186,10 @@ struct StoredSettings::Connection {
     }
 };
 
-std::unique_ptr<StoredSettings::Connection> StoredSettings::Connection::Open(
-    const std::filesystem::path& file) {
+std::unique_ptr<StoredSettings::Connection> StoredSettings::Connection::Open(const std::filesystem::path& file) {
     CreatePrivateFile(file);
     auto connection = std::make_unique<Connection>();
-    int rc = sqlite3_open_v2(file.c_str(), &connection->db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3* db = connection->db;
     if (rc != SQLITE_OK) FailOpen(file, db, rc, "open");
     sqlite3_extended_result_codes(db, 1);
@@ -270,26 +264,23 @@ std::unique_ptr<StoredSettings::Connection> StoredSettings::Connection::Open(
     return connection;
 }
 
-StoredSettings::StoredSettings(const DataFolder& folder)
-    : StoredSettings(folder.FilePath(kFileName)) {}
+StoredSettings::StoredSettings(const DataFolder& folder) : StoredSettings(folder.FilePath(kFileName)) {}
 
-StoredSettings::StoredSettings(std::filesystem::path databaseFile)
-    : m_DatabaseFile(std::move(databaseFile)) {
+StoredSettings::StoredSettings(std::filesystem::path databaseFile) : m_DatabaseFile(std::move(databaseFile)) {
     try {
         m_Connection = Connection::Open(m_DatabaseFile);
         return;
     } catch (const UnusableStore& unusable) {
         // The failed connection is closed by now, so the files can be moved.
         m_MovedAsideFile = MoveAside(m_DatabaseFile);
-        Debug::LogError("stored settings: '" + m_DatabaseFile.string() + "' is unreadable (" +
-                        unusable.reason + "); moved it to '" + m_MovedAsideFile.string() +
-                        "' and opened an empty store");
+        Debug::LogError("stored settings: '" + m_DatabaseFile.string() + "' is unreadable (" + unusable.reason +
+                        "); moved it to '" + m_MovedAsideFile.string() + "' and opened an empty store");
     }
     try {
         m_Connection = Connection::Open(m_DatabaseFile);
     } catch (const UnusableStore& unusable) {
-        throw StoredSettingsError("stored settings: a fresh store at '" +
-                                  m_DatabaseFile.string() + "' is unusable: " + unusable.reason);
+        throw StoredSettingsError("stored settings: a fresh store at '" + m_DatabaseFile.string() +
+                                  "' is unusable: " + unusable.reason);
     }
 }
 
@@ -299,16 +290,14 @@ namespace {
 
 // Runs `read` on the value column when `key` is stored with `kind`.
 template <class Read>
-void Lookup(sqlite3* db, const Statement& statement, std::string_view key, Kind kind,
-            Read read) {
+void Lookup(sqlite3* db, const Statement& statement, std::string_view key, Kind kind, Read read) {
     StatementUse use(statement);
     BindText(use.Get(), 1, key);
     int rc = sqlite3_step(use.Get());
     if (rc == SQLITE_ROW) {
         if (sqlite3_column_int(use.Get(), 0) == static_cast<int>(kind)) read(use.Get(), 1);
     } else if (rc != SQLITE_DONE) {
-        Debug::LogError("stored settings: could not read '" + std::string(key) +
-                        "': " + ErrorText(db, rc));
+        Debug::LogError("stored settings: could not read '" + std::string(key) + "': " + ErrorText(db, rc));
     }
 }
 
@@ -337,21 +326,18 @@ std::optional<float> ColumnFloat(sqlite3_stmt* statement, int column) {
 
 bool StoredSettings::SetInt(std::string_view key, int value) {
     std::lock_guard lock(m_Connection->mutex);
-    return m_Connection->Store(key, Kind::Int,
-                               [value](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
+    return m_Connection->Store(key, Kind::Int, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
 }
 
 bool StoredSettings::SetFloat(std::string_view key, float value) {
     std::lock_guard lock(m_Connection->mutex);
     // Every float is exact as a double, so the value reads back bit for bit.
-    return m_Connection->Store(
-        key, Kind::Float, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
+    return m_Connection->Store(key, Kind::Float, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
 }
 
 bool StoredSettings::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(m_Connection->mutex);
-    return m_Connection->Store(key, Kind::String,
-                               [value](sqlite3_stmt* s, int i) { BindText(s, i, value); });
+    return m_Connection->Store(key, Kind::String, [value](sqlite3_stmt* s, int i) { BindText(s, i, value); });
 }
 
 int StoredSettings::GetInt(std::string_view key, int defaultValue) const {
@@ -419,8 +405,8 @@ bool StoredSettings::Save() {
     int logFrames = sqlite3_column_int(use.Get(), 1);
     int copiedFrames = sqlite3_column_int(use.Get(), 2);
     if (busy != 0 || logFrames != copiedFrames) {
-        Debug::LogError("stored settings: save incomplete: another process holds '" +
-                        m_DatabaseFile.string() + "' open");
+        Debug::LogError("stored settings: save incomplete: another process holds '" + m_DatabaseFile.string() +
+                        "' open");
         return false;
     }
     m_Connection->unsaved = false;
@@ -449,8 +435,7 @@ std::vector<StoredSetting> StoredSettings::Entries() const {
         }
     }
     if (rc != SQLITE_DONE) {
-        Debug::LogError("stored settings: could not list the keys: " +
-                        ErrorText(m_Connection->db, rc));
+        Debug::LogError("stored settings: could not list the keys: " + ErrorText(m_Connection->db, rc));
     }
     return entries;
 }

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "engine/core/Application.h"
-#include "engine/core/Services.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Services.h"
 #include "engine/core/Transform.h"
 #include "engine/input/SpriteRenderer.h"
 #include "engine/tween/GraphicTargets.h"
@@ -110,19 +110,19 @@ using VectorSetter = void (Transform::*)(Vector3);
 std::shared_ptr<Tweener<Vector3>> VectorTween(Transform& transform, VectorGetter get, VectorSetter set, Vector3 to,
                                               float duration) {
     auto weak = WeakTransform(transform);
-    return Linked(TweenManager::Current().To<Vector3>(
-                      [weak, get] {
-                          Vector3 v;
-                          WithLive(weak, [&](Transform& t) { v = (t.*get)(); });
-                          return v;
-                      },
-                      [weak, set](const Vector3& v) { WithLive(weak, [&](Transform& t) { (t.*set)(v); }); }, to,
-                      duration),
-                  transform.GetGameObject());
+    return Linked(
+        TweenManager::Current().To<Vector3>(
+            [weak, get] {
+                Vector3 v;
+                WithLive(weak, [&](Transform& t) { v = (t.*get)(); });
+                return v;
+            },
+            [weak, set](const Vector3& v) { WithLive(weak, [&](Transform& t) { (t.*set)(v); }); }, to, duration),
+        transform.GetGameObject());
 }
 
-std::shared_ptr<Tweener<float>> AxisTween(Transform& transform, VectorGetter get, VectorSetter set, Axis axis,
-                                          float to, float duration) {
+std::shared_ptr<Tweener<float>> AxisTween(Transform& transform, VectorGetter get, VectorSetter set, Axis axis, float to,
+                                          float duration) {
     auto weak = WeakTransform(transform);
     return Linked(TweenManager::Current().To<float>(
                       [weak, get, axis] {
@@ -183,8 +183,8 @@ std::shared_ptr<Tweener<Vector3>> DoLocalRotate(Transform& transform, Vector3 to
                               v = {NearestStart(v.x, to.x), NearestStart(v.y, to.y), NearestStart(v.z, to.z)};
                           return v;
                       },
-                      [weak](const Vector3& v) { WithLive(weak, [&](Transform& t) { t.SetLocalEulerAngles(v); }); },
-                      to, duration),
+                      [weak](const Vector3& v) { WithLive(weak, [&](Transform& t) { t.SetLocalEulerAngles(v); }); }, to,
+                      duration),
                   transform.GetGameObject());
 }
 
@@ -205,9 +205,11 @@ std::shared_ptr<Tweener<Color>> ColorTween(C& component, GameObject& owner, Colo
                                            void (*set)(C&, const Color&), Color to, float duration) {
     std::weak_ptr<Component> weak = dynamic_cast<Component&>(component).template SharedFromThis<Component>();
     C* raw = &component;
-    return Linked(TweenManager::Current().To<Color>(
-                      [weak, raw, get] { return weak.expired() ? Color{} : get(*raw); },
-                      [weak, raw, set](const Color& c) { if (!weak.expired()) set(*raw, c); }, to, duration),
+    return Linked(TweenManager::Current().To<Color>([weak, raw, get] { return weak.expired() ? Color{} : get(*raw); },
+                                                    [weak, raw, set](const Color& c) {
+                                                        if (!weak.expired()) set(*raw, c);
+                                                    },
+                                                    to, duration),
                   owner);
 }
 
@@ -216,15 +218,14 @@ std::shared_ptr<Tweener<float>> AlphaTween(C& component, GameObject& owner, Colo
                                            void (*set)(C&, const Color&), float alpha, float duration) {
     std::weak_ptr<Component> weak = dynamic_cast<Component&>(component).template SharedFromThis<Component>();
     C* raw = &component;
-    return Linked(TweenManager::Current().To<float>(
-                      [weak, raw, get] { return weak.expired() ? 0.0f : get(*raw).a; },
-                      [weak, raw, get, set](const float& a) {
-                          if (weak.expired()) return;
-                          Color c = get(*raw);
-                          c.a = a;
-                          set(*raw, c);
-                      },
-                      alpha, duration),
+    return Linked(TweenManager::Current().To<float>([weak, raw, get] { return weak.expired() ? 0.0f : get(*raw).a; },
+                                                    [weak, raw, get, set](const float& a) {
+                                                        if (weak.expired()) return;
+                                                        Color c = get(*raw);
+                                                        c.a = a;
+                                                        set(*raw, c);
+                                                    },
+                                                    alpha, duration),
                   owner);
 }
 
@@ -233,22 +234,40 @@ std::shared_ptr<Tweener<float>> FillTween(C& component, GameObject& owner, float
                                           void (*set)(C&, float), float to, float duration) {
     std::weak_ptr<Component> weak = dynamic_cast<Component&>(component).template SharedFromThis<Component>();
     C* raw = &component;
-    return Linked(TweenManager::Current().To<float>(
-                      [weak, raw, get] { return weak.expired() ? 0.0f : get(*raw); },
-                      [weak, raw, set](const float& f) { if (!weak.expired()) set(*raw, f); }, to, duration),
+    return Linked(TweenManager::Current().To<float>([weak, raw, get] { return weak.expired() ? 0.0f : get(*raw); },
+                                                    [weak, raw, set](const float& f) {
+                                                        if (!weak.expired()) set(*raw, f);
+                                                    },
+                                                    to, duration),
                   owner);
 }
 
-Color TargetColor(const ColorTarget& t) { return t.GetColor(); }
-void SetTargetColor(ColorTarget& t, const Color& c) { t.SetColor(c); }
-float TargetFill(const FillAmountTarget& t) { return t.GetFillAmount(); }
-void SetTargetFill(FillAmountTarget& t, float f) { t.SetFillAmount(f); }
+Color TargetColor(const ColorTarget& t) {
+    return t.GetColor();
+}
+void SetTargetColor(ColorTarget& t, const Color& c) {
+    t.SetColor(c);
+}
+float TargetFill(const FillAmountTarget& t) {
+    return t.GetFillAmount();
+}
+void SetTargetFill(FillAmountTarget& t, float f) {
+    t.SetFillAmount(f);
+}
 template <class C>
-Color FieldColor(const C& c) { return c.color; }
+Color FieldColor(const C& c) {
+    return c.color;
+}
 template <class C>
-void SetFieldColor(C& c, const Color& color) { c.color = color; }
-float ImageFill(const Image& image) { return image.fillAmount; }
-void SetImageFill(Image& image, float f) { image.fillAmount = std::clamp(f, 0.0f, 1.0f); }
+void SetFieldColor(C& c, const Color& color) {
+    c.color = color;
+}
+float ImageFill(const Image& image) {
+    return image.fillAmount;
+}
+void SetImageFill(Image& image, float f) {
+    image.fillAmount = std::clamp(f, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -292,8 +311,8 @@ std::shared_ptr<Tweener<float>> DoFade(SpriteRenderer& renderer, float alpha, fl
 std::shared_ptr<Tweener<float>> DoFloat(std::function<float()> getter, std::function<void(float)> setter, float to,
                                         float duration) {
     if (!getter || !setter) throw std::invalid_argument("DoFloat: getter and setter are required");
-    return TweenManager::Current().To<float>(std::move(getter),
-                                             [setter = std::move(setter)](const float& v) { setter(v); }, to, duration);
+    return TweenManager::Current().To<float>(
+        std::move(getter), [setter = std::move(setter)](const float& v) { setter(v); }, to, duration);
 }
 
 int KillTweens(const GameObject& object, bool complete) {

@@ -68,8 +68,8 @@ std::shared_ptr<Tweener<Color>> DoColor(SpriteRenderer& renderer, Color to, floa
 std::shared_ptr<Tweener<float>> DoFade(SpriteRenderer& renderer, float alpha, float duration);
 
 // Any float through a getter and a setter; link it with LinkTween when they touch an object.
-std::shared_ptr<Tweener<float>> DoFloat(std::function<float()> getter, std::function<void(float)> setter,
-                                        float to, float duration);
+std::shared_ptr<Tweener<float>> DoFloat(std::function<float()> getter, std::function<void(float)> setter, float to,
+                                        float duration);
 
 // Ends every tween whose target is the object; returns how many.
 int KillTweens(const GameObject& object, bool complete = false);

@@ -30,8 +30,8 @@ void Sequence::Place(double start, std::shared_ptr<Tween> tween) {
     Item item;
     item.start = start;
     item.tween = std::move(tween);
-    auto at = std::upper_bound(m_Items.begin(), m_Items.end(), start,
-                               [](double s, const Item& i) { return s < i.start; });
+    auto at =
+        std::upper_bound(m_Items.begin(), m_Items.end(), start, [](double s, const Item& i) { return s < i.start; });
     m_Items.insert(at, std::move(item));
 }
 

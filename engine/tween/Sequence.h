@@ -36,17 +36,17 @@ protected:
 private:
     struct Item {
         double start = 0;
-        std::shared_ptr<Tween> tween;      // empty for a callback
+        std::shared_ptr<Tween> tween;  // empty for a callback
         std::function<void()> callback;
     };
 
     void Place(double start, std::shared_ptr<Tween> tween);
     void Extend(double end);
 
-    std::vector<Item> m_Items;   // kept sorted by start, in insertion order for equal starts
-    double m_End = 0;            // where the next Append goes
-    double m_LastStart = 0;      // where a Join goes
-    double m_Local = -1;         // the last local time shown; below 0 before the start
+    std::vector<Item> m_Items;  // kept sorted by start, in insertion order for equal starts
+    double m_End = 0;           // where the next Append goes
+    double m_LastStart = 0;     // where a Join goes
+    double m_Local = -1;        // the last local time shown; below 0 before the start
 };
 
 }  // namespace engine

@@ -104,8 +104,8 @@ int Tween::LoopIndexAt(double position) const {
 double Tween::LocalAt(double position) const {
     if (m_Duration <= 0) return 0;
     const int index = LoopIndexAt(position);
-    const double raw = std::clamp(position - static_cast<double>(index) * m_Duration, 0.0,
-                                  static_cast<double>(m_Duration));
+    const double raw =
+        std::clamp(position - static_cast<double>(index) * m_Duration, 0.0, static_cast<double>(m_Duration));
     const bool backward = m_LoopType == LoopType::Yoyo && index % 2 == 1;
     return backward ? m_Duration - raw : raw;
 }

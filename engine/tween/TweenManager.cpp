@@ -67,9 +67,7 @@ void TweenManager::Update(double scaledDelta, double unscaledDelta) {
 }
 
 void TweenManager::Sweep() {
-    std::erase_if(m_Tweens, [](const std::shared_ptr<Tween>& t) {
-        return !t->IsActive() || t->IsInSequence();
-    });
+    std::erase_if(m_Tweens, [](const std::shared_ptr<Tween>& t) { return !t->IsActive() || t->IsInSequence(); });
 }
 
 int TweenManager::Kill(const void* target, bool complete) {
@@ -98,15 +96,13 @@ std::vector<std::shared_ptr<Tween>> TweenManager::TweensOf(const void* target) c
     std::vector<std::shared_ptr<Tween>> found;
     if (!target) return found;
     for (const auto& tween : m_Tweens)
-        if (tween->IsActive() && !tween->IsInSequence() && tween->Target() == target)
-            found.push_back(tween);
+        if (tween->IsActive() && !tween->IsInSequence() && tween->Target() == target) found.push_back(tween);
     return found;
 }
 
 std::size_t TweenManager::ActiveCount() const {
-    return static_cast<std::size_t>(std::count_if(m_Tweens.begin(), m_Tweens.end(), [](const auto& t) {
-        return t->IsActive() && !t->IsInSequence();
-    }));
+    return static_cast<std::size_t>(std::count_if(m_Tweens.begin(), m_Tweens.end(),
+                                                  [](const auto& t) { return t->IsActive() && !t->IsInSequence(); }));
 }
 
 }  // namespace engine

@@ -33,10 +33,9 @@ public:
     static TweenManager& Current();
 
     template <class T>
-    std::shared_ptr<Tweener<T>> To(typename Tweener<T>::Getter getter,
-                                   typename Tweener<T>::Setter setter, T end, float duration) {
-        auto tween = std::make_shared<Tweener<T>>(std::move(getter), std::move(setter),
-                                                  std::move(end), duration);
+    std::shared_ptr<Tweener<T>> To(typename Tweener<T>::Getter getter, typename Tweener<T>::Setter setter, T end,
+                                   float duration) {
+        auto tween = std::make_shared<Tweener<T>>(std::move(getter), std::move(setter), std::move(end), duration);
         Add(tween);
         return tween;
     }

@@ -25,8 +25,7 @@ public:
     using Setter = std::function<void(const T&)>;
 
     Tweener(Getter getter, Setter setter, T end, float duration)
-        : Tween(duration), m_Getter(std::move(getter)), m_Setter(std::move(setter)),
-          m_End(std::move(end)) {}
+        : Tween(duration), m_Getter(std::move(getter)), m_Setter(std::move(setter)), m_End(std::move(end)) {}
 
     // Starts from this value instead of the current one.
     Tweener& From(T start) {

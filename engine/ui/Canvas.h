@@ -57,7 +57,7 @@ public:
     Vec2 referenceResolution{720, 1280};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
     float matchWidthOrHeight = 0;
-    float scaleFactor = 1;                 // ConstantPixelSize
+    float scaleFactor = 1;  // ConstantPixelSize
     float referencePixelsPerUnit = 100;
 
     CanvasScaling Compute(Vec2 screenSize) const;

@@ -20,8 +20,12 @@ CanvasScaling ComputeCanvasScaling(Vec2 screen, Vec2 reference, ScreenMatchMode 
             result.scaleFactor = std::exp2(logScale);
             break;
         }
-        case ScreenMatchMode::Expand: result.scaleFactor = std::min(byWidth, byHeight); break;
-        case ScreenMatchMode::Shrink: result.scaleFactor = std::max(byWidth, byHeight); break;
+        case ScreenMatchMode::Expand:
+            result.scaleFactor = std::min(byWidth, byHeight);
+            break;
+        case ScreenMatchMode::Shrink:
+            result.scaleFactor = std::max(byWidth, byHeight);
+            break;
     }
     result.canvasSize = Vec2{screen.x / result.scaleFactor, screen.y / result.scaleFactor};
     return result;

@@ -7,14 +7,14 @@
 namespace engine {
 
 enum class ScreenMatchMode {
-    MatchWidthOrHeight,    // blend, in log space, between fitting the width and the height
-    Expand,                // the whole reference area stays visible; the canvas grows one way
-    Shrink,                // the canvas never exceeds the reference area; one way is cut
+    MatchWidthOrHeight,  // blend, in log space, between fitting the width and the height
+    Expand,              // the whole reference area stays visible; the canvas grows one way
+    Shrink,              // the canvas never exceeds the reference area; one way is cut
 };
 
 struct CanvasScaling {
     float scaleFactor = 1;
-    Vec2 canvasSize;       // the screen in canvas units
+    Vec2 canvasSize;  // the screen in canvas units
 };
 
 // `match` is the weight of the height in MatchWidthOrHeight mode (0 width, 1 height).

@@ -16,15 +16,15 @@ class Graphic;
 struct RaycastResult {
     std::weak_ptr<GameObject> gameObject;
     std::weak_ptr<Graphic> graphic;
-    int canvasOrder = 0;      // drawing position of the canvas, higher on top
-    int depth = 0;            // drawing position inside the canvas, higher on top
+    int canvasOrder = 0;  // drawing position of the canvas, higher on top
+    int depth = 0;        // drawing position inside the canvas, higher on top
     Vec2 screenPosition;
 
     GameObject* Object() const;
 };
 
 struct PointerEventData {
-    int pointerId = -1;                 // -1 the mouse, otherwise the finger id
+    int pointerId = -1;  // -1 the mouse, otherwise the finger id
     Vec2 position;
     Vec2 delta;
     Vec2 pressPosition;
@@ -41,7 +41,7 @@ struct PointerEventData {
     double clickTime = 0;
     float scrollDelta = 0;
     bool used = false;
-    bool isPressed = false;             // between the press and its release
+    bool isPressed = false;  // between the press and its release
 
     void Use() { used = true; }
 };

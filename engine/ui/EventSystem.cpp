@@ -155,9 +155,8 @@ void EventSystem::ProcessPress(PointerEventData& event, bool pressed, bool relea
         GameObject* drag = GetEventHandler<IDragHandler>(current);
         event.pointerDrag = WeakOf(drag);
         if (drag) {
-            Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) {
-                h.OnInitializePotentialDrag(event);
-            });
+            Execute<IInitializePotentialDragHandler>(
+                drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(event); });
         }
     }
     if (released) {

@@ -16,11 +16,17 @@ RectTransform& Graphic::GetRectTransform() const {
     return *rect;
 }
 
-Canvas* Graphic::GetCanvas() const { return GetGameObject().GetComponentInParent<Canvas>(); }
+Canvas* Graphic::GetCanvas() const {
+    return GetGameObject().GetComponentInParent<Canvas>();
+}
 
-void Graphic::OnPopulateMesh(UIMesh& mesh, const RectF& rect) { mesh.AddRect(rect, RectF{0, 0, 1, 1}, color); }
+void Graphic::OnPopulateMesh(UIMesh& mesh, const RectF& rect) {
+    mesh.AddRect(rect, RectF{0, 0, 1, 1}, color);
+}
 
-bool Graphic::IsRaycastLocationValid(Vec2) { return true; }
+bool Graphic::IsRaycastLocationValid(Vec2) {
+    return true;
+}
 
 bool Graphic::Raycast(Vec2 screen) {
     if (!GetRectTransform().ContainsScreenPoint(screen)) return false;
@@ -29,7 +35,8 @@ bool Graphic::Raycast(Vec2 screen) {
         for (const auto& component : at->Components()) {
             auto* filter = dynamic_cast<RaycastFilter*>(component.get());
             if (!filter || component->IsDestroyed()) continue;
-            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && !behaviour->Enabled()) continue;
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && !behaviour->Enabled())
+                continue;
             if (!filter->IsRaycastLocationValid(screen)) return false;
         }
         if (at->GetComponent<Canvas>()) break;

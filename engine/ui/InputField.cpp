@@ -49,7 +49,7 @@ std::string InputField::Filter(std::string_view typed) const {
     while (pos < typed.size()) {
         size_t begin = pos;
         char32_t c = DecodeUtf8(typed, pos);
-        bool ok = c >= 0x20 && c != 0x7F;   // no control characters on one line
+        bool ok = c >= 0x20 && c != 0x7F;  // no control characters on one line
         switch (contentType) {
             case ContentType::IntegerNumber:
                 ok = (c >= '0' && c <= '9') || (c == '-' && m_Caret == 0 && kept.empty());
@@ -60,7 +60,8 @@ std::string InputField::Filter(std::string_view typed) const {
             case ContentType::Alphanumeric:
                 ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
                 break;
-            default: break;
+            default:
+                break;
         }
         if (ok) kept.append(typed.substr(begin, pos - begin));
     }
@@ -140,7 +141,9 @@ void InputField::DeactivateInputField() {
     onEndEdit.Invoke(m_Text);
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEventData&) {
+    ActivateInputField();
+}
 void InputField::OnSelect() {
     Selectable::OnSelect();
     ActivateInputField();
@@ -198,14 +201,23 @@ void InputField::Update() {
                     Changed(true);
                 }
                 break;
-            case EditKey::Left: m_Caret = PreviousBoundary(m_Text, m_Caret); break;
-            case EditKey::Right: m_Caret = NextBoundary(m_Text, m_Caret); break;
-            case EditKey::Home: m_Caret = 0; break;
-            case EditKey::End: m_Caret = m_Text.size(); break;
+            case EditKey::Left:
+                m_Caret = PreviousBoundary(m_Text, m_Caret);
+                break;
+            case EditKey::Right:
+                m_Caret = NextBoundary(m_Text, m_Caret);
+                break;
+            case EditKey::Home:
+                m_Caret = 0;
+                break;
+            case EditKey::End:
+                m_Caret = m_Text.size();
+                break;
             case EditKey::Enter:
             case EditKey::Escape:
-                if (auto* events = EventSystem::Current(); events && events->CurrentSelectedGameObject() == &GetGameObject()) {
-                    events->SetSelectedGameObject(nullptr);   // deselecting ends the edit
+                if (auto* events = EventSystem::Current();
+                    events && events->CurrentSelectedGameObject() == &GetGameObject()) {
+                    events->SetSelectedGameObject(nullptr);  // deselecting ends the edit
                 } else {
                     DeactivateInputField();
                 }
@@ -239,7 +251,7 @@ void InputField::LateUpdate() {
     }
     std::string shown = DisplayText();
     if (auto text = textComponent.lock()) {
-        text->supportRichText = false;   // typed '<' stays a character
+        text->supportRichText = false;  // typed '<' stays a character
         if (text->GetText() != shown) text->SetText(shown);
     }
     if (auto hint = placeholder.lock()) hint->SetEnabled(shown.empty());
@@ -259,7 +271,7 @@ void InputCaret::OnPopulateMesh(UIMesh& mesh, const RectF& rect) {
         size_t pos = 0;
         while (pos < owner->CaretPosition()) {
             DecodeUtf8(owner->GetText(), pos);
-            ++caretBytes;   // one '*' per character
+            ++caretBytes;  // one '*' per character
         }
     }
     float x = rect.x + text->WidthOfPrefix(caretBytes);

@@ -25,7 +25,7 @@ public:
 
     std::weak_ptr<Text> textComponent;
     std::weak_ptr<Graphic> placeholder;
-    int characterLimit = 0;    // 0: no limit
+    int characterLimit = 0;  // 0: no limit
     ContentType contentType = ContentType::Standard;
     float caretBlinkRate = 2;  // blinks per second
     MulticastCallback<const std::string&> onValueChanged;

@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-RectTransform* RectOf(GameObject& object) { return dynamic_cast<RectTransform*>(&object.GetTransform()); }
+RectTransform* RectOf(GameObject& object) {
+    return dynamic_cast<RectTransform*>(&object.GetTransform());
+}
 
 bool TakesPart(GameObject& child) {
     if (!child.ActiveInHierarchy() || child.IsDestroyed() || !RectOf(child)) return false;
@@ -25,8 +27,12 @@ void ForEachLaidOutChild(RectTransform& self, Fn&& fn) {
     }
 }
 
-float Padding(const RectOffset& p, int axis) { return axis == 0 ? p.left + p.right : p.top + p.bottom; }
-float Leading(const RectOffset& p, int axis) { return axis == 0 ? p.left : p.top; }
+float Padding(const RectOffset& p, int axis) {
+    return axis == 0 ? p.left + p.right : p.top + p.bottom;
+}
+float Leading(const RectOffset& p, int axis) {
+    return axis == 0 ? p.left : p.top;
+}
 
 float SizeOnAxis(RectTransform& rect, int axis) {
     RectF r = rect.Rect();
@@ -158,12 +164,14 @@ void HorizontalOrVerticalLayoutGroup::SetChildren(RectTransform& self, int axis)
 
 int GridLayoutGroup::Columns(RectTransform& self, int childCount) const {
     switch (constraint) {
-        case Constraint::FixedColumnCount: return std::max(1, constraintCount);
+        case Constraint::FixedColumnCount:
+            return std::max(1, constraintCount);
         case Constraint::FixedRowCount: {
             int rows = std::max(1, constraintCount);
             return std::max(1, (childCount + rows - 1) / rows);
         }
-        case Constraint::Flexible: break;
+        case Constraint::Flexible:
+            break;
     }
     float width = SizeOnAxis(self, 0) - Padding(padding, 0);
     int fit = static_cast<int>(std::floor((width + spacing.x + 0.001f) / (cellSize.x + spacing.x)));
@@ -197,7 +205,8 @@ void GridLayoutGroup::SetChildren(RectTransform& self, int axis) {
     float gap = axis == 0 ? spacing.x : spacing.y;
     int cells = axis == 0 ? std::min(columns, count) : rows;
     float used = cells * cell + std::max(0, cells - 1) * gap;
-    float start = Leading(padding, axis) + (SizeOnAxis(self, axis) - Padding(padding, axis) - used) * AlignmentOn(childAlignment, axis);
+    float start = Leading(padding, axis) +
+                  (SizeOnAxis(self, axis) - Padding(padding, axis) - used) * AlignmentOn(childAlignment, axis);
     int index = 0;
     ForEachLaidOutChild(self, [&](RectTransform& child) {
         int slot = axis == 0 ? index % columns : index / columns;

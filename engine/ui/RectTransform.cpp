@@ -62,15 +62,27 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
     Sync();
 }
 
-void RectTransform::SetAnchorMin(Vec2 v) { m_AnchorMin = v; Sync(); }
-void RectTransform::SetAnchorMax(Vec2 v) { m_AnchorMax = v; Sync(); }
+void RectTransform::SetAnchorMin(Vec2 v) {
+    m_AnchorMin = v;
+    Sync();
+}
+void RectTransform::SetAnchorMax(Vec2 v) {
+    m_AnchorMax = v;
+    Sync();
+}
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
     m_AnchorMin = min;
     m_AnchorMax = max;
     Sync();
 }
-void RectTransform::SetPivot(Vec2 v) { m_Pivot = v; Sync(); }
-void RectTransform::SetSizeDelta(Vec2 v) { m_SizeDelta = v; Sync(); }
+void RectTransform::SetPivot(Vec2 v) {
+    m_Pivot = v;
+    Sync();
+}
+void RectTransform::SetSizeDelta(Vec2 v) {
+    m_SizeDelta = v;
+    Sync();
+}
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     RectF parent = ParentRect();

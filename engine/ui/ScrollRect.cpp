@@ -12,7 +12,8 @@ namespace {
 
 float RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 // A critically damped spring towards `target`, reaching it in about `smoothTime`.
@@ -101,7 +102,9 @@ void ScrollRect::SetContentPosition(Vec2 position) {
     onValueChanged.Invoke(NormalizedPosition());
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { m_Velocity = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    m_Velocity = {};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& event) {
     auto body = content.lock();
@@ -130,7 +133,9 @@ void ScrollRect::OnDrag(PointerEventData& event) {
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { m_Dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    m_Dragging = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& event) {
     auto body = content.lock();
@@ -141,7 +146,8 @@ void ScrollRect::OnScroll(PointerEventData& event) {
     } else if (horizontal) {
         position.x += event.scrollDelta * scrollSensitivity;
     }
-    if (movementType == MovementType::Clamped) position = position + CalculateOffset(position - body->AnchoredPosition());
+    if (movementType == MovementType::Clamped)
+        position = position + CalculateOffset(position - body->AnchoredPosition());
     SetContentPosition(position);
 }
 

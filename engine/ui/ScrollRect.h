@@ -24,7 +24,7 @@ public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
     std::weak_ptr<RectTransform> content;
-    std::weak_ptr<RectTransform> viewport;   // this object's rectangle when unset
+    std::weak_ptr<RectTransform> viewport;  // this object's rectangle when unset
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;

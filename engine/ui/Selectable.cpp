@@ -13,7 +13,9 @@ void Selectable::Awake() {
     }
 }
 
-void Selectable::OnEnable() { ApplyTint(); }
+void Selectable::OnEnable() {
+    ApplyTint();
+}
 
 void Selectable::OnDisable() {
     m_Pressed = false;
@@ -53,12 +55,18 @@ void Selectable::OnPointerExit(PointerEventData&) {
     ApplyTint();
 }
 
-void Selectable::OnSelect() { m_Selected = true; }
-void Selectable::OnDeselect() { m_Selected = false; }
+void Selectable::OnSelect() {
+    m_Selected = true;
+}
+void Selectable::OnDeselect() {
+    m_Selected = false;
+}
 
 // Canvas groups can change interactability without telling the control; the tint follows
 // once per frame.
-void Selectable::LateUpdate() { ApplyTint(); }
+void Selectable::LateUpdate() {
+    ApplyTint();
+}
 
 void Selectable::ApplyTint() {
     auto graphic = targetGraphic.lock();

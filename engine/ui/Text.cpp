@@ -9,7 +9,9 @@
 
 namespace engine {
 
-std::string Text::VisibleText() const { return supportRichText ? StripRichText(m_Text) : m_Text; }
+std::string Text::VisibleText() const {
+    return supportRichText ? StripRichText(m_Text) : m_Text;
+}
 
 float Text::Scale() const {
     Canvas* canvas = GetCanvas();
@@ -53,7 +55,9 @@ void Text::OnPopulateMesh(UIMesh& mesh, const RectF& rect) {
     mesh.AddRect(placed, RectF{0, 0, 1, 1}, Color{1, 1, 1, color.a});
 }
 
-const Texture* Text::MainTexture() const { return m_Cache.Image().get(); }
+const Texture* Text::MainTexture() const {
+    return m_Cache.Image().get();
+}
 
 float Text::PreferredWidth() {
     UISystem* ui = UISystem::Current();

@@ -43,7 +43,7 @@ private:
 
     std::string m_Text;
     TextCache m_Cache;
-    RectF m_ImageRect;     // where the cached picture lands, in canvas units
+    RectF m_ImageRect;  // where the cached picture lands, in canvas units
 };
 
 }  // namespace engine

@@ -29,8 +29,12 @@ void Toggle::SetGroup(ToggleGroup* group) {
     }
 }
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOn(bool on) {
+    Set(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    Set(on, false);
+}
 
 void Toggle::Set(bool on, bool notify) {
     if (m_IsOn == on) return;
@@ -64,7 +68,7 @@ void ToggleGroup::Unregister(Toggle* toggle) {
 }
 
 void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool notify) {
-    auto toggles = m_Toggles;   // listeners may change the group
+    auto toggles = m_Toggles;  // listeners may change the group
     for (const auto& weak : toggles) {
         auto other = weak.lock();
         if (!other || other.get() == toggle || !other->IsOn()) continue;
@@ -89,7 +93,9 @@ bool ToggleGroup::AllowsOff(const Toggle* toggle) const {
     return false;
 }
 
-bool ToggleGroup::AnyTogglesOn() const { return !ActiveToggles().empty(); }
+bool ToggleGroup::AnyTogglesOn() const {
+    return !ActiveToggles().empty();
+}
 
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
     std::vector<Toggle*> on;

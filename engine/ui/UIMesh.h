@@ -14,7 +14,7 @@ namespace engine {
 struct UIVertex {
     Vec2 position;
     Color color;
-    Vec2 uv;           // texture coordinates, v down
+    Vec2 uv;  // texture coordinates, v down
 };
 
 struct UIMesh {

@@ -170,7 +170,8 @@ void UISystem::DrawWorld() {
         return a->sortingOrder < b->sortingOrder;
     };
     for (size_t i = 1; i < m_Sprites.size(); ++i) {
-        for (size_t j = i; j > 0 && before(m_Sprites[j], m_Sprites[j - 1]); --j) std::swap(m_Sprites[j], m_Sprites[j - 1]);
+        for (size_t j = i; j > 0 && before(m_Sprites[j], m_Sprites[j - 1]); --j)
+            std::swap(m_Sprites[j], m_Sprites[j - 1]);
     }
     for (SpriteRenderer* sprite : m_Sprites) sprite->Draw(m_List, *camera);
 }

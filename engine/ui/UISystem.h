@@ -73,7 +73,7 @@ public:
         int canvasOrder = 0;
         int depth = 0;
         bool clipped = false;
-        RectF clip;           // screen pixels, y down
+        RectF clip;  // screen pixels, y down
         bool blocksRaycasts = true;
         bool raycasterEnabled = true;
     };
@@ -82,7 +82,8 @@ public:
 private:
     void DrawWorld();
     void DrawCanvas(Canvas& canvas, int canvasOrder);
-    void DrawNode(GameObject& object, const Affine2D& parentWorld, float alpha, bool blocks, int canvasOrder, bool raycaster);
+    void DrawNode(GameObject& object, const Affine2D& parentWorld, float alpha, bool blocks, int canvasOrder,
+                  bool raycaster);
     void EmitMesh(const UIMesh& mesh, const Affine2D& world, const Texture* texture, const Color& tint, float alpha);
 
     Application& m_App;

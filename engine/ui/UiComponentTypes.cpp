@@ -22,18 +22,20 @@ namespace engine {
 namespace {
 
 void RegisterEnums(ComponentRegistry& registry) {
-    registry.RegisterEnum<Canvas::RenderMode>("Canvas.RenderMode", {{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay},
-                                                                    {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera},
-                                                                    {"WorldSpace", Canvas::RenderMode::WorldSpace}});
+    registry.RegisterEnum<Canvas::RenderMode>("Canvas.RenderMode",
+                                              {{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay},
+                                               {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera},
+                                               {"WorldSpace", Canvas::RenderMode::WorldSpace}});
     registry.RegisterEnum<CanvasScaler::ScaleMode>(
         "CanvasScaler.ScaleMode", {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
                                    {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
-    registry.RegisterEnum<ScreenMatchMode>("ScreenMatchMode", {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
-                                                               {"Expand", ScreenMatchMode::Expand},
-                                                               {"Shrink", ScreenMatchMode::Shrink}});
-    registry.RegisterEnum<Image::Type>("Image.Type", {{"Simple", Image::Type::Simple},
-                                                      {"Sliced", Image::Type::Sliced},
-                                                      {"Filled", Image::Type::Filled}});
+    registry.RegisterEnum<ScreenMatchMode>("ScreenMatchMode",
+                                           {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                            {"Expand", ScreenMatchMode::Expand},
+                                            {"Shrink", ScreenMatchMode::Shrink}});
+    registry.RegisterEnum<Image::Type>(
+        "Image.Type",
+        {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
     registry.RegisterEnum<FillMethod>("FillMethod", {{"Horizontal", FillMethod::Horizontal},
                                                      {"Vertical", FillMethod::Vertical},
                                                      {"Radial360", FillMethod::Radial360}});
@@ -50,12 +52,13 @@ void RegisterEnums(ComponentRegistry& registry) {
                                                      {"LowerLeft", TextAnchor::LowerLeft},
                                                      {"LowerCenter", TextAnchor::LowerCenter},
                                                      {"LowerRight", TextAnchor::LowerRight}});
-    registry.RegisterEnum<HorizontalWrapMode>("HorizontalWrapMode",
-                                              {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
-    registry.RegisterEnum<VerticalWrapMode>("VerticalWrapMode",
-                                            {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
+    registry.RegisterEnum<HorizontalWrapMode>(
+        "HorizontalWrapMode", {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
+    registry.RegisterEnum<VerticalWrapMode>(
+        "VerticalWrapMode", {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
     registry.RegisterEnum<Selectable::Transition>(
-        "Selectable.Transition", {{"None", Selectable::Transition::None}, {"ColorTint", Selectable::Transition::ColorTint}});
+        "Selectable.Transition",
+        {{"None", Selectable::Transition::None}, {"ColorTint", Selectable::Transition::ColorTint}});
     registry.RegisterEnum<InputField::ContentType>("InputField.ContentType",
                                                    {{"Standard", InputField::ContentType::Standard},
                                                     {"IntegerNumber", InputField::ContentType::IntegerNumber},
@@ -66,10 +69,10 @@ void RegisterEnums(ComponentRegistry& registry) {
                                                     {{"Unrestricted", ScrollRect::MovementType::Unrestricted},
                                                      {"Elastic", ScrollRect::MovementType::Elastic},
                                                      {"Clamped", ScrollRect::MovementType::Clamped}});
-    registry.RegisterEnum<GridLayoutGroup::Constraint>("GridLayoutGroup.Constraint",
-                                                       {{"Flexible", GridLayoutGroup::Constraint::Flexible},
-                                                        {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
-                                                        {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}});
+    registry.RegisterEnum<GridLayoutGroup::Constraint>(
+        "GridLayoutGroup.Constraint", {{"Flexible", GridLayoutGroup::Constraint::Flexible},
+                                       {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
+                                       {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}});
     registry.RegisterEnum<ContentSizeFitter::FitMode>("ContentSizeFitter.FitMode",
                                                       {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
                                                        {"MinSize", ContentSizeFitter::FitMode::MinSize},
@@ -178,7 +181,9 @@ void RegisterUiComponentTypes(ComponentRegistry& registry) {
                 return group ? group->SharedFromThis<ToggleGroup>() : std::shared_ptr<ToggleGroup>();
             },
             [](Toggle& t, const std::shared_ptr<ToggleGroup>& group) { t.SetGroup(group.get()); });
-    registry.Register<ToggleGroup>("ToggleGroup").Base<Behaviour>().Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+    registry.Register<ToggleGroup>("ToggleGroup")
+        .Base<Behaviour>()
+        .Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
     registry.Register<InputField>("InputField")
         .Base<Selectable>()
         .Field("textComponent", &InputField::textComponent)
@@ -212,7 +217,9 @@ void RegisterUiComponentTypes(ComponentRegistry& registry) {
         .Base<Behaviour>()
         .Property(
             "padding",
-            [](LayoutGroup& g) { return std::vector<float>{g.padding.left, g.padding.right, g.padding.top, g.padding.bottom}; },
+            [](LayoutGroup& g) {
+                return std::vector<float>{g.padding.left, g.padding.right, g.padding.top, g.padding.bottom};
+            },
             [](LayoutGroup& g, const std::vector<float>& p) {
                 if (p.size() != 4) throw FieldValueError("expected [left, right, top, bottom]");
                 g.padding = RectOffset{p[0], p[1], p[2], p[3]};

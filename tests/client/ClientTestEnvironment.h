@@ -7,7 +7,6 @@
 #include <memory>
 #include <thread>
 
-
 #include "client/native/channel/Common.h"
 #include "engine/async/Task.h"
 #include "engine/core/Application.h"

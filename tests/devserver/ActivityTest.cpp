@@ -14,7 +14,9 @@ protected:
         DevServerTest::SetUp();
         m_Token = Login("player");
     }
-    GameReply Post(const std::string& path, Json record = Json::object()) { return Call(path, std::move(record), m_Token); }
+    GameReply Post(const std::string& path, Json record = Json::object()) {
+        return Call(path, std::move(record), m_Token);
+    }
     std::string m_Token;
 };
 
@@ -106,7 +108,9 @@ TEST_F(DevServerActivity, ClockInLadderStreakWheelAndWithdrawalChance) {
 }
 
 TEST_F(DevServerActivity, ClockInWithdrawalChanceExpiresAndPaysOnce) {
-    SetFields("player", {{"withdraw_chance_fen", 30}, {"cash", 100}, {"account_type", 2},
+    SetFields("player", {{"withdraw_chance_fen", 30},
+                         {"cash", 100},
+                         {"account_type", 2},
                          {"withdraw_chance_until", m_Server->Clock().Now() + 60}});
     auto paid = Post("/api/clock_in/withdraw", {{"android_id", "aid"}});
     ASSERT_EQ(paid.code, 0);
@@ -146,13 +150,16 @@ TEST_F(DevServerActivity, LotteryEntryByVideosDrawnTheNextDayAndCollectedOnce) {
         statuses.insert(r["win_status"].get<int>());
     }
     EXPECT_TRUE(statuses.count(1)) << "the seeded win";
-    EXPECT_EQ(Post("/api/lottery/draw_reward", {{"lottery_id", 2}, {"lottery_date", "2020-13-01"}}).code, codes::kBadParameter);
+    EXPECT_EQ(Post("/api/lottery/draw_reward", {{"lottery_id", 2}, {"lottery_date", "2020-13-01"}}).code,
+              codes::kBadParameter);
     auto prize = Post("/api/lottery/draw_reward", {{"lottery_id", 2}, {"lottery_date", today}});
     ASSERT_EQ(prize.code, 0);
     EXPECT_EQ(prize.data["reward_type"], 2);
     EXPECT_EQ(prize.data["milk"], prize.data["reward"]);
-    EXPECT_EQ(Post("/api/lottery/draw_reward", {{"lottery_id", 2}, {"lottery_date", today}}).code, codes::kAlreadyCollected);
-    EXPECT_EQ(Post("/api/lottery/yesterday_win").data["items"], (Json::array({{{"nick_name", "小红"}, {"title", "纯牛奶一箱"}}})));
+    EXPECT_EQ(Post("/api/lottery/draw_reward", {{"lottery_id", 2}, {"lottery_date", today}}).code,
+              codes::kAlreadyCollected);
+    EXPECT_EQ(Post("/api/lottery/yesterday_win").data["items"],
+              (Json::array({{{"nick_name", "小红"}, {"title", "纯牛奶一箱"}}})));
 }
 
 TEST_F(DevServerActivity, LeaderboardRanksTodayAndPaysYesterdaysPlaceOnce) {
@@ -165,7 +172,8 @@ TEST_F(DevServerActivity, LeaderboardRanksTodayAndPaysYesterdaysPlaceOnce) {
     EXPECT_EQ(today["rank_list"][0]["nick_name"], "高手");
     EXPECT_EQ(today["self_info"]["ranking"], 2);
     EXPECT_EQ(today["self_info"]["grass"], 500);
-    EXPECT_EQ(today["self_info"]["reward_list"], (Json::array({{{"reward_type", 1}, {"reward", 300}}, {{"reward_type", 2}, {"reward", 50}}})));
+    EXPECT_EQ(today["self_info"]["reward_list"],
+              (Json::array({{{"reward_type", 1}, {"reward", 300}}, {{"reward_type", 2}, {"reward", 50}}})));
     EXPECT_EQ(Post("/api/rank/draw_reward").code, codes::kNoRankReward) << "today's place pays tomorrow";
 
     Admin("/rollover");

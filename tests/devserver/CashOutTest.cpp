@@ -17,12 +17,12 @@ protected:
 TEST_F(DevServerCashOut, RedeemRefusesWithEachShopCodeAndPaysWhenAllowed) {
     std::string token = Login("shopper");
     Json address = {{"name", "张三"}, {"phone", "13800000000"}, {"province", "浙江"},
-                    {"city", "杭州"}, {"county", "西湖"}, {"detail_address", "1号"}};
+                    {"city", "杭州"}, {"county", "西湖"},       {"detail_address", "1号"}};
     struct Case {
         const char* name;
-        Json fields;        // set before the attempt
+        Json fields;  // set before the attempt
         bool withAddress;
-        int stock;          // of the product tried
+        int stock;  // of the product tried
         int sku;
         int code;
     };

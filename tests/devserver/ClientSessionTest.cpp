@@ -2,12 +2,11 @@
 // both directions, the real rules and the real database.
 #include <gtest/gtest.h>
 
-
+#include "client/framework/Utility.h"
 #include "client/game/LocalStorage.h"
 #include "client/game/PlayerData.h"
 #include "client/server/GameConsts.h"
 #include "client/server/ServerManager.h"
-#include "client/framework/Utility.h"
 #include "devserver/GameServer.h"
 #include "devserver/ServerClock.h"
 #include "tests/client/ClientTestEnvironment.h"

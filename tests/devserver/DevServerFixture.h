@@ -33,7 +33,6 @@ inline GameReply DecodeReply(const HttpReply& http, const EnvelopeKeys& keys) {
     return reply;
 }
 
-
 class DevServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,7 +55,8 @@ protected:
     EnvelopeKeys Keys() const { return {m_Config.signKey, m_Config.aesKey}; }
 
     // Posts `record` members plus "version" and "token" as the client builds its payload.
-    GameReply Call(const std::string& path, engine::Json record = engine::Json::object(), const std::string& token = "") {
+    GameReply Call(const std::string& path, engine::Json record = engine::Json::object(),
+                   const std::string& token = "") {
         record["version"] = "1";
         if (!token.empty()) record["token"] = token;
         return Raw(path, SealRequest(record, m_Server->Clock().Now(), Keys()));

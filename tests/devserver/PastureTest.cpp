@@ -108,19 +108,19 @@ TEST_F(DevServerPasture, RewardSubmitHonoursEachSourcesCaps) {
         int type, reward, source, code;
     };
     for (const auto& c : std::vector<Case>{
-             {3, 200, 1, 0},                          // water for a video
+             {3, 200, 1, 0},  // water for a video
              {3, 201, 1, codes::kRewardOverLimit},
              {3, 0, 1, codes::kBadParameter},
-             {2, 100, 0, 0},                          // tree fruit
+             {2, 100, 0, 0},  // tree fruit
              {2, 101, 0, codes::kRewardOverLimit},
-             {1, 10, 0, codes::kRewardNotAllowed},    // draws pay their own cash
-             {1, 200, 2, 0},                          // wheel cash
+             {1, 10, 0, codes::kRewardNotAllowed},  // draws pay their own cash
+             {1, 200, 2, 0},                        // wheel cash
              {1, 201, 2, codes::kRewardOverLimit},
-             {3, 500, 3, 0},                          // treasure box
-             {2, 200, 8, 0},                          // growth level fruit
+             {3, 500, 3, 0},  // treasure box
+             {2, 200, 8, 0},  // growth level fruit
              {9, 1, 1, codes::kRewardNotAllowed},
              {3, 10, 6, codes::kRewardNotAllowed},
-             {8, 4, 7, 0},                            // first milk harvest
+             {8, 4, 7, 0},  // first milk harvest
              {8, 4, 7, codes::kAlreadyCollected},
          }) {
         EXPECT_EQ(Submit(c.type, c.reward, c.source).code, c.code) << c.type << "/" << c.reward << "/" << c.source;

@@ -22,11 +22,27 @@ TEST_F(DevServerRowAndEdges, EveryColumnOfThePlayerSurvivesARequestThatSavesTheR
 
     // A distinct value in every integer field, so two columns read or saved in each other's
     // place show up as a swapped pair.
-    const char* fields[] = {"account_type", "cash", "grass", "milk", "total_milk", "total_grass_value",
-                            "total_feed_count", "cow_count", "adoptable_cows", "wheel_total_count",
-                            "wheel_grass_times", "phone_sign_in_days", "phone_debris", "red_packet_debris",
-                            "phone_draw_count", "clock_in_streak", "clock_in_last_day", "withdraw_chance_fen",
-                            "withdraw_chance_until", "cooperation_energy", "cooperation_cash_fen",
+    const char* fields[] = {"account_type",
+                            "cash",
+                            "grass",
+                            "milk",
+                            "total_milk",
+                            "total_grass_value",
+                            "total_feed_count",
+                            "cow_count",
+                            "adoptable_cows",
+                            "wheel_total_count",
+                            "wheel_grass_times",
+                            "phone_sign_in_days",
+                            "phone_debris",
+                            "red_packet_debris",
+                            "phone_draw_count",
+                            "clock_in_streak",
+                            "clock_in_last_day",
+                            "withdraw_chance_fen",
+                            "withdraw_chance_until",
+                            "cooperation_energy",
+                            "cooperation_cash_fen",
                             "production_count"};
     Json values = {{"nick_name", "改过的名字"}, {"avatar", "https://example.invalid/a.png"}};
     int64_t next = 1001;
@@ -44,8 +60,8 @@ TEST_F(DevServerRowAndEdges, EveryColumnOfThePlayerSurvivesARequestThatSavesTheR
     auto state = State("player");
     for (const char* field : fields) {
         int64_t expected = values[field].get<int64_t>();
-        if (std::string(field) == "account_type") expected = 2;                 // the bind made it a WeChat account
-        if (std::string(field) == "grass") expected += 200;                      // the invitation's water
+        if (std::string(field) == "account_type") expected = 2;  // the bind made it a WeChat account
+        if (std::string(field) == "grass") expected += 200;      // the invitation's water
         EXPECT_EQ(state[field].get<int64_t>(), expected) << field;
     }
     EXPECT_EQ(state["nick_name"], "微信名");
@@ -90,7 +106,8 @@ TEST_F(DevServerRowAndEdges, TimestampsAnywhereInTheSignedRangeAreJudgedByTheirD
 
 TEST_F(DevServerRowAndEdges, ControlCharactersInAPathCannotForgeALogLine) {
     const std::string forged = "POST /dev/api/pasture/feed user=1 code=0 status=200 0.10ms";
-    auto reply = Raw("/api/user/login\n" + forged + "\r" + std::string(1, '\0'), SealRequest(Json::object(), 0, Keys()));
+    auto reply =
+        Raw("/api/user/login\n" + forged + "\r" + std::string(1, '\0'), SealRequest(Json::object(), 0, Keys()));
     EXPECT_EQ(reply.status, 404);
     EXPECT_EQ(m_Server->HandleGet(m_Config.pathPrefix + "/static/\x1b[2Javatar.png").status, 404);
 

@@ -1,9 +1,9 @@
 // The orchard-devserver executable over real HTTP on loopback.
+#include <fcntl.h>
 #include <httplib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -34,7 +34,8 @@ protected:
             ::dup2(out[1], STDOUT_FILENO);
             int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, STDERR_FILENO);
-            ::execl(ORCHARD_DEVSERVER_EXE, ORCHARD_DEVSERVER_EXE, "--config", (m_Dir / "devserver.json").c_str(), nullptr);
+            ::execl(ORCHARD_DEVSERVER_EXE, ORCHARD_DEVSERVER_EXE, "--config", (m_Dir / "devserver.json").c_str(),
+                    nullptr);
             ::_exit(127);
         }
         ::close(out[1]);
@@ -80,8 +81,8 @@ protected:
         record["version"] = "1";
         if (!token.empty()) record["token"] = token;
         auto now = engine::ParseJson(client.Get(m_Config.pathPrefix + "/v1/now")->body)["CurrentTime"].get<int64_t>();
-        auto res = client.Post(m_Config.pathPrefix + path, SealRequest(record, now, {m_Config.signKey, m_Config.aesKey}),
-                               "application/json");
+        auto res = client.Post(m_Config.pathPrefix + path,
+                               SealRequest(record, now, {m_Config.signKey, m_Config.aesKey}), "application/json");
         if (!res) return {};
         return DecodeReply(HttpReply{res->status, res->body}, {m_Config.signKey, m_Config.aesKey});
     }
@@ -112,9 +113,9 @@ TEST_F(DevServerProcess, InitWritesPrivateFilesThatMatchEachOther) {
 TEST_F(DevServerProcess, ConcurrentFeedsOnOneAccountAllCount) {
     auto client = Client();
     std::string token = Post(client, "/api/user/login", {{"device_id", "busy"}}).data["token"];
-    auto admin = client.Post(m_Config.pathPrefix + "/admin/user/set",
-                             httplib::Headers{{"X-Admin-Token", m_Config.adminToken}},
-                             R"({"device_id":"busy","fields":{"grass":100000}})", "application/json");
+    auto admin =
+        client.Post(m_Config.pathPrefix + "/admin/user/set", httplib::Headers{{"X-Admin-Token", m_Config.adminToken}},
+                    R"({"device_id":"busy","fields":{"grass":100000}})", "application/json");
     ASSERT_TRUE(admin);
     ASSERT_EQ(admin->status, 200) << admin->body;
 
@@ -169,14 +170,28 @@ TEST(DevServerConfigFile, BadConfigurationsAreRefusedWithAReason) {
     for (const auto& c : std::vector<Case>{
              {"not json", "not JSON"},
              {R"({"SIGN_KEY":"short","AES_KEY":")" + good + R"(","admin_token":")" + good + "\"}", "SIGN_KEY"},
-             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345","admin_token":")" + good + "\"}", "AES_KEY"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345","admin_token":")" + good +
+                  "\"}",
+              "AES_KEY"},
              {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":"x"})", "admin_token"},
-             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","port":70000})", "port"},
-             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","path_prefix":"dev/"})", "path_prefix"},
-             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","port":"80"})", "port"},
-             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","port":80.5})", "port"},
-             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","threads":4294967297})", "threads"},
-             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good + R"(","timestamp_window_seconds":-9223372036854775808})", "timestamp_window_seconds"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good +
+                  R"(","port":70000})",
+              "port"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good +
+                  R"(","path_prefix":"dev/"})",
+              "path_prefix"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good +
+                  R"(","port":"80"})",
+              "port"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good +
+                  R"(","port":80.5})",
+              "port"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good +
+                  R"(","threads":4294967297})",
+              "threads"},
+             {R"({"SIGN_KEY":")" + good + R"(","AES_KEY":")" + good + R"(","admin_token":")" + good +
+                  R"(","timestamp_window_seconds":-9223372036854775808})",
+              "timestamp_window_seconds"},
              {R"({"SIGN_KEY":7,"AES_KEY":")" + good + R"(","admin_token":")" + good + "\"}", "SIGN_KEY"},
          }) {
         std::ofstream(path) << c.text;
@@ -225,7 +240,8 @@ TEST(DevServerTls, ServesHttpsWithTheConfiguredCertificate) {
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
         ::execlp("openssl", "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key.c_str(), "-out",
-                 cert.c_str(), "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", nullptr);
+                 cert.c_str(), "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                 nullptr);
         ::_exit(127);
     }
     int status = 0;

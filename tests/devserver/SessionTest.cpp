@@ -36,8 +36,8 @@ TEST_F(DevServerSession, LoginRefusesAnEmptyOrWrongDeviceId) {
 TEST_F(DevServerSession, SqlMetacharactersInTextAreStoredAsText) {
     const std::string evil = "x'); DROP TABLE users; --\"";
     std::string token = Login(evil);
-    Json address = {{"name", evil}, {"phone", "' OR '1'='1"}, {"province", "省"}, {"city", "%_"},
-                    {"county", "\\"}, {"detail_address", "; DELETE FROM addresses;"}};
+    Json address = {{"name", evil}, {"phone", "' OR '1'='1"}, {"province", "省"},
+                    {"city", "%_"}, {"county", "\\"},         {"detail_address", "; DELETE FROM addresses;"}};
     ASSERT_EQ(Call("/api/user/address_change", address, token).code, 0);
     auto stored = Call("/api/user/address", Json::object(), token);
     ASSERT_EQ(stored.code, 0);
@@ -52,12 +52,14 @@ TEST_F(DevServerSession, WechatBindAcceptsOnlyCodesTheServerIssued) {
     EXPECT_EQ(Call("/api/user/wechat/bind", {{"auth_code", "made-up"}}, token).code, codes::kBadAuthCode);
 
     std::string plain = Admin("/wechat/code", Json::object())["auth_code"];
-    std::string code = Admin("/wechat/code", {{"nick_name", "小明"}, {"avatar", "http://127.0.0.1/a.png"}, {"openid", "o1"}})["auth_code"];
+    std::string code = Admin(
+        "/wechat/code", {{"nick_name", "小明"}, {"avatar", "http://127.0.0.1/a.png"}, {"openid", "o1"}})["auth_code"];
     auto bound = Call("/api/user/wechat/bind", {{"auth_code", code}}, token);
     ASSERT_EQ(bound.code, 0);
     EXPECT_EQ(bound.data, (Json{{"nick_name", "小明"}, {"avatar", "http://127.0.0.1/a.png"}}));
     EXPECT_EQ(Call("/api/user/info", Json::object(), token).data["account_type"], 2);
-    EXPECT_EQ(Call("/api/user/wechat/bind", {{"auth_code", code}}, token).code, codes::kBadAuthCode) << "a code is used once";
+    EXPECT_EQ(Call("/api/user/wechat/bind", {{"auth_code", code}}, token).code, codes::kBadAuthCode)
+        << "a code is used once";
 
     std::string other = Login("phone-w2");
     std::string sameOpenid = Admin("/wechat/code", {{"openid", "o1"}})["auth_code"];
@@ -75,7 +77,8 @@ TEST_F(DevServerSession, WechatBindAcceptsOnlyCodesTheServerIssued) {
 
 TEST_F(DevServerSession, RewardedVideosReachTheDailyLimitAndRollOver) {
     std::string token = Login("phone-rv");
-    for (int i = 1; i < 30; ++i) ASSERT_EQ(Call("/api/user/rv", Json::object(), token).data["reach_today_limit"], 0) << i;
+    for (int i = 1; i < 30; ++i)
+        ASSERT_EQ(Call("/api/user/rv", Json::object(), token).data["reach_today_limit"], 0) << i;
     EXPECT_EQ(Call("/api/user/rv", Json::object(), token).data["reach_today_limit"], 1);
     Admin("/rollover");
     EXPECT_EQ(Call("/api/user/rv", Json::object(), token).data["reach_today_limit"], 0);
@@ -98,13 +101,15 @@ TEST_F(DevServerSession, AdminAnswersLoopbackWithItsTokenOnly) {
     EXPECT_EQ(m_Server->HandleAdmin(path, "{}", "127.0.0.1", "wrong").status, 403);
     EXPECT_EQ(m_Server->HandleAdmin(path, "{}", "127.0.0.1", "").status, 403);
     EXPECT_EQ(m_Server->HandleAdmin(path, "{}", "::1", m_Config.adminToken).status, 200);
-    EXPECT_EQ(m_Server->HandleAdmin(m_Config.pathPrefix + "/admin/user/set",
-                                    R"({"device_id":"x","fields":{"cash":1}})", "127.0.0.1", m_Config.adminToken)
+    EXPECT_EQ(m_Server
+                  ->HandleAdmin(m_Config.pathPrefix + "/admin/user/set", R"({"device_id":"x","fields":{"cash":1}})",
+                                "127.0.0.1", m_Config.adminToken)
                   .status,
               404);
     Login("phone-adm");
-    EXPECT_EQ(m_Server->HandleAdmin(m_Config.pathPrefix + "/admin/user/set",
-                                    R"({"device_id":"phone-adm","fields":{"token":"x"}})", "127.0.0.1", m_Config.adminToken)
+    EXPECT_EQ(m_Server
+                  ->HandleAdmin(m_Config.pathPrefix + "/admin/user/set",
+                                R"({"device_id":"phone-adm","fields":{"token":"x"}})", "127.0.0.1", m_Config.adminToken)
                   .status,
               400)
         << "only listed fields can be set";

@@ -42,8 +42,8 @@ protected:
         Timing timing;
         EXPECT_TRUE(StepUntil([&] {
             if (eachFrame) eachFrame();
-            if (UILoading* page = Loading(); page && timing.fullBar < 0 &&
-                                             page->numTex->GetText() == "<b><i>正在加载中 100%</i></b>") {
+            if (UILoading* page = Loading();
+                page && timing.fullBar < 0 && page->numTex->GetText() == "<b><i>正在加载中 100%</i></b>") {
                 timing.fullBar = Frame();
             }
             if (ActiveScene() == "GameScene") timing.gameScene = Frame();

@@ -18,7 +18,9 @@ protected:
     void ExpectMatchesReference(const std::string& name) {
         engine::test::ExpectMatchesReference(
             std::filesystem::path(ORCHARD_SOURCE_DIR) / "tests/integration/references" / (name + ".png"),
-            [&](const std::string& path) { Ok({{"cmd", "screenshot"}, {"file", path}}); });
+            [&](const std::string& path) {
+                Ok({{"cmd", "screenshot"}, {"file", path}});
+            });
     }
 
     UILoading* Loading() { return App().Scenes().FindFirstObjectOfType<UILoading>(); }

@@ -34,7 +34,8 @@ Surface LoadArgb(const std::filesystem::path& path, std::string& error) {
 int WorstChannelDifference(std::uint32_t a, std::uint32_t b) {
     int worst = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        worst =
+            std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     }
     return worst;
 }
@@ -45,7 +46,9 @@ const std::uint32_t* Row(const SDL_Surface& surface, int y) {
 
 }  // namespace
 
-bool UpdatingReferences() { return std::getenv("ORCHARD_UPDATE_REFERENCES") != nullptr; }
+bool UpdatingReferences() {
+    return std::getenv("ORCHARD_UPDATE_REFERENCES") != nullptr;
+}
 
 ::testing::AssertionResult PicturesMatch(const std::filesystem::path& reference, const std::filesystem::path& actual) {
     std::string error;
@@ -54,9 +57,9 @@ bool UpdatingReferences() { return std::getenv("ORCHARD_UPDATE_REFERENCES") != n
     Surface drawn = LoadArgb(actual, error);
     if (!drawn) return ::testing::AssertionFailure() << error;
     if (drawn->w != expected->w || drawn->h != expected->h) {
-        return ::testing::AssertionFailure() << "the picture " << actual.string() << " is " << drawn->w << "x"
-                                             << drawn->h << ", the reference " << reference.string() << " is "
-                                             << expected->w << "x" << expected->h;
+        return ::testing::AssertionFailure()
+               << "the picture " << actual.string() << " is " << drawn->w << "x" << drawn->h << ", the reference "
+               << reference.string() << " is " << expected->w << "x" << expected->h;
     }
     long long off = 0;
     for (int y = 0; y < drawn->h; ++y) {
@@ -78,7 +81,7 @@ void ExpectMatchesReference(const std::filesystem::path& reference, const Pictur
         GTEST_SKIP() << "reference written to " << reference.string();
     }
     const std::filesystem::path shot = std::filesystem::temp_directory_path() /
-        (reference.stem().string() + "_" + std::to_string(::getpid()) + ".png");
+                                       (reference.stem().string() + "_" + std::to_string(::getpid()) + ".png");
     write(shot.string());
     ::testing::AssertionResult match = PicturesMatch(reference, shot);
     if (match) {

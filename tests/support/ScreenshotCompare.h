@@ -29,8 +29,7 @@ bool UpdatingReferences();
 
 // Whether the PNG files `actual` and `reference` match within the tolerance above; the
 // failure says how many pixels differ, or why a picture could not be read or compared.
-::testing::AssertionResult PicturesMatch(const std::filesystem::path& reference,
-                                         const std::filesystem::path& actual);
+::testing::AssertionResult PicturesMatch(const std::filesystem::path& reference, const std::filesystem::path& actual);
 
 // Draws through `write` into a temporary file and expects it to match `reference`. A
 // mismatch fails the test and keeps the new picture, named in the message, for a look; a

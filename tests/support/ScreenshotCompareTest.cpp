@@ -21,15 +21,14 @@ namespace {
 using ::testing::HasSubstr;
 
 constexpr int kWidth = 100;
-constexpr int kHeight = 20;   // 2000 pixels: 10 differing pixels are the first too many
+constexpr int kHeight = 20;  // 2000 pixels: 10 differing pixels are the first too many
 constexpr std::uint32_t kBase = 0xFF806040;
 
 // Writes a kWidth x kHeight ARGB picture of kBase with the first `count` pixels replaced.
-void WritePicture(const std::filesystem::path& path, int count = 0, std::uint32_t changed = kBase,
-                  int width = kWidth) {
+void WritePicture(const std::filesystem::path& path, int count = 0, std::uint32_t changed = kBase, int width = kWidth) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr) << SDL_GetError();
-    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);   // no padding at this width
+    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);  // no padding at this width
     for (int i = 0; i < width * kHeight; ++i) pixels[i] = i < count ? changed : kBase;
     ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(surface);
@@ -52,7 +51,7 @@ protected:
     // Where ExpectMatchesReference puts the picture it draws.
     std::filesystem::path Shot(const std::filesystem::path& reference) const {
         return std::filesystem::temp_directory_path() /
-            (reference.stem().string() + "_" + std::to_string(::getpid()) + ".png");
+               (reference.stem().string() + "_" + std::to_string(::getpid()) + ".png");
     }
 
     engine::testing::TempFolder m_Folder;
@@ -113,7 +112,7 @@ TEST_F(ScreenshotCompare, KeepsTheNewPictureOnlyWhenItDiffers) {
     EXPECT_THAT(message, HasSubstr("2000 of 2000 pixels differ"));
     EXPECT_THAT(message, HasSubstr("the new picture is " + Shot(Reference()).string()));
     EXPECT_THAT(message, HasSubstr("ORCHARD_UPDATE_REFERENCES=1"));
-    EXPECT_FALSE(PicturesMatch(Reference(), Shot(Reference())));   // the kept picture is the one drawn
+    EXPECT_FALSE(PicturesMatch(Reference(), Shot(Reference())));  // the kept picture is the one drawn
     std::filesystem::remove(Shot(Reference()));
 }
 

@@ -39,8 +39,7 @@ void OnMessage(const LogMessage& message) {
         capture.messages.push_back(message);
         bool accepted = false;
         for (auto& expectation : capture.expectations) {
-            if (expectation.type == message.type &&
-                message.text.find(expectation.substring) != std::string::npos) {
+            if (expectation.type == message.type && message.text.find(expectation.substring) != std::string::npos) {
                 ++expectation.matched;
                 accepted = true;
             }
@@ -76,8 +75,8 @@ public:
             capture.inTest = false;
         }
         for (auto& expectation : unmet) {
-            ADD_FAILURE() << "expected a " << LogTypeName(expectation.type)
-                          << " log line containing \"" << expectation.substring << "\", none came";
+            ADD_FAILURE() << "expected a " << LogTypeName(expectation.type) << " log line containing \""
+                          << expectation.substring << "\", none came";
         }
     }
 };

@@ -34,8 +34,8 @@ int Check(std::vector<std::filesystem::path> folders) {
         }
         problems += report.problems.size();
         std::fprintf(stderr, "%s: %zu templates, %zu scenes, %zu configuration assets, %zu other files, %zu problems\n",
-                     folder.generic_string().c_str(), report.templates, report.scenes, report.configs, report.otherFiles,
-                     report.problems.size());
+                     folder.generic_string().c_str(), report.templates, report.scenes, report.configs,
+                     report.otherFiles, report.problems.size());
     }
     return problems == 0 ? 0 : 1;
 }

@@ -61,11 +61,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
             return args[++i];
         };
-        if (arg == "--settings") options.settings = value();
-        else if (arg == "--t") options.t = ParseInteger(value(), "--t");
-        else if (arg == "--code") options.code = static_cast<int>(ParseInteger(value(), "--code"));
-        else if (arg == "--message") options.message = value();
-        else throw UsageError("unknown option " + arg);
+        if (arg == "--settings")
+            options.settings = value();
+        else if (arg == "--t")
+            options.t = ParseInteger(value(), "--t");
+        else if (arg == "--code")
+            options.code = static_cast<int>(ParseInteger(value(), "--code"));
+        else if (arg == "--message")
+            options.message = value();
+        else
+            throw UsageError("unknown option " + arg);
     }
     if (options.settings.empty()) throw UsageError("--settings FILE is required");
     return options;
@@ -89,9 +94,8 @@ int Run(const Options& options) {
         std::cout << ServerManager::Sign(input, consts.SIGN_KEY, *options.t) << "\n";
     } else if (options.form == "decode-request") {
         engine::Json body = engine::ParseJson(input);
-        if (!body.is_object() || !body.contains("t") || !body.contains("sign") ||
-            !body.contains("params") || !body["t"].is_number_integer() ||
-            !body["sign"].is_string() || !body["params"].is_string()) {
+        if (!body.is_object() || !body.contains("t") || !body.contains("sign") || !body.contains("params") ||
+            !body["t"].is_number_integer() || !body["sign"].is_string() || !body["params"].is_string()) {
             std::cerr << "orchard-proto: not a request envelope (needs \"t\", \"sign\", \"params\")\n";
             return 1;
         }

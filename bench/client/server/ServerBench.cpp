@@ -111,8 +111,8 @@ BENCHMARK(BareCurlPost)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void EnvelopeBuildSignEncrypt(benchmark::State& state) {
     for (auto _ : state) {
-        auto envelope =
-            ServerManager::BuildEnvelope(engine::ToJson(SampleRequest()), "token-0123456789", 1700000000, kSignKey, kAesKey);
+        auto envelope = ServerManager::BuildEnvelope(engine::ToJson(SampleRequest()), "token-0123456789", 1700000000,
+                                                     kSignKey, kAesKey);
         benchmark::DoNotOptimize(envelope);
     }
 }
@@ -121,8 +121,8 @@ BENCHMARK(EnvelopeBuildSignEncrypt);
 // The same work with nothing of ours: dump the object, MD5 it with the salt, encrypt with
 // a fresh IV and Base64 the result.
 void BareOpenSslEnvelope(benchmark::State& state) {
-    envelope_test::Json payload = {{"reward_type", 3}, {"reward", 120}, {"source", 1},
-                                   {"version", "1"}, {"token", "token-0123456789"}};
+    envelope_test::Json payload = {
+        {"reward_type", 3}, {"reward", 120}, {"source", 1}, {"version", "1"}, {"token", "token-0123456789"}};
     for (auto _ : state) {
         std::string text = payload.dump(2);
         std::string signInput = text + kSignKey + "1700000000";

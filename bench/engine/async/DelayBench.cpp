@@ -37,9 +37,9 @@ void StartAndFinishDelayedTasks(benchmark::State& state) {
         while (finished < count) app.RunFrames(1);
     }
     state.counters["tasks"] = count;
-    state.counters["ns_per_task"] = benchmark::Counter(
-        static_cast<double>(count) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_task"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(StartAndFinishDelayedTasks)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -29,9 +29,9 @@ void FrameWithActiveBehaviours(benchmark::State& state) {
     for (auto _ : state) app.RunFrames(1);
     state.counters["behaviours"] = count;
     if (count == 0) return;
-    state.counters["ns_per_behaviour"] = benchmark::Counter(
-        static_cast<double>(count) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_behaviour"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(FrameWithActiveBehaviours)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

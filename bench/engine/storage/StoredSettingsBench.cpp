@@ -32,9 +32,8 @@ private:
 
 // A store holding the keys the game keeps, so lookups and updates work on a realistic table.
 void FillLikeTheGame(engine::StoredSettings& settings) {
-    for (const char* key : {"isPrivacyAgree", "TodayWaterCount", "WaterCount", "WateredCount",
-                            "WateringCount", "FruitCount", "TreasureBoxDrawCount",
-                            "TreasureBoxWateringCount", "ScbLocalWaterItemCount",
+    for (const char* key : {"isPrivacyAgree", "TodayWaterCount", "WaterCount", "WateredCount", "WateringCount",
+                            "FruitCount", "TreasureBoxDrawCount", "TreasureBoxWateringCount", "ScbLocalWaterItemCount",
                             "ScbLocalWatering", "ScbHasDrawWaterReward", "wheelFreeCount"}) {
         settings.SetInt(key, 1);
     }

@@ -35,8 +35,12 @@ void* operator new(std::size_t size) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -101,13 +105,14 @@ struct ListScreen {
             engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera2D>();
             for (int i = 0; i < 20; ++i) {
                 auto sprite = engine::GameObject::Create("Sprite");
-                sprite->GetTransform().SetLocalPosition(engine::Vector3{static_cast<float>(i % 5) - 2, static_cast<float>(i / 5) - 2, 0});
+                sprite->GetTransform().SetLocalPosition(
+                    engine::Vector3{static_cast<float>(i % 5) - 2, static_cast<float>(i / 5) - 2, 0});
                 auto renderer = sprite->AddComponent<engine::SpriteRenderer>();
                 renderer->sprite = icon;
                 renderer->sortingOrder = i % 3;
             }
         }
-        app.RunFrames(3);   // first frames rasterise the labels
+        app.RunFrames(3);  // first frames rasterise the labels
     }
 };
 

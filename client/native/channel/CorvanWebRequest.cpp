@@ -47,8 +47,7 @@ CorvanWebRequest CorvanWebRequest::Post(std::string url, std::string postData) {
     return request;
 }
 
-CorvanWebRequest CorvanWebRequest::Post(std::string url,
-                                        const std::map<std::string, std::string>& formFields) {
+CorvanWebRequest CorvanWebRequest::Post(std::string url, const std::map<std::string, std::string>& formFields) {
     std::string body;
     for (const auto& [name, value] : formFields) {
         if (!body.empty()) body += '&';
@@ -101,15 +100,13 @@ engine::Task<engine::HttpResponse> CorvanWebRequest::SendWebRequest() {
     co_return response;
 }
 
-void CorvanWebRequest::Report(const engine::HttpRequest& request,
-                              const engine::HttpResponse& response) {
+void CorvanWebRequest::Report(const engine::HttpRequest& request, const engine::HttpResponse& response) {
     try {
         Common* common = Common::Current();
         if (common == nullptr) {
             throw std::runtime_error("no channel SDK instance to report the failed request to");
         }
-        common->AddApiError(request.url, request.method, request.body, std::nullopt, response.error,
-                            response.status);
+        common->AddApiError(request.url, request.method, request.body, std::nullopt, response.error, response.status);
     } catch (const std::exception& error) {
         engine::Debug::LogError(std::string("CorvanWebRequest: report failed: ") + error.what());
     }

@@ -76,9 +76,10 @@ TEST(EventBridge, TraceGoesThroughTheBridgeToTheDebugLog) {
     ClientTestEnvironment env;
     EventAnalysisUtil::TraceVEvent(EventKeys::CUS_AD_CLICK_RV_WATER, CommonAdArgs("ad_water"), EventPlatform::All);
     EventAnalysisUtil::TraceVEvent(EventKeys::CUS_LOGIN, nullptr, EventPlatform::UM);
-    EXPECT_EQ(CountLogged(engine::LogType::Log,
-                          R"(log event: cus_ad_click_rv_water param: {"af_adrev_ad_type":"ad_water","af_currency":"CNY"})"),
-              1);
+    EXPECT_EQ(
+        CountLogged(engine::LogType::Log,
+                    R"(log event: cus_ad_click_rv_water param: {"af_adrev_ad_type":"ad_water","af_currency":"CNY"})"),
+        1);
     EXPECT_EQ(CountLogged(engine::LogType::Log, "log event: cus_login param: "), 1);
 
     auto recording = std::make_shared<RecordingBridge>();

@@ -9,9 +9,8 @@
 TEST(EventManager, SubscribersRunInOrderAndRemovalKeepsTheEntry) {
     engine::Application app;
     std::vector<std::string> calls;
-    auto first = EventManager::RegisterEvent("tap", [&](const EventArgs& e) {
-        calls.push_back("first:" + e.Argument<std::string>(0).value_or("-"));
-    });
+    auto first = EventManager::RegisterEvent(
+        "tap", [&](const EventArgs& e) { calls.push_back("first:" + e.Argument<std::string>(0).value_or("-")); });
     EventManager::RegisterEvent("tap", [&](const EventArgs& e) {
         calls.push_back("second:" + std::to_string(e.Argument<int>(1).value_or(-1)));
     });
@@ -30,9 +29,8 @@ TEST(EventManager, SubscribersRunInOrderAndRemovalKeepsTheEntry) {
 TEST(EventManager, ASubscriberAddedDuringPublishRunsNextTime) {
     engine::Application app;
     int late = 0;
-    EventManager::RegisterEvent("k", [&](const EventArgs&) {
-        EventManager::RegisterEvent("k", [&](const EventArgs&) { ++late; });
-    });
+    EventManager::RegisterEvent(
+        "k", [&](const EventArgs&) { EventManager::RegisterEvent("k", [&](const EventArgs&) { ++late; }); });
     EventManager::PublishEvent("k");
     EXPECT_EQ(late, 0);
     EventManager::PublishEvent("k");

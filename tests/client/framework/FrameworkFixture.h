@@ -32,7 +32,9 @@ namespace client_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path ShippedAssets() { return fs::path(ORCHARD_SOURCE_DIR) / "assets"; }
+inline fs::path ShippedAssets() {
+    return fs::path(ORCHARD_SOURCE_DIR) / "assets";
+}
 
 // A page that counts its hooks.
 class ProbePage : public UIBasePage {
@@ -61,8 +63,7 @@ class OtherPage : public UIBasePage {};
 
 class FrameworkFixture : public ::testing::Test {
 protected:
-    explicit FrameworkFixture(bool shippedContent = false,
-                              engine::RenderMode mode = engine::RenderMode::Headless) {
+    explicit FrameworkFixture(bool shippedContent = false, engine::RenderMode mode = engine::RenderMode::Headless) {
         engine::UISystemOptions options;
         options.renderer = engine::RendererOptions{mode, 720, 1280};
         engine::UISystem::Install(app, options);
@@ -83,12 +84,15 @@ protected:
         std::ofstream(file, std::ios::binary | std::ios::trunc) << document;
     }
     // A full-screen page with one component of `type` and the given extra fields.
-    void WriteProbePage(const std::string& pagePath, const std::string& fields = "", const std::string& type = "ProbePage") {
+    void WriteProbePage(const std::string& pagePath, const std::string& fields = "",
+                        const std::string& type = "ProbePage") {
         std::string name = UIManager::GetUIName(pagePath);
-        WritePage(pagePath, R"({"name": ")" + name +
-                                R"(", "transform": {"$type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        WritePage(
+            pagePath,
+            R"({"name": ")" + name +
+                R"(", "transform": {"$type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                                 "components": [{"$type": ")" +
-                                type + "\"" + (fields.empty() ? "" : ", " + fields) + "}]}");
+                type + "\"" + (fields.empty() ? "" : ", " + fields) + "}]}");
     }
 
     template <class T>

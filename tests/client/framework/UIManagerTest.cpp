@@ -85,7 +85,8 @@ TEST_F(UIManagerTest, CachedPageIsParkedHiddenAndReusedWithOnCreateAgain) {
 }
 
 TEST_F(UIManagerTest, StackPopupsKeepOnlyTheTopActiveAndResumeTheOneBelow) {
-    for (const char* path : {"Pop/A", "Pop/B", "Pop/C"}) WriteProbePage(path, R"("m_IsPopup": true, "m_Singleton": false)");
+    for (const char* path : {"Pop/A", "Pop/B", "Pop/C"})
+        WriteProbePage(path, R"("m_IsPopup": true, "m_Singleton": false)");
     auto a = Open("Pop/A");
     auto b = Open("Pop/B");
     auto c = Open("Pop/C");

@@ -52,7 +52,8 @@ TEST_F(WidgetsTest, ClickGuardLetsOneClickThroughPerWindowOfRealTime) {
     object->AddComponent<engine::Image>();
     auto button = object->AddComponent<engine::Button>();
     int clicks = 0;
-    UIReactiveExtensions::AddButtonClickListenner(*button, [&] { ++clicks; }, *button, 1.0f);
+    UIReactiveExtensions::AddButtonClickListenner(
+        *button, [&] { ++clicks; }, *button, 1.0f);
     app.SetTimeScale(0);  // scaled time stands still: the guard measures real time
     button->Press();
     AdvanceRealTime(0.3);
@@ -64,7 +65,8 @@ TEST_F(WidgetsTest, ClickGuardLetsOneClickThroughPerWindowOfRealTime) {
     // The listener ends with its component: an owner other than the button, destroyed.
     auto owner = Child("owner", {10, 10})->AddComponent<engine::Image>();
     int ownedClicks = 0;
-    UIReactiveExtensions::AddButtonClickListenner(*button, [&] { ++ownedClicks; }, *owner, 1.0f);
+    UIReactiveExtensions::AddButtonClickListenner(
+        *button, [&] { ++ownedClicks; }, *owner, 1.0f);
     AdvanceRealTime(2);
     button->Press();
     EXPECT_EQ(ownedClicks, 1);
@@ -83,7 +85,8 @@ TEST_F(WidgetsTest, TextBindingsFollowTheValueInEachForm) {
     auto formatted = Child("formatted", {100, 40})->AddComponent<engine::Text>();
     auto function = Child("function", {100, 40})->AddComponent<engine::Text>();
     auto a = UIReactiveExtensions::SubscribeToText(value, *plain);
-    auto b = UIReactiveExtensions::SubscribeToText(value, *selected, [](const int& v) { return std::to_string(v * 2); });
+    auto b =
+        UIReactiveExtensions::SubscribeToText(value, *selected, [](const int& v) { return std::to_string(v * 2); });
     auto c = UIReactiveExtensions::SubscribeToText(value, *formatted, std::string("{0}g"));
     auto d = UIReactiveExtensions::SubscribeToTextFormat<int>(
         value, *function, [](const int& v) { return fmt::format("{:.2f}元", v / 100.0); });
@@ -200,7 +203,8 @@ TEST_F(WidgetsTest, CircleMeshFollowsFillAndThickness) {
         std::size_t vertices;
         std::size_t triangles;
     };
-    for (const Case& c : {Case{false, 1, 16, 16}, Case{false, 0.5f, 8, 6}, Case{true, 1, 9, 8}, Case{true, 0.5f, 5, 3}}) {
+    for (const Case& c :
+         {Case{false, 1, 16, 16}, Case{false, 0.5f, 8, 6}, Case{true, 1, 9, 8}, Case{true, 0.5f, 5, 3}}) {
         circle->fill = c.fill;
         circle->fillPercent = c.percent;
         circle->OnPopulateMesh(mesh, object->GetComponent<engine::RectTransform>()->Rect());

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <tuple>
 
-#include "client/resources/ProjectSettings.h"
 #include "client/game/ConfigController.h"
 #include "client/game/LocalProperty.h"
 #include "client/game/LocalStorage.h"
+#include "client/resources/ProjectSettings.h"
 #include "engine/assets/AssetLoader.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "tests/client/ClientTestEnvironment.h"
@@ -26,7 +26,7 @@ TEST(TreeConfig, LevelWalkGivesAgeProgressAndFruitWithBoundariesInTheNextLevel) 
     const TreeConfig tree = ThreeLevels();
     // total, age, progress, fruit
     const std::tuple<int, int, float, int> cases[] = {
-        {0, 0, 0.0f, 1},   {99, 0, 99.0f, 1},  {100, 1, 0.0f, 2},      {250, 1, 75.0f, 2},
+        {0, 0, 0.0f, 1},         {99, 0, 99.0f, 1}, {100, 1, 0.0f, 2},  {250, 1, 75.0f, 2},
         {599, 2, 99.666664f, 3}, {600, 0, 0.0f, 0}, {5000, 0, 0.0f, 0},
     };
     for (const auto& [total, age, progress, fruit] : cases) {

@@ -15,10 +15,10 @@ TEST(LocalStorage, FirstStartReadsTheDefaultsAndWritesTheNonZeroOnes) {
     EXPECT_FALSE(LocalStorage::IsPrivacyAgree().Value());
     EXPECT_EQ(LocalStorage::ScbLocalWaterItemCount().Value(), 5);
     EXPECT_EQ(LocalStorage::ScbHasDrawWaterReward().Value(), 1);
-    for (auto* value : {&LocalStorage::ScbTodayWaterCount(), &LocalStorage::ScbWaterCount(),
-                        &LocalStorage::ScbWateredCount(), &LocalStorage::ScbWateringCount(),
-                        &LocalStorage::ScbFruitCount(), &LocalStorage::TreasureBoxDrawCount(),
-                        &LocalStorage::TreasureBoxWateringCount(), &LocalStorage::ScbLocalWatering()}) {
+    for (auto* value :
+         {&LocalStorage::ScbTodayWaterCount(), &LocalStorage::ScbWaterCount(), &LocalStorage::ScbWateredCount(),
+          &LocalStorage::ScbWateringCount(), &LocalStorage::ScbFruitCount(), &LocalStorage::TreasureBoxDrawCount(),
+          &LocalStorage::TreasureBoxWateringCount(), &LocalStorage::ScbLocalWatering()}) {
         EXPECT_EQ(value->Value(), 0);
     }
     EXPECT_TRUE(LocalStorage::UserFisrtEnteredHomePage());
@@ -56,9 +56,8 @@ TEST(LocalProperty, AChangeIsStoredBeforeSubscribersHearOfItAndAnEqualValueDoesN
     LocalIntProperty& watering = LocalStorage::ScbLocalWatering();
     watering.SetValue(5);
     std::vector<std::pair<int, int>> seen;  // (value told, value stored when told)
-    auto subscription = watering.Subscribe([&](const int& value) {
-        seen.emplace_back(value, env.Settings().GetInt("ScbLocalWatering", -1));
-    });
+    auto subscription = watering.Subscribe(
+        [&](const int& value) { seen.emplace_back(value, env.Settings().GetInt("ScbLocalWatering", -1)); });
     ASSERT_EQ(seen, (std::vector<std::pair<int, int>>{{5, 5}}));  // the current value at once
 
     watering.SetValue(5);

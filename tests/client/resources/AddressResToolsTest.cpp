@@ -45,9 +45,10 @@ TEST_F(AddressResToolsTest, ShippedSettingsGiveTheRootAndTheCanvasSize) {
         const char* asset;
         const char* page;
     };
-    for (const Case& c : {Case{"Redeem/RedeemPage", "Assets/Orchard/Redeem/RedeemPage", "Assets/Orchard/Redeem/RedeemPage.prefab"},
-                          Case{"Game/TreeConfig.asset", "Assets/Orchard/Game/TreeConfig.asset",
-                               "Assets/Orchard/Game/TreeConfig.asset.prefab"}}) {
+    for (const Case& c :
+         {Case{"Redeem/RedeemPage", "Assets/Orchard/Redeem/RedeemPage", "Assets/Orchard/Redeem/RedeemPage.prefab"},
+          Case{"Game/TreeConfig.asset", "Assets/Orchard/Game/TreeConfig.asset",
+               "Assets/Orchard/Game/TreeConfig.asset.prefab"}}) {
         EXPECT_EQ(ResUtility::GetAddressAssetPath(c.path), c.asset);
         EXPECT_EQ(ResUtility::GetAddressTemplatePath(c.path), c.page);
     }
@@ -56,8 +57,9 @@ TEST_F(AddressResToolsTest, ShippedSettingsGiveTheRootAndTheCanvasSize) {
 TEST_F(AddressResToolsTest, LoadsGiveTheAssetToTheAwaiterAndTheCallbackOrNothing) {
     std::shared_ptr<engine::PictureAsset> handed;
     auto picture = engine::test::AwaitResult(
-        app, AddressResTools::LoadAsset<engine::PictureAsset>(
-                 "Common/Textures/default_avatar.png", [&](const std::shared_ptr<engine::PictureAsset>& a) { handed = a; }));
+        app,
+        AddressResTools::LoadAsset<engine::PictureAsset>(
+            "Common/Textures/default_avatar.png", [&](const std::shared_ptr<engine::PictureAsset>& a) { handed = a; }));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture, handed);
     EXPECT_EQ(picture->GetPicture().width, 128);
@@ -72,7 +74,8 @@ TEST_F(AddressResToolsTest, LoadsGiveTheAssetToTheAwaiterAndTheCallbackOrNothing
     EXPECT_EQ(missing, nullptr);
     EXPECT_TRUE(called);
     // An asset of another kind than asked for is nothing too.
-    EXPECT_EQ(engine::test::AwaitResult(app, AddressResTools::LoadAsset<engine::TextAsset>("Common/Textures/default_avatar.png")),
+    EXPECT_EQ(engine::test::AwaitResult(
+                  app, AddressResTools::LoadAsset<engine::TextAsset>("Common/Textures/default_avatar.png")),
               nullptr);
     EXPECT_EQ(engine::test::AwaitResult(app, AddressResTools::LoadTemplate("Common/NoSuchPage")), nullptr);
 }

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <sstream>
 
-
 namespace {
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -31,7 +31,8 @@ struct SettingsResources {
     }
 
     void WriteSettings(const std::string& data) {
-        std::ofstream(folder / "builtin/ProjectSettings.asset") << R"({"type": "ProjectSettings", "data": )" << data << "}";
+        std::ofstream(folder / "builtin/ProjectSettings.asset")
+            << R"({"type": "ProjectSettings", "data": )" << data << "}";
     }
 
     fs::path folder;
@@ -77,7 +78,8 @@ TEST(ProjectSettingsErrors, NameTheFileAndTheMember) {
     };
     const Case cases[] = {
         {R"({"assetParentPath": "Orchard"})", "ProjectSettings.asset: data: assetParentPath: unknown member"},
-        {R"({"targetScreenSize": {"x": 720, "z": 1}})", "ProjectSettings.asset: data: targetScreenSize.z: unknown member"},
+        {R"({"targetScreenSize": {"x": 720, "z": 1}})",
+         "ProjectSettings.asset: data: targetScreenSize.z: unknown member"},
         {R"({"targetScreenSize": {"x": "wide"}})", "targetScreenSize.x\": expected a number"},
         {R"({"hotFix": "yes"})", "hotFix\": expected a boolean"},
         {R"({"WorkingSymbols": ["A", 2]})", "WorkingSymbols[1]\": expected a string"},

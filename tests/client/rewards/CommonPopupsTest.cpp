@@ -11,11 +11,11 @@
 #include "client/rewards/UIToastPopup.h"
 #include "engine/core/Clock.h"
 #include "engine/net/HttpClient.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/client/framework/FrameworkFixture.h"
 #include "tests/engine/net/LoopbackServer.h"
@@ -68,7 +68,8 @@ TEST_F(CommonPopupsTest, BindTypeReplacesTheMessage) {
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->MessageLbl->GetText(), "需要先绑定");
     EXPECT_EQ(popup->BindType(), UIBindType::Alipay);
-    for (auto [type, text] : {std::pair{UIBindType::Wechat, "邀请者需先绑定微信"}, std::pair{UIBindType::Alipay, "邀请者需先绑定支付宝"}}) {
+    for (auto [type, text] :
+         {std::pair{UIBindType::Wechat, "邀请者需先绑定微信"}, std::pair{UIBindType::Alipay, "邀请者需先绑定支付宝"}}) {
         popup->SetBindType(type);
         EXPECT_EQ(popup->BindType(), type);
         EXPECT_EQ(popup->MessageLbl->GetText(), text);
@@ -121,8 +122,10 @@ TEST_F(CommonPopupsTest, GuideToastShownBeforeItsTemplateIsLoadedPlaysOnceItIs) 
     UIGuideToastPopup::Show(UIGuideToastPopup::GuideToastType::DIVIDEND);
     EXPECT_EQ(Manager().FindUI("UIGuideToastPopup"), nullptr);
     // The template is read on the loader's thread: waited for in wall-clock time.
-    ASSERT_TRUE(engine::test::RunUntilOnWallClock(app, [&] { return Manager().FindUI("UIGuideToastPopup") != nullptr; }));
-    auto page = dynamic_cast<UIGuideToastPopup*>(Manager().FindUI("UIGuideToastPopup"))->SharedFromThis<UIGuideToastPopup>();
+    ASSERT_TRUE(
+        engine::test::RunUntilOnWallClock(app, [&] { return Manager().FindUI("UIGuideToastPopup") != nullptr; }));
+    auto page =
+        dynamic_cast<UIGuideToastPopup*>(Manager().FindUI("UIGuideToastPopup"))->SharedFromThis<UIGuideToastPopup>();
     const double opened = Now();
     ASSERT_EQ(page->dividendList.size(), 2u);
     EXPECT_TRUE(page->dividendList[0]->GetGameObject().ActiveSelf());
@@ -162,10 +165,12 @@ TEST_F(CommonPopupsTest, AvatarFallsBackOnEmptyUnreachableAndMissingPictures) {
     engine::test::LoopbackServer server;
     std::string png;
     {
-        std::ifstream in(ShippedAssets() / "addressable/Assets/Orchard/Common/Textures/icon_wechat.png", std::ios::binary);
+        std::ifstream in(ShippedAssets() / "addressable/Assets/Orchard/Common/Textures/icon_wechat.png",
+                         std::ios::binary);
         png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    server.Routes().Get("/head.png", [&](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
+    server.Routes().Get("/head.png",
+                        [&](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
     server.Start();
 
     auto fallback = Await(GameUIUtils::GetDefaultAvatarSprite());

@@ -36,11 +36,13 @@ protected:
 };
 
 TEST_F(PopupScreenshotTest, ToastMatchesItsReference) {
-    ExpectLooksLikeReference("UIToastPopup", [] { UIToastPopup::Show("领取成功，水滴+500g"); }, 0.5);
+    ExpectLooksLikeReference(
+        "UIToastPopup", [] { UIToastPopup::Show("领取成功，水滴+500g"); }, 0.5);
 }
 
 TEST_F(PopupScreenshotTest, ReminderMatchesItsReference) {
-    ExpectLooksLikeReference("UIRemindPopup", [this] { Await(UIRemindPopup::Show("今日的红包已经领完啦，明天再来吧！")); }, 0.2);
+    ExpectLooksLikeReference(
+        "UIRemindPopup", [this] { Await(UIRemindPopup::Show("今日的红包已经领完啦，明天再来吧！")); }, 0.2);
 }
 
 TEST_F(PopupScreenshotTest, BindPopupMatchesItsReference) {

@@ -26,10 +26,14 @@ protected:
 
     // The stored player state that a failed or refused reply must leave alone.
     std::vector<int> StateSnapshot() {
-        return {LocalStorage::ScbWateredCount().Value(), LocalStorage::ScbWateringCount().Value(),
-                LocalStorage::ScbTodayWaterCount().Value(), LocalStorage::ScbFruitCount().Value(),
-                LocalStorage::ScbWaterCount().Value(), LocalStorage::ScbHasDrawWaterReward().Value(),
-                LocalStorage::TodayRewardCount(), LocalStorage::YesterdayWateringQuantity(),
+        return {LocalStorage::ScbWateredCount().Value(),
+                LocalStorage::ScbWateringCount().Value(),
+                LocalStorage::ScbTodayWaterCount().Value(),
+                LocalStorage::ScbFruitCount().Value(),
+                LocalStorage::ScbWaterCount().Value(),
+                LocalStorage::ScbHasDrawWaterReward().Value(),
+                LocalStorage::TodayRewardCount(),
+                LocalStorage::YesterdayWateringQuantity(),
                 static_cast<int>(PlayerData::Instance()->Cash.Value())};
     }
 };
@@ -107,7 +111,9 @@ TEST_F(Endpoints, FaultyCodeZeroRepliesFailWithANamedErrorAndWriteNothing) {
     };
     std::vector<Case> cases = {
         {"bad base64", data("@@@@not*base64@@@@"), typeid(engine::Base64DecodeError)},
-        {"wrong padding length", data("QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVowMTIzNDU2Nzg5YWJjZGVmZ2hp" "a"),
+        {"wrong padding length",
+         data("QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVowMTIzNDU2Nzg5YWJjZGVmZ2hp"
+              "a"),
          typeid(engine::Base64DecodeError)},
         {"shorter than its IV", data("QUJD"), typeid(engine::CryptoError)},
         {"unparsable JSON", encrypted("{\"total_grass_value\": 5000,"), typeid(engine::JsonParseError)},
@@ -206,13 +212,14 @@ TEST_F(Endpoints, AddressChangeSendsItsFifthArgumentAsCounty) {
     auto request = server.RequestsTo("/api/user/address_change").at(0);
     std::vector<std::string> members;
     for (auto& [name, value] : request.payload.items()) members.push_back(name);
-    EXPECT_EQ(members, (std::vector<std::string>{"name", "phone", "province", "city", "county",
-                                                 "detail_address", "version"}));
+    EXPECT_EQ(members,
+              (std::vector<std::string>{"name", "phone", "province", "city", "county", "detail_address", "version"}));
     EXPECT_EQ(request.payload["county"], "西湖区");
 }
 
 TEST_F(Endpoints, DataFormGivesNothingForACodeAndTheRecordOtherwise) {
-    server.OnPost("/api/cooperation/users", Answer(R"({"level_1_users":[{"nick_name":"a","avatar":"","cooperation_energy":3}]})"));
+    server.OnPost("/api/cooperation/users",
+                  Answer(R"({"level_1_users":[{"nick_name":"a","avatar":"","cooperation_energy":3}]})"));
     auto partners = Run(ServerManager::GetAllPartners());
     ASSERT_TRUE(partners.has_value());
     EXPECT_EQ(partners->level_1_users.size(), 1u);

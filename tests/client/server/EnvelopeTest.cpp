@@ -53,8 +53,8 @@ TEST_F(Envelope, RecordMembersComeFirstThenVersionThenToken) {
 TEST_F(Envelope, TimestampFollowsTheServerClockNotTheDeviceClock) {
     server.SetCurrentTime(1650000000);
     Sync();
-    env.Wall().Set(1000);          // the player moves the phone's clock far back
-    env.AdvanceRealtime(42.6);     // while 42.6 s pass for real
+    env.Wall().Set(1000);       // the player moves the phone's clock far back
+    env.AdvanceRealtime(42.6);  // while 42.6 s pass for real
     Run(ServerManager::PostDataAsync("/api/current_time", std::nullopt, false));
 
     auto request = server.RequestsTo("/api/current_time").at(0);
@@ -85,8 +85,8 @@ TEST_F(Envelope, EveryRequestHasAFreshIvAndUrlSafeBase64) {
 
 TEST_F(Envelope, UrlSafeDecodingRestoresPaddingFromTheLength) {
     using AES = ServerManager::AESUtils;
-    EXPECT_EQ(AES::FromBase64StringURLSafe("YQ"), "a");     // length 2 mod 4: "=="
-    EXPECT_EQ(AES::FromBase64StringURLSafe("YWI"), "ab");   // length 3 mod 4: "="
+    EXPECT_EQ(AES::FromBase64StringURLSafe("YQ"), "a");    // length 2 mod 4: "=="
+    EXPECT_EQ(AES::FromBase64StringURLSafe("YWI"), "ab");  // length 3 mod 4: "="
     EXPECT_EQ(AES::FromBase64StringURLSafe("-_8"), "\xfb\xff");
     EXPECT_EQ(AES::ToBase64StringURLSafe("\xfb\xff"), "-_8");
 }
@@ -151,8 +151,7 @@ TEST_F(Envelope, NetworkFailureFailsWithTheTransportErrorAndIsReported) {
     EXPECT_EQ(responses, 1);
     ASSERT_TRUE(error);
     EXPECT_THROW(std::rethrow_exception(error), engine::OperationCanceledError);
-    EXPECT_EQ(engine::test::CountLogged(engine::LogType::Log,
-                                        "AddApiError : http://127.0.0.1:1/dev/api/wheel/info"),
+    EXPECT_EQ(engine::test::CountLogged(engine::LogType::Log, "AddApiError : http://127.0.0.1:1/dev/api/wheel/info"),
               1);
 }
 

@@ -16,28 +16,24 @@ constexpr const char* kPrefix = "/dev";
 
 std::string StdBase64(const unsigned char* data, std::size_t size) {
     std::string out(4 * ((size + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data,
-                            static_cast<int>(size));
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
     out.resize(static_cast<std::size_t>(n));
     return out;
 }
 
-std::string AesCfb(const std::string& key, const unsigned char* iv, const std::string& input,
-                   bool encrypt) {
+std::string AesCfb(const std::string& key, const unsigned char* iv, const std::string& input, bool encrypt) {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     if (ctx == nullptr) throw std::runtime_error("EVP_CIPHER_CTX_new failed");
     std::string out(input.size() + 16, '\0');
     int len = 0;
     int total = 0;
-    bool ok = EVP_CipherInit_ex(ctx, EVP_aes_256_cfb128(), nullptr,
-                                reinterpret_cast<const unsigned char*>(key.data()), iv,
-                                encrypt ? 1 : 0) == 1 &&
-              EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len,
-                               reinterpret_cast<const unsigned char*>(input.data()),
-                               static_cast<int>(input.size())) == 1;
+    bool ok =
+        EVP_CipherInit_ex(ctx, EVP_aes_256_cfb128(), nullptr, reinterpret_cast<const unsigned char*>(key.data()), iv,
+                          encrypt ? 1 : 0) == 1 &&
+        EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len,
+                         reinterpret_cast<const unsigned char*>(input.data()), static_cast<int>(input.size())) == 1;
     total = len;
-    ok = ok && EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + total,
-                                  &len) == 1;
+    ok = ok && EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + total, &len) == 1;
     EVP_CIPHER_CTX_free(ctx);
     if (!ok) throw std::runtime_error("AES-256-CFB failed");
     out.resize(static_cast<std::size_t>(total + len));
@@ -47,8 +43,7 @@ std::string AesCfb(const std::string& key, const unsigned char* iv, const std::s
 }  // namespace
 
 EnvelopeTestServer::EnvelopeTestServer(std::string signKey, std::string aesKey)
-    : m_SignKey(std::move(signKey)), m_AesKey(std::move(aesKey)),
-      m_Server(std::make_unique<httplib::Server>()) {
+    : m_SignKey(std::move(signKey)), m_AesKey(std::move(aesKey)), m_Server(std::make_unique<httplib::Server>()) {
     // Without it, small replies wait on delayed acknowledgements and every exchange costs
     // tens of milliseconds on loopback.
     m_Server->set_tcp_nodelay(true);
@@ -89,10 +84,11 @@ std::string EnvelopeTestServer::BaseUrl() const {
     return "http://127.0.0.1:" + std::to_string(m_Port) + kPrefix;
 }
 
-std::string EnvelopeTestServer::TimeUrl() const { return BaseUrl() + "/v1/now"; }
+std::string EnvelopeTestServer::TimeUrl() const {
+    return BaseUrl() + "/v1/now";
+}
 
-void EnvelopeTestServer::OnPost(const std::string& path,
-                                std::function<Reply(const CapturedRequest&)> handler) {
+void EnvelopeTestServer::OnPost(const std::string& path, std::function<Reply(const CapturedRequest&)> handler) {
     std::lock_guard lock(m_Mutex);
     m_Handlers[path] = std::move(handler);
 }
@@ -147,9 +143,12 @@ std::string EnvelopeTestServer::Encrypt(const std::string& plain) const {
     std::string text = StdBase64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     std::string out;
     for (char c : text) {
-        if (c == '+') out += '-';
-        else if (c == '/') out += '_';
-        else if (c != '=') out += c;
+        if (c == '+')
+            out += '-';
+        else if (c == '/')
+            out += '_';
+        else if (c != '=')
+            out += c;
     }
     return out;
 }
@@ -160,8 +159,7 @@ std::string EnvelopeTestServer::Base64UrlDecodeRaw(const std::string& text) {
     while (standard.size() % 4 != 0) standard += '=';
     std::string out(standard.size(), '\0');
     int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(standard.data()),
-                            static_cast<int>(standard.size()));
+                            reinterpret_cast<const unsigned char*>(standard.data()), static_cast<int>(standard.size()));
     if (n < 0) throw std::runtime_error("bad base64");
     // EVP_DecodeBlock counts padding characters as zero bytes.
     std::size_t padding = 0;
@@ -175,17 +173,15 @@ std::string EnvelopeTestServer::Decrypt(const std::string& urlSafeBase64) const 
     if (bytes.size() < 32 || (bytes.size() - 16) % 16 != 0) {
         throw std::runtime_error("ciphertext has a bad length");
     }
-    std::string plain = AesCfb(m_AesKey, reinterpret_cast<const unsigned char*>(bytes.data()),
-                               bytes.substr(16), false);
+    std::string plain = AesCfb(m_AesKey, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.substr(16), false);
     auto pad = static_cast<unsigned char>(plain.back());
     if (pad == 0 || pad > 16) throw std::runtime_error("bad padding");
     plain.resize(plain.size() - pad);
     return plain;
 }
 
-void EnvelopeTestServer::Handle(const std::string& path, const std::string& body,
-                                const std::string& contentType, int& status,
-                                std::string& replyBody) {
+void EnvelopeTestServer::Handle(const std::string& path, const std::string& body, const std::string& contentType,
+                                int& status, std::string& replyBody) {
     CapturedRequest captured;
     captured.method = "POST";
     captured.path = path;

@@ -28,7 +28,7 @@ struct CapturedRequest {
     std::string path;
     std::string contentType;
     std::string body;
-    Json outer;               // the parsed body (POST)
+    Json outer;  // the parsed body (POST)
     std::int64_t t = 0;
     std::string sign;
     std::string params;
@@ -69,12 +69,12 @@ public:
     // The wire scheme, written from its description on OpenSSL alone.
     static std::string Md5Hex(const std::string& text);
     std::string Encrypt(const std::string& plain) const;
-    std::string Decrypt(const std::string& urlSafeBase64) const;  // throws on bad input
+    std::string Decrypt(const std::string& urlSafeBase64) const;     // throws on bad input
     static std::string Base64UrlDecodeRaw(const std::string& text);  // throws on bad input
 
 private:
-    void Handle(const std::string& path, const std::string& body, const std::string& contentType,
-                int& status, std::string& replyBody);
+    void Handle(const std::string& path, const std::string& body, const std::string& contentType, int& status,
+                std::string& replyBody);
 
     std::string m_SignKey;
     std::string m_AesKey;

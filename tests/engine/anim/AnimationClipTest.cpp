@@ -33,11 +33,10 @@ TEST(AnimationClip, SamplesAtAndBetweenItsKeys) {
         float expected;
     };
     const Row rows[] = {
-        {0, 0.0, 0.0f}, {0, 0.1, 0.55f}, {0, 0.2, 1.1f}, {0, 0.25, 1.05f}, {0, 0.3, 1.0f}, {0, 9, 1.0f},
-        {1, 0.0, 0.0f},   // before its first key the first key holds
-        {1, 0.2, 0.5f}, {1, 0.3, 1.0f},
-        {2, 0.24, 0.0f}, {2, 0.25, 1.0f},     // switches hold until the next key
-        {4, 0.19, 0.0f}, {4, 0.2, 0.5f},      // stepped
+        {0, 0.0, 0.0f},  {0, 0.1, 0.55f}, {0, 0.2, 1.1f},  {0, 0.25, 1.05f},
+        {0, 0.3, 1.0f},  {0, 9, 1.0f},    {1, 0.0, 0.0f},                    // before its first key the first key holds
+        {1, 0.2, 0.5f},  {1, 0.3, 1.0f},  {2, 0.24, 0.0f}, {2, 0.25, 1.0f},  // switches hold until the next key
+        {4, 0.19, 0.0f}, {4, 0.2, 0.5f},                                     // stepped
     };
     for (const auto& row : rows)
         EXPECT_NEAR(clip->SampleCurve(row.curve, row.time).values[0], row.expected, 1e-5f)
@@ -57,12 +56,11 @@ TEST(AnimationClip, WrapModesMapPlayTimeOntoTheClip) {
         double time, expected;
     };
     const Row rows[] = {
-        {WrapMode::Once, 0.25, 0.25}, {WrapMode::Once, 1.5, 1.0},
-        {WrapMode::Loop, 1.25, 0.25}, {WrapMode::Loop, 3.5, 0.5},
-        {WrapMode::PingPong, 0.75, 0.75}, {WrapMode::PingPong, 1.25, 0.75}, {WrapMode::PingPong, 2.25, 0.25},
+        {WrapMode::Once, 0.25, 0.25},     {WrapMode::Once, 1.5, 1.0},       {WrapMode::Loop, 1.25, 0.25},
+        {WrapMode::Loop, 3.5, 0.5},       {WrapMode::PingPong, 0.75, 0.75}, {WrapMode::PingPong, 1.25, 0.75},
+        {WrapMode::PingPong, 2.25, 0.25},
     };
-    for (const auto& row : rows)
-        EXPECT_NEAR(clip->WrapTime(row.time, row.wrap), row.expected, 1e-9) << row.time;
+    for (const auto& row : rows) EXPECT_NEAR(clip->WrapTime(row.time, row.wrap), row.expected, 1e-9) << row.time;
 }
 
 TEST(AnimationClip, BadDocumentsNameTheMemberAtFault) {
@@ -75,8 +73,7 @@ TEST(AnimationClip, BadDocumentsNameTheMemberAtFault) {
         {R"({"curves": [{"property": "localScale.w", "keys": [{"t": 0, "v": 1}]}]})", "no channel"},
         {R"({"curves": [{"property": "alpha", "keys": [{"t": 1, "v": 0}, {"t": 0.5, "v": 1}]}]})",
          "curves[0].keys[1].t"},
-        {R"({"curves": [{"property": "localPosition", "keys": [{"t": 0, "v": [1, 2]}]}]})",
-         "curves[0].keys[0].v"},
+        {R"({"curves": [{"property": "localPosition", "keys": [{"t": 0, "v": [1, 2]}]}]})", "curves[0].keys[0].v"},
         {R"({"curves": [{"property": "alpha", "keys": []}]})", "curves[0].keys"},
         {R"({"wrap": "bounce", "curves": []})", "wrap"},
         {R"({"curves": [{"property": "alpha", "interpolation": "cubic", "keys": [{"t": 0, "v": 0}]}]})",

@@ -23,12 +23,12 @@ TEST(ParticleSimulation, CountsFollowRateBurstsAndLifetime) {
     };
     // Frames of 0.1 s: one particle a frame from the rate; each lives 0.35 s (four frames).
     const Row rows[] = {
-        {1, 6},   // 0.1: 5 + 1
-        {2, 8},   // 0.3
-        {1, 4},   // 0.4: the first burst has died; rate particles of 0.1 .. 0.4 remain
-        {1, 7},   // 0.5: + the burst at 0.5
-        {5, 4},   // 1.0: emission over; those born at 0.7 .. 1.0 are still alive
-        {4, 0},   // 1.4: all gone
+        {1, 6},  // 0.1: 5 + 1
+        {2, 8},  // 0.3
+        {1, 4},  // 0.4: the first burst has died; rate particles of 0.1 .. 0.4 remain
+        {1, 7},  // 0.5: + the burst at 0.5
+        {5, 4},  // 1.0: emission over; those born at 0.7 .. 1.0 are still alive
+        {4, 0},  // 1.4: all gone
     };
     for (const auto& row : rows) {
         for (int i = 0; i < row.frames; ++i) sim.Update(0.1);

@@ -56,7 +56,7 @@ TEST(Skeleton, AnimationsOffsetSetupPoseAndSwitchingResetsWhatTheNewOneDoesNotKe
     pose.SetToSetupPose();
     pose.Apply(*kaihua, 0.75);
     pose.UpdateWorld();
-    EXPECT_FLOAT_EQ(pose.Bones()[1].rotation, 0);           // idle's rotation is gone
+    EXPECT_FLOAT_EQ(pose.Bones()[1].rotation, 0);            // idle's rotation is gone
     EXPECT_NEAR(pose.Bones()[2].scaleX, 2 * 1.375f, 1e-4f);  // multiplies the setup scale
     EXPECT_NEAR(pose.Slots()[1].color[3], 0.75f, 1e-4f);
     EXPECT_EQ(pose.Slots()[1].sprite, "Tree/flower.png");

@@ -60,8 +60,8 @@ protected:
 };
 
 inline void RegisterProbeTypes(ComponentRegistry& registry) {
-    registry.RegisterEnum<ProbeKind>("ProbeKind",
-                                     {{"Plain", ProbeKind::Plain}, {"Fancy", ProbeKind::Fancy}, {"Loud", ProbeKind::Loud}});
+    registry.RegisterEnum<ProbeKind>(
+        "ProbeKind", {{"Plain", ProbeKind::Plain}, {"Fancy", ProbeKind::Fancy}, {"Loud", ProbeKind::Loud}});
     registry.Register<ProbePage>("ProbePage")
         .Base<Behaviour>()
         .Field("count", &ProbePage::count)
@@ -80,7 +80,9 @@ inline void RegisterProbeTypes(ComponentRegistry& registry) {
         .Field("createAni", &ProbePage::createAni);
 }
 
-inline fs::path SourceAssets() { return fs::path(ORCHARD_SOURCE_DIR) / "assets"; }
+inline fs::path SourceAssets() {
+    return fs::path(ORCHARD_SOURCE_DIR) / "assets";
+}
 
 class ContentFixture : public ::testing::Test {
 protected:

@@ -39,7 +39,8 @@ class Content : public ContentFixture {
 protected:
     Content() {
         Write("Pages/ProbePopup.prefab", kProbePopup);
-        Write("Clips/open.json", R"({"curves": [{"property": "localScale.x", "keys": [{"t": 0, "v": 0}, {"t": 0.3, "v": 1}]}]})");
+        Write("Clips/open.json",
+              R"({"curves": [{"property": "localScale.x", "keys": [{"t": 0, "v": 0}, {"t": 0.3, "v": 1}]}]})");
     }
 
     static ProbePage& Page(GameObject& root) { return *root.GetComponent<ProbePage>(); }
@@ -205,7 +206,8 @@ TEST_P(ContentProblems, NameTheFileTheObjectAndTheField) {
 constexpr const char* kPanel = R"({"name": "panel", "components": [{"$type": "Image"}]})";
 
 std::string WithPage(const std::string& fields) {
-    return R"({"name": "Broken", "components": [{"$type": "ProbePage", )" + fields + R"(}], "children": [)" + kPanel + "]}";
+    return R"({"name": "Broken", "components": [{"$type": "ProbePage", )" + fields + R"(}], "children": [)" + kPanel +
+           "]}";
 }
 
 const std::string kCases[] = {
@@ -229,30 +231,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "components[0]", "unknown component type \"Imagee\""},
         ProblemCase{"unknown field", R"({"name": "Broken", "components": [{"$type": "Image", "colr": "#FFFFFF"}]})",
                     "Broken", "Image.colr", "unknown field of Image"},
-        ProblemCase{"wrong type", R"({"name": "Broken", "children": [{"name": "t", "components": [{"$type": "Text", "fontSize": "big"}]}]})",
-                    "Broken/t", "Text.fontSize", "expected an integer, found the string \"big\""},
+        ProblemCase{
+            "wrong type",
+            R"({"name": "Broken", "children": [{"name": "t", "components": [{"$type": "Text", "fontSize": "big"}]}]})",
+            "Broken/t", "Text.fontSize", "expected an integer, found the string \"big\""},
         ProblemCase{"broken object reference", kCases[0].c_str(), "Broken", "ProbePage.panel",
                     "no object at the path \"nothere\""},
         ProblemCase{"reference to a missing component", kCases[1].c_str(), "Broken", "ProbePage.agreeButton",
                     "the object \"panel\" has no Button"},
         ProblemCase{"bad colour", kCases[2].c_str(), "Broken", "ProbePage.tint", "expected a colour"},
         ProblemCase{"short vector", kCases[3].c_str(), "Broken", "ProbePage.offset", "a list of 2 or 3 numbers"},
-        ProblemCase{"list element", kCases[4].c_str(), "Broken", "ProbePage.labels", "[0]: the object \"panel\" has no Text"},
-        ProblemCase{"unknown enumeration name", kCases[5].c_str(), "Broken", "ProbePage.kind", "one of Plain, Fancy, Loud"},
+        ProblemCase{"list element", kCases[4].c_str(), "Broken", "ProbePage.labels",
+                    "[0]: the object \"panel\" has no Text"},
+        ProblemCase{"unknown enumeration name", kCases[5].c_str(), "Broken", "ProbePage.kind",
+                    "one of Plain, Fancy, Loud"},
         ProblemCase{"fractional integer", kCases[6].c_str(), "Broken", "ProbePage.count", "expected an integer"},
         ProblemCase{"number for text", kCases[7].c_str(), "Broken", "ProbePage.title", "expected a string"},
-        ProblemCase{"missing asset", kCases[8].c_str(), "Broken", "ProbePage.icon", "no asset at the address \"Textures/none.png\""},
-        ProblemCase{"asset of the wrong kind", kCases[9].c_str(), "Broken", "ProbePage.icon", "cannot be used as Sprite"},
-        ProblemCase{"asset that does not decode", kCases[10].c_str(), "Broken", "ProbePage.createAni", "does not decode"},
-        ProblemCase{"unknown object member", R"({"name": "Broken", "childs": []})", "Broken", "childs", "unknown member of an object"},
-        ProblemCase{"nameless child", R"({"name": "Broken", "children": [{"active": true}]})", "Broken/?", "name", "non-empty name"},
+        ProblemCase{"missing asset", kCases[8].c_str(), "Broken", "ProbePage.icon",
+                    "no asset at the address \"Textures/none.png\""},
+        ProblemCase{"asset of the wrong kind", kCases[9].c_str(), "Broken", "ProbePage.icon",
+                    "cannot be used as Sprite"},
+        ProblemCase{"asset that does not decode", kCases[10].c_str(), "Broken", "ProbePage.createAni",
+                    "does not decode"},
+        ProblemCase{"unknown object member", R"({"name": "Broken", "childs": []})", "Broken", "childs",
+                    "unknown member of an object"},
+        ProblemCase{"nameless child", R"({"name": "Broken", "children": [{"active": true}]})", "Broken/?", "name",
+                    "non-empty name"},
         ProblemCase{"slash in a name", R"({"name": "a/b"})", "a/b", "name", "may not contain \"/\""},
         ProblemCase{"placement among components", R"({"name": "Broken", "components": [{"$type": "RectTransform"}]})",
                     "Broken", "components[0]", "it goes in \"transform\""},
-        ProblemCase{"component as placement", R"({"name": "Broken", "transform": {"$type": "Image"}})", "Broken", "transform",
-                    "is not a placement component"},
-        ProblemCase{"abstract type", R"({"name": "Broken", "components": [{"$type": "Graphic"}]})", "Broken", "components[0]",
-                    "abstract"},
+        ProblemCase{"component as placement", R"({"name": "Broken", "transform": {"$type": "Image"}})", "Broken",
+                    "transform", "is not a placement component"},
+        ProblemCase{"abstract type", R"({"name": "Broken", "components": [{"$type": "Graphic"}]})", "Broken",
+                    "components[0]", "abstract"},
         ProblemCase{"component without a type", R"({"name": "Broken", "components": [{"color": "#FFFFFF"}]})", "Broken",
                     "components[0]", "needs its \"$type\""}),
     [](const ::testing::TestParamInfo<ProblemCase>& info) {

@@ -72,7 +72,8 @@ TEST_F(SceneFiles, AsynchronousLoadHoldsActivationBack) {
 }
 
 TEST_F(SceneFiles, BrokenSceneFailsTheLoadWithItsProblems) {
-    Write("Scenes/Broken.scene", R"({"objects": [{"name": "A", "components": [{"$type": "Canvas", "worldCamera": "B"}]}]})");
+    Write("Scenes/Broken.scene",
+          R"({"objects": [{"name": "A", "components": [{"$type": "Canvas", "worldCamera": "B"}]}]})");
     try {
         app.Scenes().LoadScene("Broken");
         ADD_FAILURE() << "a broken scene loaded";

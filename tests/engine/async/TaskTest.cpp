@@ -15,16 +15,22 @@ using engine::test::ExpectLog;
 
 namespace {
 
-Task<int> Immediate(int value) { co_return value; }
+Task<int> Immediate(int value) {
+    co_return value;
+}
 
-Task<int> AddAfter(Task<int> source, int extra) { co_return co_await source + extra; }
+Task<int> AddAfter(Task<int> source, int extra) {
+    co_return co_await source + extra;
+}
 
 Task<> Throws(const char* message) {
     throw std::runtime_error(message);
     co_return;
 }
 
-Task<> AwaitInto(Task<int> task, int& out) { out = co_await task; }
+Task<> AwaitInto(Task<int> task, int& out) {
+    out = co_await task;
+}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -8,16 +9,15 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
+#include "engine/assets/AssetLoader.h"
+#include "engine/audio/AudioAssets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioError.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SdlAudioMixer.h"
 #include "engine/audio/SilentAudioMixer.h"
-#include "engine/assets/AssetLoader.h"
-#include "engine/audio/AudioAssets.h"
 #include "engine/core/Application.h"
 #include "tests/engine/net/FrameWait.h"
 
@@ -39,8 +39,8 @@ std::vector<uint8_t> ToneWav(double seconds, int rate = 44100) {
     u32(36 + dataBytes);
     put("WAVEfmt ", 8);
     u32(16);
-    u16(1);                       // PCM
-    u16(1);                       // mono
+    u16(1);  // PCM
+    u16(1);  // mono
     u32(static_cast<uint32_t>(rate));
     u32(static_cast<uint32_t>(rate) * 2);
     u16(2);
@@ -121,8 +121,7 @@ TEST_F(SilentMixer, PitchScalesPlayingTimeAndRejectsNonPositiveValues) {
     source->SetPitch(2);
     source->Play();
     EXPECT_EQ(FramesUntilStopped(*source), 15);
-    for (float bad : {0.0f, -1.0f, NAN, INFINITY})
-        EXPECT_THROW(source->SetPitch(bad), std::invalid_argument) << bad;
+    for (float bad : {0.0f, -1.0f, NAN, INFINITY}) EXPECT_THROW(source->SetPitch(bad), std::invalid_argument) << bad;
     EXPECT_EQ(source->Pitch(), 2);
 }
 

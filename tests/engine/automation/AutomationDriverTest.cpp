@@ -136,7 +136,7 @@ TEST_F(AutomationDriverTest, DumpFindAndTextDescribeWhatIsOnScreen) {
     const Json& button = tree[0];
     EXPECT_EQ(button["active"], true);
     EXPECT_EQ(button["interactable"], true);
-    EXPECT_EQ(button["children"][0]["text"], "同意");   // markup removed
+    EXPECT_EQ(button["children"][0]["text"], "同意");  // markup removed
     EXPECT_EQ(button["rect"], (Json{{"x", 210.0}, {"y", 895.0}, {"w", 300.0}, {"h", 90.0}}));
     auto components = button["components"];
     EXPECT_NE(std::find(components.begin(), components.end(), "Button"), components.end());
@@ -331,13 +331,19 @@ TEST_F(AutomationDriverTest, LogKeepsRecentLinesByLevel) {
 }
 
 TEST_F(AutomationDriverTest, ScreenshotAndQuitOverJsonLines) {
-    auto file = (std::filesystem::temp_directory_path() / ("automation-shot-" + std::to_string(::getpid()) + ".png")).string();
+    auto file =
+        (std::filesystem::temp_directory_path() / ("automation-shot-" + std::to_string(::getpid()) + ".png")).string();
     int requests[2], answers[2];
     ASSERT_EQ(::pipe(requests), 0);
     ASSERT_EQ(::pipe(answers), 0);
     std::string script = R"({"id":1,"cmd":"screenshot","file":")" + file + "\"}\n" +
-                         R"({"id":2,"cmd":"click","path":"//agreeButton"})" "\n" "garbage\n" R"({"id":3,"cmd":"quit"})" "\n" +
-                         R"({"id":4,"cmd":"frames"})" "\n";
+                         R"({"id":2,"cmd":"click","path":"//agreeButton"})"
+                         "\n"
+                         "garbage\n"
+                         R"({"id":3,"cmd":"quit"})"
+                         "\n" +
+                         R"({"id":4,"cmd":"frames"})"
+                         "\n";
     ASSERT_EQ(::write(requests[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
     ::close(requests[1]);
     driver.ServeLines(requests[0], answers[1], false);
@@ -355,7 +361,7 @@ TEST_F(AutomationDriverTest, ScreenshotAndQuitOverJsonLines) {
         lines.push_back(ParseJson(output.substr(start, end - start)));
         start = end + 1;
     }
-    ASSERT_EQ(lines.size(), 4u) << output;   // nothing after quit
+    ASSERT_EQ(lines.size(), 4u) << output;  // nothing after quit
     EXPECT_EQ(lines[0]["ok"], true);
     EXPECT_EQ(lines[0]["width"], 720);
     EXPECT_EQ(lines[1]["ok"], true);

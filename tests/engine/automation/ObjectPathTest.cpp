@@ -30,15 +30,11 @@ Tree SampleTree() {
     //     UIPrivacyPopup (p1) -> agreeButton (a1), Item (i0), Item (i1)
     //   Canvas_Top
     //     UIPrivacyPopup (p2) -> Panel -> agreeButton (a2)
-    t.children = {{"root", {"popup", "top"}},
-                  {"popup", {"p1"}},
-                  {"p1", {"a1", "i0", "i1"}},
-                  {"top", {"p2"}},
-                  {"p2", {"panel"}},
-                  {"panel", {"a2"}}};
-    t.names = {{"root", "UIRoot"},   {"popup", "Canvas_Popup"}, {"top", "Canvas_Top"}, {"p1", "UIPrivacyPopup"},
-               {"p2", "UIPrivacyPopup"}, {"a1", "agreeButton"}, {"a2", "agreeButton"}, {"i0", "Item"},
-               {"i1", "Item"},       {"panel", "Panel"}};
+    t.children = {{"root", {"popup", "top"}}, {"popup", {"p1"}}, {"p1", {"a1", "i0", "i1"}}, {"top", {"p2"}},
+                  {"p2", {"panel"}},          {"panel", {"a2"}}};
+    t.names = {{"root", "UIRoot"},       {"popup", "Canvas_Popup"}, {"top", "Canvas_Top"}, {"p1", "UIPrivacyPopup"},
+               {"p2", "UIPrivacyPopup"}, {"a1", "agreeButton"},     {"a2", "agreeButton"}, {"i0", "Item"},
+               {"i1", "Item"},           {"panel", "Panel"}};
     return t;
 }
 
@@ -54,7 +50,7 @@ TEST(ObjectPath, ResolvesExactAnyDepthAndIndexedPaths) {
     EXPECT_EQ(t.Resolve("//Item[0]", roots), V{"i0"});
     EXPECT_EQ(t.Resolve("//Item[2]", roots), V{});
     EXPECT_EQ(t.Resolve("UIRoot/agreeButton", roots), V{});
-    EXPECT_EQ(t.Resolve("Canvas_Popup", roots), V{});   // not a root
+    EXPECT_EQ(t.Resolve("Canvas_Popup", roots), V{});  // not a root
 }
 
 TEST(ObjectPath, RejectsMalformedPaths) {

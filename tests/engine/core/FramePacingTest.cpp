@@ -29,7 +29,7 @@ public:
     std::vector<double> waits;
 
 private:
-    double m_Now = 100.0;   // not zero, so the pacing cannot lean on an origin of 0
+    double m_Now = 100.0;  // not zero, so the pacing cannot lean on an origin of 0
 };
 
 // A windowed-style application on the pacing clock; each frame works for the next entry of

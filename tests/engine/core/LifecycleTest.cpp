@@ -447,7 +447,8 @@ TEST_F(LifecycleTest, FrameCallbacksChangedDuringAPhaseTakeEffectFromTheNextRun)
         runs.push_back("adder");
         if (added) return;
         added = true;
-        app.AddFrameCallback(FramePhase::Render, [&] { runs.push_back("new render"); }, -1);
+        app.AddFrameCallback(
+            FramePhase::Render, [&] { runs.push_back("new render"); }, -1);
         app.AddFrameCallback(FramePhase::PlatformEvents, [&] { runs.push_back("new events"); });
         addedThenRemoved = app.AddFrameCallback(FramePhase::Render, [&] { runs.push_back("gone"); });
         app.RemoveFrameCallback(addedThenRemoved);

@@ -98,13 +98,12 @@ TEST_F(SceneTest, LoadSceneInsideAFrameHappensAtTheEndOfTheFrame) {
 TEST_F(SceneTest, HeldBackLoadStopsAtNinetyPercentUntilAllowedThenActivatesWithinAFrame) {
     scenes.LoadScene("Start");
     std::atomic<bool> release{false};
-    scenes.RegisterScene("Slow", SceneRecipe{
-                                     [&](const std::function<void(float)>& progress) {
-                                         progress(0.5f);
-                                         while (!release) std::this_thread::yield();
-                                         progress(1.0f);
-                                     },
-                                     [](Scene&) { GameObject::Create("SlowRoot"); }});
+    scenes.RegisterScene("Slow", SceneRecipe{[&](const std::function<void(float)>& progress) {
+                                                 progress(0.5f);
+                                                 while (!release) std::this_thread::yield();
+                                                 progress(1.0f);
+                                             },
+                                             [](Scene&) { GameObject::Create("SlowRoot"); }});
     auto operation = scenes.LoadSceneAsync("Slow");
     operation->SetAllowSceneActivation(false);
     app.RunFrames(3);
@@ -179,10 +178,9 @@ TEST_F(SceneTest, ProviderAnswersForNamesThatAreNotRegistered) {
 
 TEST_F(SceneTest, FailedPreparationFailsTheOperationAndKeepsTheOldScene) {
     scenes.LoadScene("Start");
-    scenes.RegisterScene("Broken", SceneRecipe{[](const std::function<void(float)>&) {
-                                                   throw std::runtime_error("missing scene file");
-                                               },
-                                               [](Scene&) {}});
+    scenes.RegisterScene(
+        "Broken", SceneRecipe{[](const std::function<void(float)>&) { throw std::runtime_error("missing scene file"); },
+                              [](Scene&) {}});
     ExpectLog(LogType::Error, "missing scene file");
     auto operation = scenes.LoadSceneAsync("Broken");
     EXPECT_TRUE(RunFramesUntil([&] { return operation->IsDone(); }));

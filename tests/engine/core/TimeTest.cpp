@@ -394,8 +394,10 @@ TEST(Application, FrameCallbacksRunAtTheirPhaseInOrder) {
     GameObject::Create("U")->AddComponent<Updater>()->order = &order;
     app.AddFrameCallback(FramePhase::Render, [&] { order.push_back("render"); });
     app.AddFrameCallback(FramePhase::Animation, [&] { order.push_back("tween"); });
-    app.AddFrameCallback(FramePhase::PlatformEvents, [&] { order.push_back("events"); }, 1);
-    app.AddFrameCallback(FramePhase::PlatformEvents, [&] { order.push_back("window"); }, 0);
+    app.AddFrameCallback(
+        FramePhase::PlatformEvents, [&] { order.push_back("events"); }, 1);
+    app.AddFrameCallback(
+        FramePhase::PlatformEvents, [&] { order.push_back("window"); }, 0);
     int removed = app.AddFrameCallback(FramePhase::Render, [&] { order.push_back("removed"); });
     app.RemoveFrameCallback(removed);
     app.RunFrames(2);

@@ -23,7 +23,9 @@ struct KnownAnswer {
     std::string line;
 };
 
-std::string Field(const std::string& hex) { return hex == "-" ? std::string() : HexDecode(hex); }
+std::string Field(const std::string& hex) {
+    return hex == "-" ? std::string() : HexDecode(hex);
+}
 
 std::vector<KnownAnswer> LoadKnownAnswers() {
     std::ifstream in(std::string(ORCHARD_CRYPTO_FIXTURES) + "/known_answers.txt");

@@ -36,7 +36,8 @@ TEST(Aes, DamagedCipherTextOrWrongKeyIsAPaddingError) {
     // In CFB a flipped cipher bit flips the same plain bit, so the last padding byte breaks.
     std::string damaged = cipher;
     damaged.back() ^= 0x01;
-    EXPECT_NE(MessageOf<CryptoError>([&] { AesCfbDecrypt(kKey, kIv, damaged); }).find("wrong padding"), std::string::npos);
+    EXPECT_NE(MessageOf<CryptoError>([&] { AesCfbDecrypt(kKey, kIv, damaged); }).find("wrong padding"),
+              std::string::npos);
 
     std::string wrongKey = kKey;
     wrongKey[0] = 'K';
@@ -112,17 +113,15 @@ TEST(Base64, MalformedTextNamesThePosition) {
         std::size_t position;
     };
     const Case cases[] = {
-        {"YWJ", false, 3},       // truncated
-        {"YW!j", false, 2},      // outside the alphabet
-        {"YW Jj", false, 5},     // length check comes first
-        {"YW Jjaa=", false, 2},  // white space is not skipped
-        {"Y=Jj", false, 1},      // padding inside
-        {"YQ==YQ==", false, 2},  // padding before the end
-        {"YQ-_", false, 2},      // URL-safe letters in standard text
-        {"A===", false, 1},
-        {"YWJjZ", true, 4},      // 4n+1 cannot be Base64
-        {"YW*j", true, 2},
-        {"YQ=x", true, 2},
+        {"YWJ", false, 3},                           // truncated
+        {"YW!j", false, 2},                          // outside the alphabet
+        {"YW Jj", false, 5},                         // length check comes first
+        {"YW Jjaa=", false, 2},                      // white space is not skipped
+        {"Y=Jj", false, 1},                          // padding inside
+        {"YQ==YQ==", false, 2},                      // padding before the end
+        {"YQ-_", false, 2},                          // URL-safe letters in standard text
+        {"A===", false, 1},     {"YWJjZ", true, 4},  // 4n+1 cannot be Base64
+        {"YW*j", true, 2},      {"YQ=x", true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -19,7 +19,7 @@ protected:
         app.Services().Provide(std::make_shared<Renderer>(RendererOptions{RenderMode::Headless, 720, 1280}));
         auto cameraObject = GameObject::Create("Main Camera");
         camera = cameraObject->AddComponent<Camera2D>().get();
-        camera->orthographicSize = 6.4f;   // 100 pixels per unit on a 1280-pixel-high screen
+        camera->orthographicSize = 6.4f;  // 100 pixels per unit on a 1280-pixel-high screen
     }
 
     template <class T>
@@ -49,7 +49,7 @@ TEST_F(HitAreaTest, CameraMapsScreenPixelsToWorldUnitsAndBack) {
 TEST_F(HitAreaTest, AreasFollowTheirTransformAndTheTopmostWins) {
     auto* box = Area<BoxHitArea2D>("Trunk", {2, 0});
     box->size = {2, 1};
-    box->GetTransform().SetLocalEulerAngles(Vector3{0, 0, 90});   // now 1 wide and 2 high
+    box->GetTransform().SetLocalEulerAngles(Vector3{0, 0, 90});  // now 1 wide and 2 high
     EXPECT_TRUE(box->OverlapPoint({2, 0.9f}));
     EXPECT_FALSE(box->OverlapPoint({2.9f, 0}));
 

@@ -26,7 +26,7 @@ TEST(HitShapes, RaysReportTheNearestEntry) {
     EXPECT_NEAR(*RayToCircle(right, {0, 0}, 1), 4.0f, 1e-5f);
     EXPECT_NEAR(*RayToBox(right, {0, 0}, {2, 2}), 4.0f, 1e-5f);
     EXPECT_FALSE(RayToCircle(Ray2D{{-5, 3}, {1, 0}}, {0, 0}, 1));
-    EXPECT_FALSE(RayToBox(Ray2D{{5, 0}, {1, 0}}, {0, 0}, {2, 2}));   // pointing away
+    EXPECT_FALSE(RayToBox(Ray2D{{5, 0}, {1, 0}}, {0, 0}, {2, 2}));  // pointing away
     EXPECT_EQ(*RayToBox(Ray2D{{0.5f, 0}, {1, 0}}, {0, 0}, {2, 2}), 0.0f);
     std::vector<Vec2> triangle{{0, 0}, {2, 0}, {1, 2}};
     EXPECT_NEAR(*RayToPolygon(Ray2D{{1, -3}, {0, 1}}, triangle), 3.0f, 1e-5f);

@@ -110,7 +110,8 @@ TEST(Record, IndentedTextOfSampleMatchesCommittedFixture) {
 TEST(Record, CompactTextKeepsDeclarationOrderAndRoundTrips) {
     Pasture sample = SamplePasture();
     std::string text = ToJsonText(sample);
-    EXPECT_TRUE(text.starts_with(R"({"code":0,"message":"成功 \"ok\"","t":1767225600123,"rate":0.25,"scale":0.1,)")) << text;
+    EXPECT_TRUE(text.starts_with(R"({"code":0,"message":"成功 \"ok\"","t":1767225600123,"rate":0.25,"scale":0.1,)"))
+        << text;
     EXPECT_EQ(FromJsonText<Pasture>(text), sample);
 }
 
@@ -188,9 +189,9 @@ TEST(Record, BadShapesThrowDecodeErrorNamingThePath) {
 
 TEST(Record, IntegersAreRangeCheckedPerFieldType) {
     using devtest::Limits;
-    auto extremes = FromJsonText<Limits>(
-        R"({"tiny":-128,"port":65535,"whole":-2147483648,"count":4294967295,)"
-        R"("big":-9223372036854775808,"huge":18446744073709551615,"ratio":5,"kind":3})");
+    auto extremes =
+        FromJsonText<Limits>(R"({"tiny":-128,"port":65535,"whole":-2147483648,"count":4294967295,)"
+                             R"("big":-9223372036854775808,"huge":18446744073709551615,"ratio":5,"kind":3})");
     EXPECT_EQ(extremes.tiny, -128);
     EXPECT_EQ(extremes.port, 65535);
     EXPECT_EQ(extremes.whole, std::numeric_limits<int>::min());
@@ -208,9 +209,18 @@ TEST(Record, IntegersAreRangeCheckedPerFieldType) {
     EXPECT_EQ(floatForm.big, -4000);
 
     const char* outOfRange[] = {
-        R"({"tiny":128})", R"({"tiny":-129})", R"({"port":65536})", R"({"port":-1})",
-        R"({"count":-1})", R"({"huge":-1})", R"({"whole":2147483648})", R"({"huge":1.8446744073709552e19})",
-        R"({"big":9223372036854775808})", R"({"count":-1e0})", R"({"kind":256})", R"({"kind":"Water"})",
+        R"({"tiny":128})",
+        R"({"tiny":-129})",
+        R"({"port":65536})",
+        R"({"port":-1})",
+        R"({"count":-1})",
+        R"({"huge":-1})",
+        R"({"whole":2147483648})",
+        R"({"huge":1.8446744073709552e19})",
+        R"({"big":9223372036854775808})",
+        R"({"count":-1e0})",
+        R"({"kind":256})",
+        R"({"kind":"Water"})",
     };
     for (const char* text : outOfRange) {
         SCOPED_TRACE(text);

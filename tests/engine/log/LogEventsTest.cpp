@@ -131,7 +131,9 @@ TEST(TestLogCapture, ExpectedErrorsAreAcceptedAndCounted) {
 
 namespace {
 
-long long FixedFrame(const void*) { return 42; }
+long long FixedFrame(const void*) {
+    return 42;
+}
 
 // Runs this test program again on one disabled test and returns its exit status and output.
 std::pair<int, std::string> RunDisabledTest(const std::string& name) {
@@ -159,11 +161,15 @@ TEST(DebugConsole, PrintsTheLevelAndTheFrameNumberOnStandardError) {
 }
 
 // These three run only inside the tests below, which expect them to fail.
-TEST(TestLogCapture, DISABLED_UnexpectedErrorFails) { Debug::LogError("nobody expected this"); }
+TEST(TestLogCapture, DISABLED_UnexpectedErrorFails) {
+    Debug::LogError("nobody expected this");
+}
 TEST(TestLogCapture, DISABLED_UnexpectedErrorOnAWorkerThreadFails) {
     std::thread([] { Debug::LogAssertion("worker assertion"); }).join();
 }
-TEST(TestLogCapture, DISABLED_ExpectationThatNeverCameFails) { ExpectLog(LogType::Error, "never logged"); }
+TEST(TestLogCapture, DISABLED_ExpectationThatNeverCameFails) {
+    ExpectLog(LogType::Error, "never logged");
+}
 
 TEST(TestLogCapture, FailsATestOnAnUnexpectedErrorOrAMissingExpectedOne) {
     const std::pair<const char*, const char*> cases[] = {

@@ -27,7 +27,8 @@ bool RunUntilOnWallClock(Application& app, Predicate done, double seconds = 20.0
 
 template <class T>
 bool RunUntilCompleted(Application& app, const Task<T>& task, double seconds = 20.0) {
-    return RunUntilOnWallClock(app, [&] { return task.IsCompleted(); }, seconds);
+    return RunUntilOnWallClock(
+        app, [&] { return task.IsCompleted(); }, seconds);
 }
 
 // The task's result once it completes; fails the test (and throws) when it does not in time.

@@ -52,9 +52,8 @@ class HttpClientTest : public ::testing::Test {
 protected:
     HttpClientTest() : client(HttpClient::Install(app)) {
         auto& routes = server.Routes();
-        routes.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("hello", "text/plain");
-        });
+        routes.Get("/ok",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         routes.Get("/gone", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("gone", "text/plain");
@@ -63,9 +62,7 @@ protected:
             res.status = 500;
             res.set_content("boom", "text/plain");
         });
-        routes.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("/ok");
-        });
+        routes.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
         auto record = [this](const httplib::Request& req, httplib::Response& res) {
             {
                 std::lock_guard lock(mutex);
@@ -293,9 +290,8 @@ TEST_F(HttpClientTest, RemovingTheClientEndsItsRequestsWithANetworkError) {
 
 TEST(HttpsClient, CertificateIsCheckedAgainstTheConfiguredCaFileAndHostName) {
     test::LoopbackServer server(LOOPBACK_CERT_FILE, LOOPBACK_KEY_FILE);
-    server.Routes().Get("/ok", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("secure hello", "text/plain");
-    });
+    server.Routes().Get(
+        "/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure hello", "text/plain"); });
     server.Start();
     struct Case {
         const char* name;
@@ -340,9 +336,7 @@ TEST(HttpClientLifetime, ApplicationEndingWithAwaitedRequestsInFlightShutsDownCl
         HttpClient& client = HttpClient::Install(app);
         HttpRequest request;
         request.url = server.Url("/slow");
-        auto waiter = [](HttpClient& client, HttpRequest request) -> Task<> {
-            co_await client.Send(request);
-        };
+        auto waiter = [](HttpClient& client, HttpRequest request) -> Task<> { co_await client.Send(request); };
         for (int i = 0; i < 3; ++i) waiter(client, request).Forget();
         app.RunFrames(5);
     }

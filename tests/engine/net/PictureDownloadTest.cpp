@@ -51,8 +51,7 @@ TEST_F(PictureDownloadTest, FailuresGiveNoPictureAndSayWhy) {
     EXPECT_EQ(notAPicture.picture, nullptr);
     EXPECT_FALSE(notAPicture.Succeeded());
     EXPECT_TRUE(notAPicture.response.Succeeded());
-    EXPECT_NE(notAPicture.decodeError.find("neither a PNG nor a JPEG"), std::string::npos)
-        << notAPicture.decodeError;
+    EXPECT_NE(notAPicture.decodeError.find("neither a PNG nor a JPEG"), std::string::npos) << notAPicture.decodeError;
 
     DownloadedPicture unreachable = test::AwaitResult(app, DownloadPicture("http://127.0.0.1:1/a.png"));
     EXPECT_EQ(unreachable.picture, nullptr);

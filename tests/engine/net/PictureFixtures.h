@@ -15,8 +15,7 @@ namespace engine::test {
 
 // 3x2, row by row from the top, as 0xRRGGBBAA.
 inline const std::vector<std::uint32_t> kPngSamplePixels = {
-    0xff0000ff, 0x00ff00ff, 0x0000ffff,
-    0xffffff80, 0x00000000, 0x12345678,
+    0xff0000ff, 0x00ff00ff, 0x0000ffff, 0xffffff80, 0x00000000, 0x12345678,
 };
 constexpr int kPngSampleWidth = 3;
 constexpr int kPngSampleHeight = 2;
@@ -51,7 +50,11 @@ inline std::string EncodeSample(bool png) {
     return std::string(buffer.data(), static_cast<std::size_t>(size));
 }
 
-inline std::string SamplePng() { return EncodeSample(true); }
-inline std::string SampleJpeg() { return EncodeSample(false); }
+inline std::string SamplePng() {
+    return EncodeSample(true);
+}
+inline std::string SampleJpeg() {
+    return EncodeSample(false);
+}
 
 }  // namespace engine::test

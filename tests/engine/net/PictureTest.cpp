@@ -12,7 +12,8 @@ namespace {
 int ChannelDistance(std::uint32_t a, std::uint32_t b) {
     int worst = 0;
     for (int shift = 8; shift < 32; shift += 8) {
-        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
+        worst =
+            std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
     }
     return worst;
 }
@@ -50,7 +51,8 @@ TEST(Picture, DataThatIsNotACompletePictureIsADecodeError) {
         {"empty", ""},
         {"text", "<html>not found</html>"},
         // Headerless data that a format-guessing loader would take for a TGA file.
-        {"tga-like bytes", std::string("\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x20\x00\xff\xff\xff\xff", 22)},
+        {"tga-like bytes",
+         std::string("\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x20\x00\xff\xff\xff\xff", 22)},
         {"png signature only", png.substr(0, 8)},
         {"truncated png", png.substr(0, png.size() / 2)},
         {"jpeg marker only", jpeg.substr(0, 3)},

@@ -26,8 +26,7 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) 
 }
 
 bool IsLowerHex(const std::string& text, size_t digits) {
-    return text.size() == digits &&
-           text.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return text.size() == digits && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 void ExpectAndroidForm(const DeviceIdentity& identity) {

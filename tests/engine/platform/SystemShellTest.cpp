@@ -31,9 +31,8 @@ TEST(SystemShell, WithoutVideoCopiesAndOpensAreRecorded) {
 
     EXPECT_TRUE(shell.OpenURL("http://127.0.0.1:8080/static/user-agreement.html"));
     EXPECT_TRUE(shell.OpenURL("https://example.test/static/privacy-policy.html?x=1"));
-    EXPECT_EQ(shell.OpenedUrls(),
-              (std::vector<std::string>{"http://127.0.0.1:8080/static/user-agreement.html",
-                                        "https://example.test/static/privacy-policy.html?x=1"}));
+    EXPECT_EQ(shell.OpenedUrls(), (std::vector<std::string>{"http://127.0.0.1:8080/static/user-agreement.html",
+                                                            "https://example.test/static/privacy-policy.html?x=1"}));
 }
 
 TEST(SystemShell, TextsThatAreNotAbsoluteUrlsAreRefused) {
@@ -88,8 +87,7 @@ TEST_F(SystemShellDesktopTest, OpenUrlHandsTheUrlToTheDesktopLauncherAsOneArgume
     std::filesystem::path launcher = bin.Path() / "xdg-open";
     {
         std::ofstream script(launcher);
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" << log.string()
-               << "'\n";
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" << log.string() << "'\n";
     }
     ::chmod(launcher.c_str(), 0755);
     ScopedEnv path("PATH", bin.Path().string() + ":/usr/bin:/bin");

@@ -38,10 +38,7 @@ TEST(ReactiveProperty, EqualityIsExactForFloats) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {0.1f, 0.1f, false},
-        {0.1f, std::nextafter(0.1f, 1.0f), true},
-        {0.0f, -0.0f, false},
-        {nan, nan, false},
+        {0.1f, 0.1f, false}, {0.1f, std::nextafter(0.1f, 1.0f), true}, {0.0f, -0.0f, false}, {nan, nan, false},
         {nan, 1.0f, true},
     };
     for (const Case& c : cases) {
@@ -189,8 +186,8 @@ TEST_F(ReactiveFrameTest, SubscriptionAddedToADestroyedComponentEndsAtOnce) {
 TEST_F(ReactiveFrameTest, DelayFrameDeliversEachValueThatManyFramesLater) {
     ReactiveProperty<bool> agreed(false);
     std::vector<std::pair<bool, long long>> seen;
-    auto subscription = agreed.AsObservable().DelayFrame(5).Subscribe(
-        [&](const bool& v) { seen.emplace_back(v, Time::FrameCount()); });
+    auto subscription =
+        agreed.AsObservable().DelayFrame(5).Subscribe([&](const bool& v) { seen.emplace_back(v, Time::FrameCount()); });
     app.RunFrames(4);
     EXPECT_TRUE(seen.empty());
     app.RunFrames(1);

@@ -25,7 +25,7 @@ TEST(Renderer, OffscreenDrawsQuadsAndClipsThem) {
     SDL_Surface* pixels = renderer.ReadPixels();
     EXPECT_EQ(PixelAt(pixels, 10, 10), 0xFFFF0000u);
     EXPECT_EQ(PixelAt(pixels, 35, 10), 0xFF0000FFu);
-    EXPECT_EQ(PixelAt(pixels, 50, 10), 0xFF000000u);   // outside the clip: clear colour
+    EXPECT_EQ(PixelAt(pixels, 50, 10), 0xFF000000u);  // outside the clip: clear colour
     SDL_FreeSurface(pixels);
 }
 

@@ -9,7 +9,9 @@ TextStyle Style(bool bold, bool italic, int size = 0, std::optional<Color> color
     return TextStyle{bold, italic, size, color};
 }
 
-Color Rgb(uint8_t r, uint8_t g, uint8_t b) { return Color::FromRgba8(r, g, b); }
+Color Rgb(uint8_t r, uint8_t g, uint8_t b) {
+    return Color::FromRgba8(r, g, b);
+}
 
 struct RichTextCase {
     const char* markup;
@@ -40,15 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
         RichTextCase{"<size=20>a<b>b</b>c</size>",
                      {{"a", Style(false, false, 20)}, {"b", Style(true, false, 20)}, {"c", Style(false, false, 20)}}},
         // Unclosed, unknown and malformed tags stay as the player typed them.
-        RichTextCase{"<b>没有结束", {{"<b>没有结束", {}}}},
-        RichTextCase{"<u>下划线</u>", {{"<u>下划线</u>", {}}}},
+        RichTextCase{"<b>没有结束", {{"<b>没有结束", {}}}}, RichTextCase{"<u>下划线</u>", {{"<u>下划线</u>", {}}}},
         RichTextCase{"<size=abc>x</size>", {{"<size=abc>x</size>", {}}}},
         RichTextCase{"<color=#12345G>x</color>", {{"<color=#12345G>x</color>", {}}}},
-        RichTextCase{"1 < 2 > 0", {{"1 < 2 > 0", {}}}},
-        RichTextCase{"a</b>c", {{"a</b>c", {}}}},
+        RichTextCase{"1 < 2 > 0", {{"1 < 2 > 0", {}}}}, RichTextCase{"a</b>c", {{"a</b>c", {}}}},
         // Crossed tags: only the properly nested pair is markup.
-        RichTextCase{"<b><i>x</b></i>", {{"<b>", {}}, {"x</b>", Style(false, true)}}},
-        RichTextCase{"", {}}));
+        RichTextCase{"<b><i>x</b></i>", {{"<b>", {}}, {"x</b>", Style(false, true)}}}, RichTextCase{"", {}}));
 
 TEST(RichText, StripKeepsOnlyReadableText) {
     EXPECT_EQ(StripRichText("恭喜<size=30><color=#88ff43>10元</color></size>获得"), "恭喜10元获得");

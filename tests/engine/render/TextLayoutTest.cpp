@@ -99,7 +99,7 @@ TEST_F(TextLayoutTest, NewlinesAlignmentAndTruncation) {
     EXPECT_NEAR(layout.bounds.y, (1000 - layout.height) / 2, 1.0f);
 
     s.alignment = TextAnchor::UpperLeft;
-    s.height = layout.lines[0].height + 1;   // room for one line
+    s.height = layout.lines[0].height + 1;  // room for one line
     EXPECT_EQ(LayoutText(*fonts, "一\n二三", s).lines.size(), 1u);
     s.verticalOverflow = VerticalWrapMode::Overflow;
     EXPECT_EQ(LayoutText(*fonts, "一\n二三", s).lines.size(), 2u);

@@ -203,8 +203,7 @@ TEST_F(StoredSettingsTest, ExistingFileIsMadeOwnerOnlyOnOpen) {
     { StoredSettings settings(m_Folder); }
     std::filesystem::permissions(m_File, std::filesystem::perms::all);
     StoredSettings settings(m_Folder);
-    EXPECT_EQ(Permissions(m_File),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Permissions(m_File), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // Each fixture turns a good store into a file that opens but cannot be read as one.
@@ -237,15 +236,12 @@ const DamageCase kDamageCases[] = {
          std::filesystem::remove(file);
          sqlite3* db = nullptr;
          ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-         ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE stored_settings (a, b)", nullptr, nullptr,
-                                nullptr),
-                   SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE stored_settings (a, b)", nullptr, nullptr, nullptr), SQLITE_OK);
          sqlite3_close(db);
      }},
 };
 
-class StoredSettingsDamageTest : public StoredSettingsTest,
-                                 public ::testing::WithParamInterface<DamageCase> {};
+class StoredSettingsDamageTest : public StoredSettingsTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(StoredSettingsDamageTest, UnreadableFileIsMovedAsideAndAFreshStoreOpens) {
     {

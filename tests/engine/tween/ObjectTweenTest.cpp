@@ -8,10 +8,10 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/SpriteRenderer.h"
 #include "engine/tween/GraphicTargets.h"
 #include "engine/tween/ObjectTweens.h"
 #include "engine/tween/TweenTasks.h"
-#include "engine/input/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 
 namespace engine {

@@ -33,8 +33,7 @@ protected:
     double Now() const { return app.Frame().time; }
 
     std::shared_ptr<Tweener<float>> FloatTo(float end, float duration) {
-        auto tween = Tweens().To<float>([this] { return value; }, [this](const float& v) { value = v; }, end,
-                                        duration);
+        auto tween = Tweens().To<float>([this] { return value; }, [this](const float& v) { value = v; }, end, duration);
         tween->SetEase(Ease::Linear);
         return tween;
     }

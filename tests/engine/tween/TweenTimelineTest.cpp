@@ -13,8 +13,7 @@ namespace {
 class TweenTimeline : public ::testing::Test {
 protected:
     std::shared_ptr<Tweener<float>> FloatTo(float end, float duration) {
-        return manager.To<float>([this] { return value; }, [this](const float& v) { value = v; },
-                                 end, duration);
+        return manager.To<float>([this] { return value; }, [this](const float& v) { value = v; }, end, duration);
     }
     // Steps of 0.1 s, like a 10 fps manual clock.
     void Step(int frames, double dt = 0.1) {
@@ -42,8 +41,8 @@ TEST_F(TweenTimeline, StartValueIsReadAfterTheDelay) {
     Step(3);  // 0.3 s: still waiting
     EXPECT_FLOAT_EQ(value, 0);
     value = 4;  // changed during the delay: the tween starts from here
-    Step(2);  // 0.5 s: starts
-    Step(5);  // 0.5 s into the tween
+    Step(2);    // 0.5 s: starts
+    Step(5);    // 0.5 s into the tween
     EXPECT_NEAR(value, 7, 1e-4f);
 }
 
@@ -143,8 +142,8 @@ TEST_F(TweenTimeline, UnscaledTweenIgnoresTimeScale) {
 TEST_F(TweenTimeline, ThrowingSetterKillsOnlyThatTween) {
     test::ExpectLog(LogType::Exception, "setter failed");
     auto good = FloatTo(1, 1);
-    auto bad = manager.To<float>([] { return 0.0f; },
-                                 [](const float&) { throw std::runtime_error("setter failed"); }, 1, 1);
+    auto bad =
+        manager.To<float>([] { return 0.0f; }, [](const float&) { throw std::runtime_error("setter failed"); }, 1, 1);
     Step(2);
     EXPECT_FALSE(bad->IsActive());
     EXPECT_TRUE(good->IsPlaying());
@@ -160,10 +159,10 @@ TEST_F(TweenTimeline, SequencePlacesAppendJoinInsertIntervalAndCallbacks) {
     for (auto* t : {ta.get(), tb.get(), back.get()}) t->SetEase(Ease::Linear);
     auto sequence = manager.CreateSequence();
     sequence->AppendCallback([&] { events.push_back("begin"); })
-        .Append(ta)              // 0.0 .. 0.5
-        .Join(tb)                // 0.0 .. 0.5, together with ta
-        .AppendInterval(0.5f)    // 0.5 .. 1.0
-        .Append(back)            // 1.0 .. 1.5, starts from where ta left a
+        .Append(ta)            // 0.0 .. 0.5
+        .Join(tb)              // 0.0 .. 0.5, together with ta
+        .AppendInterval(0.5f)  // 0.5 .. 1.0
+        .Append(back)          // 1.0 .. 1.5, starts from where ta left a
         .InsertCallback(0.75f, [&] { events.push_back("middle"); })
         .AppendCallback([&] { events.push_back("end"); });
     sequence->OnComplete([&] { events.push_back("complete"); });

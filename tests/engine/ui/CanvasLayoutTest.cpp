@@ -72,7 +72,7 @@ TEST_F(Layout, DirectMovesOfTheLocalPositionCarryIntoTheAnchoredPosition) {
     auto* rect = dynamic_cast<RectTransform*>(&box->GetTransform());
     app.RunFrames(1);
     Vector3 local = rect->LocalPosition();
-    rect->SetLocalPosition(Vector3{local.x + 5, local.y - 5, 0});   // as a tween would
+    rect->SetLocalPosition(Vector3{local.x + 5, local.y - 5, 0});  // as a tween would
     app.RunFrames(1);
     EXPECT_EQ(rect->AnchoredPosition(), (Vec2{15, 15}));
 }
@@ -101,7 +101,7 @@ TEST_F(Layout, VerticalGroupWithFitterStacksChildrenAndSizesToThem) {
         RectF top = listRect->ScreenRect();
         EXPECT_NEAR(screen.y - top.y, 20 + i * 45, 0.01f) << i;
         EXPECT_NEAR(screen.x - top.x, 10, 0.01f) << i;
-        EXPECT_NEAR(screen.w, 280, 0.01f) << i;   // width controlled and expanded
+        EXPECT_NEAR(screen.w, 280, 0.01f) << i;  // width controlled and expanded
     }
 }
 
@@ -118,8 +118,8 @@ TEST_F(Layout, GridPlacesCellsInRowsOfTheFixedColumnCount) {
     auto* gridRect = dynamic_cast<RectTransform*>(&grid->GetTransform());
     RectF origin = gridRect->ScreenRect();
     RectF fifth = dynamic_cast<RectTransform*>(&grid->GetChild(4)->GetTransform())->ScreenRect();
-    EXPECT_NEAR(fifth.x - origin.x, 110, 0.01f);   // second column
-    EXPECT_NEAR(fifth.y - origin.y, 70, 0.01f);    // second row
+    EXPECT_NEAR(fifth.x - origin.x, 110, 0.01f);  // second column
+    EXPECT_NEAR(fifth.y - origin.y, 70, 0.01f);   // second row
     EXPECT_NEAR(fifth.w, 100, 0.01f);
     EXPECT_NEAR(ElementSizes(*gridRect, 1).preferred, 2 * 50 + 20, 0.01f);
 }

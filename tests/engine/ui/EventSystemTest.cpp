@@ -20,13 +20,13 @@ protected:
 
 TEST_F(EventSystemTest, TopmostTargetWinsByLayerThenDrawingOrderAndBlockersCanBeSeeThrough) {
     auto popup = MakeCanvas("Canvas_Popup", "Popup");
-    auto base = MakeCanvas("Canvas_Default", "Default");   // enabled later but drawn below
+    auto base = MakeCanvas("Canvas_Default", "Default");  // enabled later but drawn below
     auto back = MakeImage("Back", *base, {0, 0}, {400, 400});
     auto front = MakeImage("Front", *base, {0, 0}, {200, 200});
     auto dialog = MakeImage("Dialog", *popup, {0, 300}, {300, 100});
     app.RunFrames(1);
     Vec2 centre{360, 640};
-    EXPECT_EQ(Top(centre), &front->GetGameObject());          // the later sibling is on top
+    EXPECT_EQ(Top(centre), &front->GetGameObject());  // the later sibling is on top
     EXPECT_EQ(Top({360, 640 - 300}), &dialog->GetGameObject());
     EXPECT_EQ(Top({360 + 150, 640}), &back->GetGameObject());
     EXPECT_EQ(Top({10, 10}), nullptr);
@@ -51,7 +51,7 @@ TEST_F(EventSystemTest, MasksClipHitsToTheirRectangle) {
     auto inside = MakeImage("Long", *window, {0, 0}, {600, 50});
     app.RunFrames(1);
     EXPECT_EQ(Top({360, 640}), &inside->GetGameObject());
-    EXPECT_EQ(Top({360 + 200, 640}), nullptr);   // on the image, outside the mask
+    EXPECT_EQ(Top({360 + 200, 640}), nullptr);  // on the image, outside the mask
 }
 
 TEST_F(EventSystemTest, ClickGoesToTheButtonOnlyWhenPressedAndReleasedOnItWhileInteractable) {
@@ -97,7 +97,7 @@ TEST_F(EventSystemTest, AButtonWhoseHandlerDestroysItsPageFinishesTheClick) {
         ++calls;
         if (auto p = weak.lock()) Destroy(p.get());
     });
-    button->onClick.Add([&calls] { ++calls; });   // the second listener still runs
+    button->onClick.Add([&calls] { ++calls; });  // the second listener still runs
     page.reset();
     button.reset();
     app.RunFrames(1);
@@ -207,7 +207,7 @@ TEST_F(EventSystemTest, TogglesInAGroupStayExclusive) {
     EXPECT_FALSE(toggles[0]->IsOn());
     EXPECT_TRUE(toggles[2]->IsOn());
     EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{0, false}, {2, true}}));
-    Tap({360 + 200, 640});   // the only one on cannot switch off
+    Tap({360 + 200, 640});  // the only one on cannot switch off
     EXPECT_TRUE(toggles[2]->IsOn());
 }
 
@@ -233,7 +233,7 @@ TEST_F(EventSystemTest, InputFieldTakesTypedChineseUpToItsLimit) {
     EXPECT_TRUE(Input().TextInputActive());
     Input().Inject(PointerEvent::Typed(PointerEvent::Kind::Composition, "ni"));
     app.RunFrames(1);
-    EXPECT_EQ(label->GetText(), "ni");   // the IME's text in progress shows
+    EXPECT_EQ(label->GetText(), "ni");  // the IME's text in progress shows
     Input().Inject(PointerEvent::Typed(PointerEvent::Kind::Text, "你好abc"));
     app.RunFrames(1);
     EXPECT_EQ(field->GetText(), "你好ab");

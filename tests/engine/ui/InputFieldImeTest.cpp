@@ -61,7 +61,7 @@ TEST_F(InputFieldIme, TheCandidateWindowFollowsTheFocusedFieldOnTheScreen) {
     app.RunFrames(1);
     EXPECT_EQ(Asked(), (PixelRect{30, 450, 200, 40}));
     ui->GetRenderer().SetScreenSize(720, 1280);
-    app.RunFrames(2);   // laid out at the new size in the first, placed in the second
+    app.RunFrames(2);  // laid out at the new size in the first, placed in the second
     ASSERT_TRUE(phone->IsFocused());
     EXPECT_EQ(Asked(), (PixelRect{60, 900, 400, 80}));
 
@@ -87,7 +87,7 @@ TEST_F(WindowedInputFieldIme, FocusStartsSdlTextInputWithTheFieldsRectangle) {
     field->ActivateInputField();
     EXPECT_TRUE(SDL_IsTextInputActive());
     // 400x80 canvas units in the middle of the window, at the window's scale.
-    float scale = std::min(screen.x / 720, screen.y / 1280);   // the whole reference area shows
+    float scale = std::min(screen.x / 720, screen.y / 1280);  // the whole reference area shows
     ASSERT_TRUE(Asked().has_value());
     EXPECT_NEAR(Asked()->w, 400 * scale, 1);
     EXPECT_NEAR(Asked()->h, 80 * scale, 1);

@@ -55,7 +55,7 @@ protected:
         label->SetText("<b>立即领取</b>");
         label->fontSize = 40;
         label->alignment = TextAnchor::MiddleCenter;
-        button->SetInteractable(false);   // shows the disabled tint
+        button->SetInteractable(false);  // shows the disabled tint
         app.RunFrames(1);
     }
 };
@@ -80,7 +80,7 @@ TEST_F(SampleCanvas, AnUnchangedLabelIsNotRasterisedAgain) {
     int before = title->Cache().Rebuilds();
     app.RunFrames(5);
     EXPECT_EQ(title->Cache().Rebuilds(), before);
-    title->color.a = 0.5f;   // fading does not rasterise either
+    title->color.a = 0.5f;  // fading does not rasterise either
     app.RunFrames(1);
     EXPECT_EQ(title->Cache().Rebuilds(), before);
     title->SetText("恭喜获得");

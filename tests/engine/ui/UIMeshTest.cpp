@@ -20,8 +20,8 @@ float MeshArea(const UIMesh& mesh) {
 
 struct FillCase {
     FillSettings fill;
-    float area;          // of a 100 x 100 rectangle
-    Vec2 inside;         // a point the filled part covers
+    float area;   // of a 100 x 100 rectangle
+    Vec2 inside;  // a point the filled part covers
 };
 
 class FilledImage : public ::testing::TestWithParam<FillCase> {};
@@ -31,7 +31,9 @@ bool Covers(const UIMesh& mesh, Vec2 p) {
         Vec2 a = mesh.vertices[mesh.indices[i]].position;
         Vec2 b = mesh.vertices[mesh.indices[i + 1]].position;
         Vec2 c = mesh.vertices[mesh.indices[i + 2]].position;
-        auto side = [](Vec2 p0, Vec2 p1, Vec2 q) { return (p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x); };
+        auto side = [](Vec2 p0, Vec2 p1, Vec2 q) {
+            return (p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x);
+        };
         float s0 = side(a, b, p), s1 = side(b, c, p), s2 = side(c, a, p);
         if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return true;
     }
@@ -48,19 +50,17 @@ TEST_P(FilledImage, CoversTheFilledShareFromItsOrigin) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fills, FilledImage,
-    ::testing::Values(
-        FillCase{{FillMethod::Horizontal, 0, 0.3f, true}, 3000, {-40, 0}},
-        FillCase{{FillMethod::Horizontal, 1, 0.3f, true}, 3000, {40, 0}},
-        FillCase{{FillMethod::Vertical, 0, 0.5f, true}, 5000, {0, -40}},
-        FillCase{{FillMethod::Vertical, 1, 0.5f, true}, 5000, {0, 40}},
-        // From the bottom, a clockwise quarter sweeps into the lower-left.
-        FillCase{{FillMethod::Radial360, 0, 0.25f, true}, 2500, {-30, -30}},
-        FillCase{{FillMethod::Radial360, 0, 0.25f, false}, 2500, {30, -30}},
-        FillCase{{FillMethod::Radial360, 2, 0.5f, true}, 5000, {30, 0}},
-        FillCase{{FillMethod::Radial360, 0, 1.0f, true}, 10000, {45, 45}},
-        FillCase{{FillMethod::Radial360, 0, 0.0f, true}, 0, {0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Fills, FilledImage,
+                         ::testing::Values(FillCase{{FillMethod::Horizontal, 0, 0.3f, true}, 3000, {-40, 0}},
+                                           FillCase{{FillMethod::Horizontal, 1, 0.3f, true}, 3000, {40, 0}},
+                                           FillCase{{FillMethod::Vertical, 0, 0.5f, true}, 5000, {0, -40}},
+                                           FillCase{{FillMethod::Vertical, 1, 0.5f, true}, 5000, {0, 40}},
+                                           // From the bottom, a clockwise quarter sweeps into the lower-left.
+                                           FillCase{{FillMethod::Radial360, 0, 0.25f, true}, 2500, {-30, -30}},
+                                           FillCase{{FillMethod::Radial360, 0, 0.25f, false}, 2500, {30, -30}},
+                                           FillCase{{FillMethod::Radial360, 2, 0.5f, true}, 5000, {30, 0}},
+                                           FillCase{{FillMethod::Radial360, 0, 1.0f, true}, 10000, {45, 45}},
+                                           FillCase{{FillMethod::Radial360, 0, 0.0f, true}, 0, {0, 0}}));
 
 TEST(SlicedImage, KeepsCornersAtBorderSizeAndShrinksBordersThatDoNotFit) {
     Sprite sprite;
@@ -75,7 +75,7 @@ TEST(SlicedImage, KeepsCornersAtBorderSizeAndShrinksBordersThatDoNotFit) {
 
     mesh.Clear();
     BuildSlicedMesh(mesh, RectF{0, 0, 10, 100}, sprite, 1.0f, Color{});
-    EXPECT_EQ(mesh.vertices[2].position.x, 5.0f);   // halved: 10 + 10 do not fit in 10
+    EXPECT_EQ(mesh.vertices[2].position.x, 5.0f);  // halved: 10 + 10 do not fit in 10
     EXPECT_NEAR(MeshArea(mesh), 10 * 100, 0.5f);
 }
 

@@ -25,8 +25,8 @@ class ProtoTool : public ::testing::Test {
 protected:
     ProtoTool() : helper(kSignKey, kAesKey) {
         Write("settings.json", std::string(R"({"SERVER_URL":"https://example.test/dev","SERVER_TIME_URL":)") +
-                                   R"("https://example.test/dev/v1/now","SIGN_KEY":")" + kSignKey +
-                                   R"(","AES_KEY":")" + kAesKey + R"("})");
+                                   R"("https://example.test/dev/v1/now","SIGN_KEY":")" + kSignKey + R"(","AES_KEY":")" +
+                                   kAesKey + R"("})");
     }
 
     std::string Path(const std::string& name) const { return (folder.Path() / name).string(); }
@@ -42,12 +42,10 @@ protected:
         return text.str();
     }
 
-    Result Run(const std::string& arguments, const std::string& input,
-               const std::string& settings = "settings.json") {
+    Result Run(const std::string& arguments, const std::string& input, const std::string& settings = "settings.json") {
         Write("in", input);
-        std::string command = std::string(ORCHARD_PROTO_PATH) + " " + arguments + " --settings '" +
-                              Path(settings) + "' < '" + Path("in") + "' > '" + Path("out") + "' 2> '" +
-                              Path("err") + "'";
+        std::string command = std::string(ORCHARD_PROTO_PATH) + " " + arguments + " --settings '" + Path(settings) +
+                              "' < '" + Path("in") + "' > '" + Path("out") + "' 2> '" + Path("err") + "'";
         int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("out"), Read("err")};
     }
@@ -85,7 +83,8 @@ TEST_F(ProtoTool, EncryptAndDecryptAgreeWithAnIndependentImplementation) {
 TEST_F(ProtoTool, SignGluesPayloadSaltAndTimestamp) {
     Result signed_ = Run("sign --t 1700000000", "{}");
     ASSERT_EQ(signed_.status, 0) << signed_.err;
-    EXPECT_EQ(Chomp(signed_.out), envelope_test::EnvelopeTestServer::Md5Hex(std::string("{}") + kSignKey + "1700000000"));
+    EXPECT_EQ(Chomp(signed_.out),
+              envelope_test::EnvelopeTestServer::Md5Hex(std::string("{}") + kSignKey + "1700000000"));
 }
 
 TEST_F(ProtoTool, DecodeRequestChecksTheSignature) {
