@@ -17,6 +17,7 @@ void PointerInput::BeginFrame(bool pollSdl) {
     for (Touch& t : m_Touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
+        t.beganThisFrame = false;
     }
     m_MouseDown = false;
     m_MouseUp = false;
@@ -60,7 +61,9 @@ void PointerInput::Apply(const PointerEvent& e) {
         case Kind::FingerDown: {
             auto it = std::find_if(m_Touches.begin(), m_Touches.end(),
                                    [&](const Touch& t) { return t.fingerId == e.fingerId; });
-            if (it == m_Touches.end()) m_Touches.push_back(Touch{e.fingerId, e.position, {}, TouchPhase::Began});
+            if (it == m_Touches.end()) {
+                m_Touches.push_back(Touch{e.fingerId, e.position, {}, TouchPhase::Began, true, e.position});
+            }
             break;
         }
         case Kind::FingerMove:

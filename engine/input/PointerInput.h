@@ -24,6 +24,10 @@ struct Touch {
     Vec2 position;  // screen pixels, y down
     Vec2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
+    // The finger went down this frame, whatever its phase is now: a quick tap can go down
+    // and up between two frames, and its phase then reads Ended only.
+    bool beganThisFrame = false;
+    Vec2 beganPosition;  // where it went down, when beganThisFrame
 };
 
 // A rectangle in whole window pixels, y down from the top-left.

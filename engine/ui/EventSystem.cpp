@@ -90,8 +90,16 @@ void EventSystem::Process() {
     if (m_Input.TouchCount() > 0) {
         for (const Touch& touch : m_Input.Touches()) {
             PointerEventData& event = Pointer(touch.fingerId);
-            bool pressed = touch.phase == TouchPhase::Began;
+            bool pressed = touch.beganThisFrame;
             bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+            if (pressed && released) {
+                // Down and up between two frames: pressed where it went down, then released
+                // where it went up, so a tap during a slow frame still clicks.
+                event.position = touch.beganPosition;
+                UpdateRaycast(event);
+                ProcessPress(event, true, false);
+                pressed = false;
+            }
             event.delta = pressed ? Vec2{} : touch.position - event.position;
             event.position = touch.position;
             UpdateRaycast(event);
@@ -165,6 +173,11 @@ void EventSystem::ProcessPress(PointerEventData& event, bool pressed, bool relea
         // Only a release over the object that took the press clicks it.
         GameObject* clickHandler = GetEventHandler<IPointerClickHandler>(event.pointerCurrentRaycast.Object());
         if (press && press == clickHandler && event.eligibleForClick) {
+            // Other fingers on the same object are part of this one press: the first lift
+            // clicks, theirs do not click again.
+            for (auto& [id, other] : m_Pointers) {
+                if (&other != &event && Live(other.pointerPress) == press) other.eligibleForClick = false;
+            }
             Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(event); });
         }
         GameObject* drag = Live(event.pointerDrag);
