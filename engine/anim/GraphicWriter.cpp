@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/input/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/GraphicTargets.h"
 #include "engine/ui/Image.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 

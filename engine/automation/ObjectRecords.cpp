@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Services.h"
 #include "engine/input/Camera2D.h"
-#include "engine/input/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

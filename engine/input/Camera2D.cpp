@@ -1,10 +1,10 @@
 #include "engine/input/Camera2D.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Services.h"
 #include "engine/core/Transform.h"
-#include "engine/input/EnabledList.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/render/WeakList.h"
+#include "engine/core/WeakList.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Services.h"
 #include "engine/core/Transform.h"
-#include "engine/input/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 namespace {

@@ -6,9 +6,9 @@
 #include "engine/core/Application.h"
 #include "engine/input/Camera2D.h"
 #include "engine/input/HitArea2D.h"
-#include "engine/input/SpriteRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 namespace {

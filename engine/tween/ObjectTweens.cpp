@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Services.h"
 #include "engine/core/Transform.h"
-#include "engine/input/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/GraphicTargets.h"
 #include "engine/ui/Image.h"
 

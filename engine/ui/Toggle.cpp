@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/render/WeakList.h"
+#include "engine/core/WeakList.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"

@@ -4,19 +4,19 @@
 
 #include <algorithm>
 
-#include "engine/render/WeakList.h"
+#include "engine/core/WeakList.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Services.h"
 #include "engine/input/Camera2D.h"
-#include "engine/input/EnabledList.h"
 #include "engine/input/PointerInput.h"
-#include "engine/input/SpriteRenderer.h"
 #include "engine/log/Debug.h"
 #include "engine/render/Affine2D.h"
 #include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -173,7 +173,8 @@ void UISystem::DrawWorld() {
         for (size_t j = i; j > 0 && before(m_Sprites[j], m_Sprites[j - 1]); --j)
             std::swap(m_Sprites[j], m_Sprites[j - 1]);
     }
-    for (SpriteRenderer* sprite : m_Sprites) sprite->Draw(m_List, *camera);
+    auto worldToScreen = [camera](Vec2 world) { return camera->WorldToScreenPoint(world); };
+    for (SpriteRenderer* sprite : m_Sprites) sprite->Draw(m_List, worldToScreen);
 }
 
 void UISystem::DrawCanvas(Canvas& canvas, int canvasOrder) {

@@ -7,8 +7,8 @@
 #include "engine/core/Services.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Camera2D.h"
-#include "engine/input/SpriteRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 namespace {

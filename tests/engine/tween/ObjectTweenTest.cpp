@@ -8,7 +8,7 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/GraphicTargets.h"
 #include "engine/tween/ObjectTweens.h"
 #include "engine/tween/TweenTasks.h"

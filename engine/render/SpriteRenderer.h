@@ -1,5 +1,6 @@
 // Draws a sprite at its object's place in the 2D world, ordered by drawing layer and then by
-// sorting order (higher on top). Main thread only.
+// sorting order (higher on top). It knows no camera: whoever draws the world passes the map
+// from world points to screen pixels. Main thread only.
 #pragma once
 
 #include <memory>
@@ -10,8 +11,6 @@
 #include "engine/render/Sprite.h"
 
 namespace engine {
-
-class Camera2D;
 
 class SpriteRenderer : public Behaviour {
 public:
@@ -25,11 +24,23 @@ public:
     // The sprite's four corners in world space (bottom-left, bottom-right, top-right,
     // top-left); false without a sprite.
     bool WorldCorners(Vec2 (&corners)[4]) const;
-    void Draw(DrawList& list, const Camera2D& camera) const;
+    // Adds the sprite to `list`, its corners placed by `worldToScreen` (Vec2 to Vec2).
+    template <class WorldToScreen>
+    void Draw(DrawList& list, const WorldToScreen& worldToScreen) const {
+        Vec2 world[4];
+        if (!WorldCorners(world)) return;
+        // The draw list wants top-left, top-right, bottom-right, bottom-left.
+        const Vec2 screen[4] = {worldToScreen(world[3]), worldToScreen(world[2]), worldToScreen(world[1]),
+                                worldToScreen(world[0])};
+        DrawQuad(list, screen);
+    }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    void DrawQuad(DrawList& list, const Vec2 (&screen)[4]) const;
 };
 
 }  // namespace engine

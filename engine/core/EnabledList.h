@@ -9,7 +9,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Services.h"
-#include "engine/render/WeakList.h"
+#include "engine/core/WeakList.h"
 
 namespace engine {
 

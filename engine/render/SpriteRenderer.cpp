@@ -1,9 +1,8 @@
-#include "engine/input/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Camera2D.h"
-#include "engine/input/EnabledList.h"
 
 namespace engine {
 
@@ -29,12 +28,7 @@ bool SpriteRenderer::WorldCorners(Vec2 (&corners)[4]) const {
     return true;
 }
 
-void SpriteRenderer::Draw(DrawList& list, const Camera2D& camera) const {
-    Vec2 world[4];
-    if (!WorldCorners(world)) return;
-    // The draw list wants top-left, top-right, bottom-right, bottom-left.
-    const Vec2 screen[4] = {camera.WorldToScreenPoint(world[3]), camera.WorldToScreenPoint(world[2]),
-                            camera.WorldToScreenPoint(world[1]), camera.WorldToScreenPoint(world[0])};
+void SpriteRenderer::DrawQuad(DrawList& list, const Vec2 (&screen)[4]) const {
     RectF uv = sprite->UvRect();
     if (flipX) uv = RectF{uv.XMax(), uv.y, -uv.w, uv.h};
     if (flipY) uv = RectF{uv.x, uv.YMax(), uv.w, -uv.h};
