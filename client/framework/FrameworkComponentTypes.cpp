@@ -7,6 +7,7 @@
 #include "client/framework/ScaleableButton.h"
 #include "client/framework/UIBasePage.h"
 #include "client/framework/UIManager.h"
+#include "client/framework/UIToastPopup.h"
 #include "client/resources/ProjectSettings.h"
 
 void RegisterFrameworkComponentTypes(engine::ComponentRegistry& registry) {
@@ -18,4 +19,5 @@ void RegisterFrameworkComponentTypes(engine::ComponentRegistry& registry) {
     AniText::RegisterType(registry);
     BaseImage::RegisterType(registry);
     CircleImage::RegisterType(registry);
+    UIToastPopup::RegisterType(registry);
 }

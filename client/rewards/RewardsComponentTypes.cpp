@@ -3,10 +3,8 @@
 #include "client/rewards/UIBindPopup.h"
 #include "client/rewards/UIGuideToastPopup.h"
 #include "client/rewards/UIRemindPopup.h"
-#include "client/rewards/UIToastPopup.h"
 
 void RegisterRewardsComponentTypes(engine::ComponentRegistry& registry) {
-    UIToastPopup::RegisterType(registry);
     UIRemindPopup::RegisterType(registry);
     UIBindPopup::RegisterType(registry);
     UIGuideToastPopup::RegisterType(registry);

@@ -2,7 +2,7 @@
 
 #include "client/framework/CircleImage.h"
 #include "client/framework/UIReactiveExtensions.h"
-#include "client/rewards/PopupMessage.h"
+#include "client/framework/PopupMessage.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ComponentTypeBuilder.h"
 #include "engine/ui/Button.h"

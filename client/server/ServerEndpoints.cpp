@@ -6,7 +6,7 @@
 #include "client/framework/Utility.h"
 #include "client/game/LocalStorage.h"
 #include "client/game/PlayerData.h"
-#include "client/rewards/UIToastPopup.h"
+#include "client/framework/UIToastPopup.h"
 #include "client/server/ServerManager.h"
 #include "client/server/ServerReplyError.h"
 #include "engine/log/Debug.h"

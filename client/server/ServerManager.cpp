@@ -13,7 +13,7 @@
 #include "client/game/LocalProperty.h"
 #include "client/game/PlayerData.h"
 #include "client/native/channel/CorvanWebRequest.h"
-#include "client/rewards/UIToastPopup.h"
+#include "client/framework/UIToastPopup.h"
 #include "client/server/ServerReplyError.h"
 #include "engine/async/Cancellation.h"
 #include "engine/core/Application.h"

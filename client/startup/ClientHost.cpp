@@ -3,7 +3,7 @@
 #include "client/framework/FrameworkComponentTypes.h"
 #include "client/native/channel/Common.h"
 #include "client/rewards/RewardsComponentTypes.h"
-#include "client/rewards/ToastHistory.h"
+#include "client/framework/ToastHistory.h"
 #include "client/server/GameConsts.h"
 #include "client/startup/StartupComponentTypes.h"
 #include "engine/anim/AnimComponentTypes.h"

@@ -16,7 +16,7 @@
 #include "client/game/LocalProperty.h"
 #include "client/game/LocalStorage.h"
 #include "client/game/PlayerData.h"
-#include "client/rewards/UIToastPopup.h"
+#include "client/framework/UIToastPopup.h"
 #include "client/server/ServerManager.h"
 #include "client/startup/UIPrivacyPopup.h"
 #include "engine/assets/ComponentRegistry.h"

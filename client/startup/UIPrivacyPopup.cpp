@@ -2,7 +2,7 @@
 
 #include "client/game/LocalProperty.h"
 #include "client/game/LocalStorage.h"
-#include "client/rewards/UIToastPopup.h"
+#include "client/framework/UIToastPopup.h"
 #include "client/startup/TermsPages.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ComponentTypeBuilder.h"

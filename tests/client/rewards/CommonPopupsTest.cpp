@@ -4,11 +4,11 @@
 
 #include "client/framework/CircleImage.h"
 #include "client/rewards/GameUIUtils.h"
-#include "client/rewards/ToastHistory.h"
+#include "client/framework/ToastHistory.h"
 #include "client/rewards/UIBindPopup.h"
 #include "client/rewards/UIGuideToastPopup.h"
 #include "client/rewards/UIRemindPopup.h"
-#include "client/rewards/UIToastPopup.h"
+#include "client/framework/UIToastPopup.h"
 #include "engine/core/Clock.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Sprite.h"

@@ -6,7 +6,7 @@
 #include "client/rewards/UIBindPopup.h"
 #include "client/rewards/UIGuideToastPopup.h"
 #include "client/rewards/UIRemindPopup.h"
-#include "client/rewards/UIToastPopup.h"
+#include "client/framework/UIToastPopup.h"
 #include "tests/client/framework/FrameworkFixture.h"
 #include "tests/support/ScreenshotCompare.h"
 

@@ -5,7 +5,7 @@
 
 #include "client/game/LocalStorage.h"
 #include "client/game/PlayerData.h"
-#include "client/rewards/ToastHistory.h"
+#include "client/framework/ToastHistory.h"
 #include "client/server/ServerManager.h"
 #include "client/server/ServerReplyError.h"
 #include "engine/crypto/CryptoError.h"

@@ -3,7 +3,7 @@
 
 #include "client/game/LocalStorage.h"
 #include "client/game/PlayerData.h"
-#include "client/rewards/ToastHistory.h"
+#include "client/framework/ToastHistory.h"
 #include "client/server/ServerManager.h"
 #include "tests/client/server/ServerTestFixture.h"
 #include "tests/support/LogExpectations.h"

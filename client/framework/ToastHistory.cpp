@@ -1,4 +1,4 @@
-#include "client/rewards/ToastHistory.h"
+#include "client/framework/ToastHistory.h"
 
 #include "client/framework/ApplicationState.h"
 

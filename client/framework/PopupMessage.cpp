@@ -1,4 +1,4 @@
-#include "client/rewards/PopupMessage.h"
+#include "client/framework/PopupMessage.h"
 
 std::string PopupMessage::FirstText(const UIArgs& objects) {
     if (objects.empty()) return {};
