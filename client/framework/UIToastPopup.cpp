@@ -1,8 +1,8 @@
 #include "client/framework/UIToastPopup.h"
 
-#include "client/framework/UIManager.h"
 #include "client/framework/PopupMessage.h"
 #include "client/framework/ToastHistory.h"
+#include "client/framework/UIManager.h"
 #include "engine/assets/AssetLoader.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ComponentTypeBuilder.h"

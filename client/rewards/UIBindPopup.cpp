@@ -1,8 +1,8 @@
 #include "client/rewards/UIBindPopup.h"
 
 #include "client/framework/CircleImage.h"
-#include "client/framework/UIReactiveExtensions.h"
 #include "client/framework/PopupMessage.h"
+#include "client/framework/UIReactiveExtensions.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ComponentTypeBuilder.h"
 #include "engine/ui/Button.h"

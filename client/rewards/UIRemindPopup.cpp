@@ -1,7 +1,7 @@
 #include "client/rewards/UIRemindPopup.h"
 
-#include "client/framework/UIReactiveExtensions.h"
 #include "client/framework/PopupMessage.h"
+#include "client/framework/UIReactiveExtensions.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ComponentTypeBuilder.h"
 #include "engine/ui/Button.h"

@@ -3,10 +3,10 @@
 // LocalStorage and PlayerData before returning, and never touch them otherwise.
 #include <exception>
 
+#include "client/framework/UIToastPopup.h"
 #include "client/framework/Utility.h"
 #include "client/game/LocalStorage.h"
 #include "client/game/PlayerData.h"
-#include "client/framework/UIToastPopup.h"
 #include "client/server/ServerManager.h"
 #include "client/server/ServerReplyError.h"
 #include "engine/log/Debug.h"

@@ -1,9 +1,9 @@
 #include "client/startup/ClientHost.h"
 
 #include "client/framework/FrameworkComponentTypes.h"
+#include "client/framework/ToastHistory.h"
 #include "client/native/channel/Common.h"
 #include "client/rewards/RewardsComponentTypes.h"
-#include "client/framework/ToastHistory.h"
 #include "client/server/GameConsts.h"
 #include "client/startup/StartupComponentTypes.h"
 #include "engine/anim/AnimComponentTypes.h"

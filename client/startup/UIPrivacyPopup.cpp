@@ -1,8 +1,8 @@
 #include "client/startup/UIPrivacyPopup.h"
 
+#include "client/framework/UIToastPopup.h"
 #include "client/game/LocalProperty.h"
 #include "client/game/LocalStorage.h"
-#include "client/framework/UIToastPopup.h"
 #include "client/startup/TermsPages.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ComponentTypeBuilder.h"

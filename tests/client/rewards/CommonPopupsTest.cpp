@@ -3,12 +3,12 @@
 #include <fstream>
 
 #include "client/framework/CircleImage.h"
-#include "client/rewards/GameUIUtils.h"
 #include "client/framework/ToastHistory.h"
+#include "client/framework/UIToastPopup.h"
+#include "client/rewards/GameUIUtils.h"
 #include "client/rewards/UIBindPopup.h"
 #include "client/rewards/UIGuideToastPopup.h"
 #include "client/rewards/UIRemindPopup.h"
-#include "client/framework/UIToastPopup.h"
 #include "engine/core/Clock.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Sprite.h"

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "client/framework/UIToastPopup.h"
 #include "client/rewards/UIBindPopup.h"
 #include "client/rewards/UIGuideToastPopup.h"
 #include "client/rewards/UIRemindPopup.h"
-#include "client/framework/UIToastPopup.h"
 #include "tests/client/framework/FrameworkFixture.h"
 #include "tests/support/ScreenshotCompare.h"
 

@@ -3,9 +3,9 @@
 
 #include <typeinfo>
 
+#include "client/framework/ToastHistory.h"
 #include "client/game/LocalStorage.h"
 #include "client/game/PlayerData.h"
-#include "client/framework/ToastHistory.h"
 #include "client/server/ServerManager.h"
 #include "client/server/ServerReplyError.h"
 #include "engine/crypto/CryptoError.h"

@@ -1,9 +1,9 @@
 // Server clock, login and user info through the real HTTP path.
 #include <gtest/gtest.h>
 
+#include "client/framework/ToastHistory.h"
 #include "client/game/LocalStorage.h"
 #include "client/game/PlayerData.h"
-#include "client/framework/ToastHistory.h"
 #include "client/server/ServerManager.h"
 #include "tests/client/server/ServerTestFixture.h"
 #include "tests/support/LogExpectations.h"
