@@ -12,6 +12,7 @@ inline constexpr int kBadSignature = 1002;
 inline constexpr int kStaleTimestamp = 1003;
 inline constexpr int kBadToken = 1004;
 inline constexpr int kBadParameter = 1005;
+inline constexpr int kReplayedRequest = 1006;
 inline constexpr int kWechatAlreadyBound = 1010;
 inline constexpr int kBadAuthCode = 1011;
 

@@ -48,7 +48,9 @@ std::string EncryptText(std::string_view plain, std::string_view key) {
     return engine::Base64UrlEncode(engine::AesCfbSeal(key, plain));
 }
 
-std::string DecryptText(std::string_view text, std::string_view key) {
+namespace {
+
+std::string DecodeCipher(std::string_view text) {
     std::string bytes;
     try {
         bytes = engine::Base64UrlDecode(text);
@@ -57,6 +59,10 @@ std::string DecryptText(std::string_view text, std::string_view key) {
     }
     // One IV and at least one block of cipher text; CFB with PKCS#7 always yields whole blocks.
     if (bytes.size() < 32 || bytes.size() % 16 != 0) Malformed(codes::kBadCipherText, "params has a bad length");
+    return bytes;
+}
+
+std::string OpenCipher(std::string_view bytes, std::string_view key) {
     try {
         return engine::AesCfbOpen(key, bytes);
     } catch (const engine::CryptoError&) {
@@ -64,7 +70,14 @@ std::string DecryptText(std::string_view text, std::string_view key) {
     }
 }
 
-OpenedRequest OpenRequest(std::string_view body, const EnvelopeKeys& keys, int64_t now, int64_t windowSeconds) {
+}  // namespace
+
+std::string DecryptText(std::string_view text, std::string_view key) {
+    return OpenCipher(DecodeCipher(text), key);
+}
+
+OpenedRequest OpenRequest(std::string_view body, const EnvelopeKeys& keys, int64_t now, int64_t windowSeconds,
+                          ReplayGuard* replays) {
     engine::Json outer;
     try {
         outer = engine::ParseJson(body);
@@ -84,13 +97,19 @@ OpenedRequest OpenRequest(std::string_view body, const EnvelopeKeys& keys, int64
 
     OpenedRequest opened;
     opened.timestamp = t->get<int64_t>();
-    std::string payloadText = DecryptText(params->get_ref<const std::string&>(), keys.aesKey);
+    // The replay check keys on the decoded bytes, so another spelling of the same Base64 is
+    // the same request.
+    std::string cipherBytes = DecodeCipher(params->get_ref<const std::string&>());
+    std::string payloadText = OpenCipher(cipherBytes, keys.aesKey);
 
     if (!SameSecret(SignText(payloadText, keys.signKey, opened.timestamp), sign->get_ref<const std::string&>())) {
         throw EnvelopeError(kOkStatus, codes::kBadSignature, "signature does not match");
     }
     if (OutsideWindow(opened.timestamp, now, windowSeconds)) {
         throw EnvelopeError(kOkStatus, codes::kStaleTimestamp, "timestamp outside the accepted window");
+    }
+    if (replays && !replays->FirstSight(cipherBytes, opened.timestamp, now)) {
+        throw EnvelopeError(kOkStatus, codes::kReplayedRequest, "this request was already received");
     }
     try {
         opened.payload = engine::ParseJson(payloadText);

@@ -1,6 +1,7 @@
 // The signed and encrypted request envelope {"t","sign","params"} and the reply envelope
 // {"code","message","data"}. Opening verifies in this order: shape, cipher text, signature,
-// timestamp, payload; nothing is trusted before the signature holds. Stateless, thread-safe.
+// timestamp, replay, payload; nothing is trusted before the signature holds. Thread-safe; the
+// only state is the replay guard the caller passes.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "devserver/ReplayGuard.h"
 #include "engine/json/Json.h"
 
 namespace devserver {
@@ -35,7 +37,9 @@ struct OpenedRequest {
     int64_t timestamp = 0;
 };
 
-OpenedRequest OpenRequest(std::string_view body, const EnvelopeKeys& keys, int64_t now, int64_t windowSeconds);
+// With `replays`, params already accepted within the window are refused (code 1006).
+OpenedRequest OpenRequest(std::string_view body, const EnvelopeKeys& keys, int64_t now, int64_t windowSeconds,
+                          ReplayGuard* replays = nullptr);
 
 // The reply body. `data` is encrypted for code 0; for other codes "data" is an empty string.
 std::string SealReply(int code, std::string_view message, const engine::Json& data, const EnvelopeKeys& keys);

@@ -59,6 +59,7 @@ struct GameServer::Impl {
     EnvelopeKeys keys;
     ServerClock clock;
     RouteTable routes = GameRoutes();
+    ReplayGuard replays{config.timestampWindowSeconds};
     ConnectionPool pool;
     std::unique_ptr<httplib::Server> http;
     int port = 0;
@@ -114,7 +115,7 @@ struct GameServer::Impl {
 
         OpenedRequest request;
         try {
-            request = OpenRequest(body, keys, clock.Now(), config.timestampWindowSeconds);
+            request = OpenRequest(body, keys, clock.Now(), config.timestampWindowSeconds, &replays);
         } catch (const EnvelopeError& e) {
             return finish(e.HttpStatus(), e.Code(), e.what(), nullptr);
         }

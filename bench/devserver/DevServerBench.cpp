@@ -45,10 +45,15 @@ void BM_SignedFeed(benchmark::State& state) {
         engine::ParseJson(devserver::DecryptText(login["data"].get<std::string>(), bench.config.aesKey))["token"];
     bench.server->HandleAdmin("/dev/admin/user/set", R"({"device_id":"bench","fields":{"grass":2000000000}})",
                               "127.0.0.1", bench.config.adminToken);
-    std::string body = bench.Body({{"grass", 1}, {"token", token}});
     for (auto _ : state) {
+        // Each request is sealed afresh, as a client seals it: the server refuses params it
+        // has seen. The sealing is the client's cost, so it is left out of the figure.
+        state.PauseTiming();
+        std::string body = bench.Body({{"grass", 1}, {"token", token}});
+        state.ResumeTiming();
         auto reply = bench.server->HandleGame("/dev/api/pasture/feed", body);
-        if (reply.status != 200) state.SkipWithError("feed refused");
+        if (reply.status != 200 || reply.body.find("\"code\":0") == std::string::npos)
+            state.SkipWithError("feed refused");
         benchmark::DoNotOptimize(reply);
     }
     state.SetItemsProcessed(state.iterations());

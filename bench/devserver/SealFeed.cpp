@@ -1,8 +1,10 @@
 // Prepares the load of wrk.sh: logs a player in on a running server, gives it water through
-// the admin interface, and prints a sealed feed request body (valid for the server's
-// timestamp window) on standard output.
+// the admin interface, and prints COUNT sealed feed request bodies (valid for the server's
+// timestamp window), one compact body a line, on standard output. Each is sealed under its
+// own IV, as a client seals every request: the server refuses params it has already seen.
 #include <httplib.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "devserver/Envelope.h"
@@ -10,8 +12,9 @@
 #include "engine/json/Json.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: devserver_seal_feed CONFIG\n";
+    long count = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 0;
+    if (argc != 3 || count < 1 || count > 10'000'000) {
+        std::cerr << "usage: devserver_seal_feed CONFIG COUNT (1 to 10000000)\n";
         return 2;
     }
     try {
@@ -36,7 +39,9 @@ int main(int argc, char** argv) {
         if (!admin || admin->status != 200) throw std::runtime_error("admin call failed");
 
         engine::Json feed = {{"grass", 1}, {"version", "1"}, {"token", token}};
-        std::cout << devserver::SealRequest(feed, t, keys);
+        for (long i = 0; i < count; ++i) {
+            std::cout << engine::DumpCompact(engine::ParseJson(devserver::SealRequest(feed, t, keys))) << '\n';
+        }
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "devserver_seal_feed: " << e.what() << "\n";

@@ -36,15 +36,31 @@ for _ in $(seq 50); do grep -q '^listening on ' "$work/out" 2>/dev/null && break
 base=$(sed -n 's/^listening on //p' "$work/out")
 [ -n "$base" ] || { echo "the server did not start" >&2; exit 1; }
 
-# The feed body is sealed by our own envelope code, exactly as a client seals it.
-"$build/bench/devserver/devserver_seal_feed" "$work/devserver.json" >"$work/feed.json"
+# The feed bodies are sealed by our own envelope code, exactly as a client seals them, each
+# under its own IV: the server refuses a body it has already seen, so every request wrk sends
+# must be a new one. Each wrk thread takes every second body, so no two send the same one.
+"$build/bench/devserver/devserver_seal_feed" "$work/devserver.json" "$((seconds * 40000))" >"$work/feed.lines"
 
 cat >"$work/feed.lua" <<LUA
-wrk.method = "POST"
-wrk.headers["Content-Type"] = "application/json"
-local f = io.open("$work/feed.json", "rb")
-wrk.body = f:read("*a")
-f:close()
+local threads = 0
+function setup(thread)
+  thread:set("id", threads)
+  threads = threads + 1
+end
+function init(args)
+  bodies = {}
+  local n = 0
+  for line in io.lines("$work/feed.lines") do
+    if n % 2 == id then bodies[#bodies + 1] = line end
+    n = n + 1
+  end
+  next_body = 1
+end
+function request()
+  local body = bodies[next_body]
+  next_body = next_body % #bodies + 1
+  return wrk.format("POST", nil, {["Content-Type"] = "application/json"}, body)
+end
 LUA
 
 cores=$(nproc)
@@ -55,6 +71,7 @@ taskset -c "$client_cpus" wrk -t2 -c16 -d"${seconds}s" "$base/v1/now"
 echo "== signed feed: POST /api/pasture/feed"
 taskset -c "$client_cpus" wrk -t2 -c16 -d"${seconds}s" -s "$work/feed.lua" "$base/api/pasture/feed"
 # Every feed answered with code 0 is one feeding on the account: show that the load was real.
+# Past the sealed bodies wrk starts over, and the server refuses those repeats (code 1006).
 python3 - "$work/devserver.json" "$base" <<'PY'
 import json, sys, urllib.request
 config = json.load(open(sys.argv[1]))

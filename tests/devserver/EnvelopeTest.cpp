@@ -138,3 +138,46 @@ TEST_F(DevServerEnvelope, UnknownPathIs404AndTheLogNamesNoSecret) {
 
 }  // namespace
 }  // namespace devserver::test
+
+namespace devserver::test {
+namespace {
+
+// A captured request sent again is refused and changes nothing; the same payload sealed again
+// (a fresh IV, as every client encryption has) is a request of its own.
+TEST_F(DevServerEnvelope, ARequestSentAgainIsRefusedButTheSamePayloadSealedAgainIsNot) {
+    std::string token = Login("replayed");
+    int64_t now = m_Server->Clock().Now();
+    Json payload = {{"grass", 10}, {"version", "1"}, {"token", token}};
+    std::string body = SealRequest(payload, now, Keys());
+    EXPECT_EQ(Raw("/api/pasture/feed", body).code, 0);
+    auto again = Raw("/api/pasture/feed", body);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.code, codes::kReplayedRequest);
+    EXPECT_FALSE(again.message.empty());
+    EXPECT_EQ(Raw("/api/pasture/feed", SealRequest(payload, now, Keys())).code, 0);
+
+    // Another spelling of the same Base64 (a flipped unused bit of the last digit) is the same
+    // request, whether the decoder accepts the spelling or not.
+    auto outer = engine::ParseJson(body);
+    std::string params = outer["params"];
+    if (params.size() % 4 != 0) {
+        static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+        params.back() = kDigits[kDigits.find(params.back()) ^ 1];
+        outer["params"] = params;
+        EXPECT_NE(Raw("/api/pasture/feed", engine::DumpCompact(outer)).code, 0);
+    }
+    EXPECT_EQ(State("replayed")["total_feed_count"], 2);
+}
+
+TEST(DevServerReplayGuard, ForgetsARequestOnceItsTimestampLeavesTheWindow) {
+    ReplayGuard guard(300);
+    EXPECT_TRUE(guard.FirstSight("first", 1000, 1000));
+    EXPECT_FALSE(guard.FirstSight("first", 1000, 1300)) << "the window includes its edge";
+    EXPECT_TRUE(guard.FirstSight("second", 1200, 1301));
+    EXPECT_EQ(guard.Remembered(), 1u) << "the first request's window is over";
+    EXPECT_TRUE(guard.FirstSight("late", INT64_MAX, 1301)) << "t near the end of time does not overflow";
+    EXPECT_FALSE(guard.FirstSight("late", INT64_MAX, 1301));
+}
+
+}  // namespace
+}  // namespace devserver::test
