@@ -11,7 +11,11 @@ namespace engine {
 
 void Toggle::OnEnable() {
     Selectable::OnEnable();
-    if (auto group = m_Group.lock()) group->Register(this);
+    if (auto group = m_Group.lock()) {
+        group->Register(this);
+        // A toggle that comes back (or is loaded) on takes over from whichever was on.
+        if (m_IsOn) group->NotifyToggleOn(this, true);
+    }
     ShowGraphic();
 }
 
@@ -56,6 +60,20 @@ void Toggle::ShowGraphic() {
 void Toggle::OnPointerClick(PointerEventData&) {
     if (!IsInteractable()) return;
     SetIsOn(!m_IsOn);
+}
+
+void ToggleGroup::Start() {
+    EnsureValidState();
+}
+
+void ToggleGroup::EnsureValidState() {
+    if (allowSwitchOff || AnyTogglesOn()) return;
+    for (const auto& weak : m_Toggles) {
+        auto first = weak.lock();
+        if (!first || !first->IsActiveAndEnabled()) continue;
+        first->SetIsOn(true);
+        return;
+    }
 }
 
 void ToggleGroup::Register(Toggle* toggle) {

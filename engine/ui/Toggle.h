@@ -1,5 +1,6 @@
 // An on/off control, optionally in a group in which at most one toggle is on (and, unless
-// the group allows switching off, exactly one). Its check graphic shows while it is on.
+// the group allows switching off, exactly one once the group has started: a toggle enabled
+// while on takes over, and a group with none on turns its first one on). Its check graphic shows while it is on.
 // Listeners get the new value. Main thread only.
 #pragma once
 
@@ -53,6 +54,12 @@ public:
     void NotifyToggleOn(Toggle* toggle, bool notify);
     // Whether `toggle` may turn off (not when it is the group's only toggle that is on).
     bool AllowsOff(const Toggle* toggle) const;
+    // Without switching off, turns the first registered toggle on when none is.
+    void EnsureValidState();
+
+protected:
+    // Toggles register as they enable, so by the first frame the group knows them all.
+    void Start() override;
 
 private:
     std::vector<std::weak_ptr<Toggle>> m_Toggles;
