@@ -261,8 +261,10 @@ void UISystem::EmitMesh(const UIMesh& mesh, const Affine2D& world, const Texture
         Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * alpha};
         m_Vertices.push_back(MakeVertex(Vec2{p.x, h - p.y}, c, v.uv.x, v.uv.y));
     }
-    m_List.AddTriangles(texture, m_Vertices.data(), static_cast<int>(m_Vertices.size()), mesh.indices.data(),
-                        static_cast<int>(mesh.indices.size()));
+    m_Indices.assign(mesh.indices.begin(), mesh.indices.end());
+    m_Fringe.Add(m_Vertices, m_Indices);
+    m_List.AddTriangles(texture, m_Vertices.data(), static_cast<int>(m_Vertices.size()), m_Indices.data(),
+                        static_cast<int>(m_Indices.size()));
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/EdgeFringe.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UIMesh.h"
@@ -98,6 +99,8 @@ private:
     DrawList m_List;
     UIMesh m_Mesh;
     std::vector<DrawVertex> m_Vertices;
+    std::vector<int> m_Indices;
+    EdgeFringe m_Fringe;
     std::vector<DrawnGraphic> m_Drawn;
     std::vector<RectF> m_ClipStack;
     std::vector<Canvas*> m_SortScratch;

@@ -1,0 +1,103 @@
+#include "engine/render/EdgeFringe.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// Positions are matched at 1/64 pixel, which joins vertices that meshes repeat without
+// joining distinct ones.
+uint64_t PositionKey(const DrawVertex& v) {
+    auto q = [](float f) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(f * 64.0f))); };
+    return (static_cast<uint64_t>(q(v.x)) << 32) | q(v.y);
+}
+
+bool AxisAligned(const DrawVertex& a, const DrawVertex& b) {
+    return std::fabs(a.x - b.x) < 1e-3f || std::fabs(a.y - b.y) < 1e-3f;
+}
+
+Vec2 Normalised(Vec2 v) {
+    float length = v.Length();
+    return length > 0 ? v / length : Vec2{};
+}
+
+}  // namespace
+
+void EdgeFringe::Add(std::vector<DrawVertex>& vertices, std::vector<int>& indices, float width) {
+    m_Edges.clear();
+    int triangleCount = static_cast<int>(indices.size()) / 3;
+    for (int t = 0; t < triangleCount; ++t) {
+        const int* tri = &indices[3 * t];
+        for (int k = 0; k < 3; ++k) {
+            int a = tri[k], b = tri[(k + 1) % 3], opposite = tri[(k + 2) % 3];
+            uint64_t ka = PositionKey(vertices[a]), kb = PositionKey(vertices[b]);
+            if (ka == kb) continue;
+            m_Edges.push_back(Edge{std::min(ka, kb), std::max(ka, kb), a, b, opposite});
+        }
+    }
+    std::sort(m_Edges.begin(), m_Edges.end(),
+              [](const Edge& x, const Edge& y) { return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB; });
+    m_Outline.clear();
+    bool slanted = false;
+    for (size_t i = 0; i < m_Edges.size();) {
+        size_t j = i + 1;
+        while (j < m_Edges.size() && m_Edges[j].keyA == m_Edges[i].keyA && m_Edges[j].keyB == m_Edges[i].keyB) ++j;
+        if (j - i == 1) {
+            m_Outline.push_back(m_Edges[i]);
+            slanted = slanted || !AxisAligned(vertices[m_Edges[i].a], vertices[m_Edges[i].b]);
+        }
+        i = j;
+    }
+    if (!slanted) return;
+
+    // Each outline edge's outward normal points away from the rest of its triangle.
+    m_Normals.clear();
+    m_Ends.clear();
+    for (int e = 0; e < static_cast<int>(m_Outline.size()); ++e) {
+        const Edge& edge = m_Outline[e];
+        const DrawVertex &a = vertices[edge.a], &b = vertices[edge.b], &c = vertices[edge.opposite];
+        Vec2 n = Normalised(Vec2{-(b.y - a.y), b.x - a.x});
+        if (n.x * (c.x - a.x) + n.y * (c.y - a.y) > 0) n = n * -1.0f;
+        m_Normals.push_back(n);
+        m_Ends.push_back(EndRef{PositionKey(a), e, 0});
+        m_Ends.push_back(EndRef{PositionKey(b), e, 1});
+    }
+    // Where exactly two outline edges meet, both ends share one mitred offset, so the band has
+    // no gap or overlap at the joint; anywhere else each edge keeps its own normal.
+    m_EndOffsets.assign(m_Outline.size() * 2, Vec2{});
+    std::sort(m_Ends.begin(), m_Ends.end(), [](const EndRef& x, const EndRef& y) { return x.key < y.key; });
+    for (size_t i = 0; i < m_Ends.size();) {
+        size_t j = i + 1;
+        while (j < m_Ends.size() && m_Ends[j].key == m_Ends[i].key) ++j;
+        for (size_t k = i; k < j; ++k) m_EndOffsets[2 * m_Ends[k].edge + m_Ends[k].end] = m_Normals[m_Ends[k].edge];
+        if (j - i == 2) {
+            Vec2 n0 = m_Normals[m_Ends[i].edge], n1 = m_Normals[m_Ends[i + 1].edge];
+            Vec2 mid = Normalised(n0 + n1);
+            float cosine = mid.x * n0.x + mid.y * n0.y;
+            if (cosine > 0.5f) {  // sharper joints than 120 degrees keep their own normals
+                Vec2 miter = mid / cosine;
+                m_EndOffsets[2 * m_Ends[i].edge + m_Ends[i].end] = miter;
+                m_EndOffsets[2 * m_Ends[i + 1].edge + m_Ends[i + 1].end] = miter;
+            }
+        }
+        i = j;
+    }
+    for (int e = 0; e < static_cast<int>(m_Outline.size()); ++e) {
+        const Edge& edge = m_Outline[e];
+        DrawVertex outerA = vertices[edge.a], outerB = vertices[edge.b];
+        Vec2 da = m_EndOffsets[2 * e] * width, db = m_EndOffsets[2 * e + 1] * width;
+        outerA.x += da.x;
+        outerA.y += da.y;
+        outerA.a = 0;
+        outerB.x += db.x;
+        outerB.y += db.y;
+        outerB.a = 0;
+        int base = static_cast<int>(vertices.size());
+        vertices.push_back(outerA);
+        vertices.push_back(outerB);
+        indices.insert(indices.end(), {edge.a, edge.b, base + 1, edge.a, base + 1, base});
+    }
+}
+
+}  // namespace engine
