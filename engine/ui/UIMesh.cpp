@@ -72,15 +72,42 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// Where the ray from the centre at `angle` (radians, counter-clockwise from +x) leaves the
-// rectangle.
-Vec2 BoundaryAt(const RectF& rect, float angle) {
-    Vec2 c = rect.Center();
+// Where the ray from `from` (inside the rectangle or on its edge) at `angle` (radians,
+// counter-clockwise from +x) leaves the rectangle.
+Vec2 BoundaryAt(const RectF& rect, Vec2 from, float angle) {
     float dx = std::cos(angle), dy = std::sin(angle);
-    float tx = dx != 0 ? (rect.w / 2) / std::fabs(dx) : 1e30f;
-    float ty = dy != 0 ? (rect.h / 2) / std::fabs(dy) : 1e30f;
-    float t = std::min(tx, ty);
-    return {c.x + dx * t, c.y + dy * t};
+    constexpr float kTiny = 1e-6f;
+    float tx = dx > kTiny ? (rect.XMax() - from.x) / dx : dx < -kTiny ? (rect.x - from.x) / dx : 1e30f;
+    float ty = dy > kTiny ? (rect.YMax() - from.y) / dy : dy < -kTiny ? (rect.y - from.y) / dy : 1e30f;
+    float t = std::max(0.0f, std::min(tx, ty));
+    return {from.x + dx * t, from.y + dy * t};
+}
+
+// The point a radial fill turns about, the angle a clockwise fill starts from and the
+// angle of the whole turn.
+struct RadialShape {
+    Vec2 pivot;
+    float clockwiseStart = 0;
+    float span = 2 * kPi;
+};
+
+RadialShape RadialShapeOf(const RectF& rect, FillMethod method, int origin) {
+    origin = std::clamp(origin, 0, 3);
+    float step = kPi / 2;
+    switch (method) {
+        case FillMethod::Radial90: {
+            const Vec2 corners[4] = {
+                {rect.x, rect.y}, {rect.x, rect.YMax()}, {rect.XMax(), rect.YMax()}, {rect.XMax(), rect.y}};
+            return {corners[origin], kPi / 2 - origin * step, kPi / 2};
+        }
+        case FillMethod::Radial180: {
+            Vec2 c = rect.Center();
+            const Vec2 edges[4] = {{c.x, rect.y}, {rect.x, c.y}, {c.x, rect.YMax()}, {rect.XMax(), c.y}};
+            return {edges[origin], kPi - origin * step, kPi};
+        }
+        default:
+            return {rect.Center(), -kPi / 2 + origin * step, 2 * kPi};
+    }
 }
 
 }  // namespace
@@ -102,36 +129,31 @@ void BuildFilledMesh(UIMesh& mesh, const RectF& rect, const RectF& uv, const Col
         mesh.AddRect(part, RectF{uvMin.x, uvMin.y, uvMax.x - uvMin.x, uvMax.y - uvMin.y}, color);
         return;
     }
-    // Radial: a fan from the centre over the swept angle, with a point at every rectangle
+    // Radial: a fan from the pivot over the swept angle, with a point at every rectangle
     // corner the sweep passes so the edge stays straight.
-    static constexpr float kOriginAngles[4] = {-kPi / 2, 0, kPi / 2, kPi};
-    float start = kOriginAngles[std::clamp(fill.origin, 0, 3)];
-    float sweep = amount * 2 * kPi * (fill.clockwise ? -1.0f : 1.0f);
-    Vec2 c = rect.Center();
+    RadialShape shape = RadialShapeOf(rect, fill.method, fill.origin);
+    float sweep = amount * shape.span;
+    float direction = fill.clockwise ? -1.0f : 1.0f;
+    float start = fill.clockwise ? shape.clockwiseStart : shape.clockwiseStart - shape.span;
+    Vec2 c = shape.pivot;
     int center = mesh.AddVertex(c, color, UvAt(rect, uv, c));
-    float cornerAngles[4];
+    static thread_local std::vector<float> angles;
+    angles.clear();
+    angles.push_back(0);
     for (int i = 0; i < 4; ++i) {
         Vec2 corner{i == 0 || i == 3 ? rect.XMax() : rect.x, i < 2 ? rect.YMax() : rect.y};
-        cornerAngles[i] = std::atan2(corner.y - c.y, corner.x - c.x);
-    }
-    std::vector<float>* angles = nullptr;
-    static thread_local std::vector<float> scratch;
-    angles = &scratch;
-    angles->clear();
-    angles->push_back(0);
-    for (float corner : cornerAngles) {
+        if (std::fabs(corner.x - c.x) < 1e-4f && std::fabs(corner.y - c.y) < 1e-4f) continue;  // the pivot itself
         // The corner's offset from the start, in the direction of the sweep, in [0, 2pi).
-        float offset = (corner - start) * (fill.clockwise ? -1.0f : 1.0f);
+        float offset = (std::atan2(corner.y - c.y, corner.x - c.x) - start) * direction;
         offset = std::fmod(offset, 2 * kPi);
         if (offset < 0) offset += 2 * kPi;
-        if (offset > 0 && offset < std::fabs(sweep)) angles->push_back(offset);
+        if (offset > 1e-5f && offset < sweep - 1e-5f) angles.push_back(offset);
     }
-    angles->push_back(std::fabs(sweep));
-    std::sort(angles->begin(), angles->end());
+    angles.push_back(sweep);
+    std::sort(angles.begin(), angles.end());
     int previous = -1;
-    for (float offset : *angles) {
-        float angle = start + offset * (fill.clockwise ? -1.0f : 1.0f);
-        Vec2 p = BoundaryAt(rect, angle);
+    for (float offset : angles) {
+        Vec2 p = BoundaryAt(rect, c, start + offset * direction);
         int index = mesh.AddVertex(p, color, UvAt(rect, uv, p));
         if (previous >= 0) mesh.AddTriangle(center, previous, index);
         previous = index;

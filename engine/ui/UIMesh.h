@@ -38,10 +38,14 @@ struct UIMesh {
     void AddRect(const RectF& rect, const RectF& uv, const Color& color);
 };
 
-enum class FillMethod { Horizontal, Vertical, Radial360 };
+enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
-// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right,
-// 2 top, 3 left.
+// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial90 (a quarter turn about a
+// corner): 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right. Radial180 (a half turn
+// about the middle of an edge): 0 bottom, 1 left, 2 top, 3 right. Radial360 (a full turn
+// about the centre, starting from the middle of an edge): 0 bottom, 1 right, 2 top, 3 left.
+// The partial turns sweep from one side of their range to the other: clockwise starts from
+// the side a clockwise turn leaves first, counter-clockwise from the other side.
 struct FillSettings {
     FillMethod method = FillMethod::Radial360;
     int origin = 0;

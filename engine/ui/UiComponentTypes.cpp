@@ -38,6 +38,8 @@ void RegisterEnums(ComponentRegistry& registry) {
         {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
     registry.RegisterEnum<FillMethod>("FillMethod", {{"Horizontal", FillMethod::Horizontal},
                                                      {"Vertical", FillMethod::Vertical},
+                                                     {"Radial90", FillMethod::Radial90},
+                                                     {"Radial180", FillMethod::Radial180},
                                                      {"Radial360", FillMethod::Radial360}});
     registry.RegisterEnum<Text::FontStyle>("Text.FontStyle", {{"Normal", Text::FontStyle::Normal},
                                                               {"Bold", Text::FontStyle::Bold},

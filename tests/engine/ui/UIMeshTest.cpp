@@ -60,7 +60,18 @@ INSTANTIATE_TEST_SUITE_P(Fills, FilledImage,
                                            FillCase{{FillMethod::Radial360, 0, 0.25f, false}, 2500, {30, -30}},
                                            FillCase{{FillMethod::Radial360, 2, 0.5f, true}, 5000, {30, 0}},
                                            FillCase{{FillMethod::Radial360, 0, 1.0f, true}, 10000, {45, 45}},
-                                           FillCase{{FillMethod::Radial360, 0, 0.0f, true}, 0, {0, 0}}));
+                                           FillCase{{FillMethod::Radial360, 0, 0.0f, true}, 0, {0, 0}},
+                                           // About the bottom-left corner: clockwise starts along the left
+                                           // edge, so a third of a quarter turn is a thin wedge beside it.
+                                           FillCase{{FillMethod::Radial90, 0, 1.0f, true}, 10000, {45, 45}},
+                                           FillCase{{FillMethod::Radial90, 0, 0.5f, true}, 5000, {-40, 40}},
+                                           FillCase{{FillMethod::Radial90, 0, 0.5f, false}, 5000, {40, -40}},
+                                           FillCase{{FillMethod::Radial90, 2, 0.25f, true}, 2071, {45, 20}},
+                                           // About the middle of the bottom edge: clockwise starts on the left.
+                                           FillCase{{FillMethod::Radial180, 0, 0.5f, true}, 5000, {-30, 20}},
+                                           FillCase{{FillMethod::Radial180, 0, 0.5f, false}, 5000, {30, 20}},
+                                           FillCase{{FillMethod::Radial180, 0, 1.0f, true}, 10000, {45, 45}},
+                                           FillCase{{FillMethod::Radial180, 1, 0.25f, true}, 1250, {-40, 40}}));
 
 TEST(SlicedImage, KeepsCornersAtBorderSizeAndShrinksBordersThatDoNotFit) {
     Sprite sprite;
