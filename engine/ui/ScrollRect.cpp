@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -32,6 +33,12 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     }
     return result;
 }
+
+// Content moving faster than this (canvas units a second) is "moving": a press on it stops
+// it and clicks nothing.
+constexpr float kMovingSpeed = 100;
+// A release faster than this along the paging axis flings to the next page.
+constexpr float kPageFlingSpeed = 400;
 
 }  // namespace
 
@@ -102,23 +109,71 @@ void ScrollRect::SetContentPosition(Vec2 position) {
     onValueChanged.Invoke(NormalizedPosition());
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+void ScrollRect::StopMovement() {
     m_Velocity = {};
+    m_Animating = false;
+    m_AnimationVelocity = {};
+}
+
+void ScrollRect::OnInitializePotentialDrag(PointerEventData& event) {
+    bool moving = m_Animating || m_Velocity.Length() > kMovingSpeed;
+    // A press that stops a moving list is the player catching it, not choosing a row.
+    if (moving) event.eligibleForClick = false;
+    m_Velocity = {};
+    // A page snap carries on under a tap; a drag takes over from it when it begins.
+}
+
+bool ScrollRect::TakesDirection(Vec2 screenDelta) const {
+    if (horizontal && vertical) return true;
+    float across = std::fabs(screenDelta.x), along = std::fabs(screenDelta.y);
+    return horizontal ? across >= along : along >= across;
+}
+
+bool ScrollRect::HandDragToParent(PointerEventData& event) {
+    if (TakesDirection(event.position - event.pressPosition)) return false;
+    GameObject* parent = GetGameObject().Parent();
+    GameObject* next = parent ? EventSystem::GetEventHandler<IDragHandler>(parent) : nullptr;
+    if (!next) return false;
+    // The event system sends the rest of this drag to whatever pointerDrag names now.
+    event.pointerDrag = next->WeakFromThis<GameObject>();
+    EventSystem::Execute<IInitializePotentialDragHandler>(
+        next, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(event); });
+    EventSystem::Execute<IBeginDragHandler>(next, [&](IBeginDragHandler& h) { h.OnBeginDrag(event); });
+    return true;
+}
+
+void ScrollRect::StartDrag(Vec2 screen) {
+    auto body = content.lock();
+    RectTransform* view = View();
+    if (!body || !view || !view->ScreenPointToLocalPoint(screen, m_PointerStart)) return;
+    m_ContentStart = body->AnchoredPosition();
+    m_RebaseOnNextDrag = false;
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& event) {
-    auto body = content.lock();
-    RectTransform* view = View();
-    if (!body || !view || !IsActiveAndEnabled()) return;
-    if (!view->ScreenPointToLocalPoint(event.position, m_PointerStart)) return;
-    m_ContentStart = body->AnchoredPosition();
+    if (!IsActiveAndEnabled() || !content.lock() || !View()) return;
+    if (m_Dragging) {
+        if (event.pointerId != m_DragPointer &&
+            std::find(m_WaitingPointers.begin(), m_WaitingPointers.end(), event.pointerId) == m_WaitingPointers.end())
+            m_WaitingPointers.push_back(event.pointerId);
+        return;
+    }
+    if (HandDragToParent(event)) return;
+    StartDrag(event.position);
+    m_DragPointer = event.pointerId;
     m_Dragging = true;
+    m_Animating = false;
+    m_Velocity = {};
 }
 
 void ScrollRect::OnDrag(PointerEventData& event) {
     auto body = content.lock();
     RectTransform* view = View();
-    if (!m_Dragging || !body || !view) return;
+    if (!m_Dragging || event.pointerId != m_DragPointer || !body || !view) return;
+    if (m_RebaseOnNextDrag) {
+        // The content stays where it is and follows this pointer from where it last was.
+        StartDrag(event.position - event.delta);
+    }
     Vec2 local;
     if (!view->ScreenPointToLocalPoint(event.position, local)) return;
     Vec2 position = m_ContentStart + (local - m_PointerStart);
@@ -133,13 +188,39 @@ void ScrollRect::OnDrag(PointerEventData& event) {
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) {
+void ScrollRect::OnEndDrag(PointerEventData& event) {
+    if (!m_Dragging) return;
+    if (event.pointerId != m_DragPointer) {
+        std::erase(m_WaitingPointers, event.pointerId);
+        return;
+    }
+    if (!m_WaitingPointers.empty()) {
+        // Another finger is still on the content: the drag goes on under it.
+        m_DragPointer = m_WaitingPointers.front();
+        m_WaitingPointers.erase(m_WaitingPointers.begin());
+        m_RebaseOnNextDrag = true;
+        return;
+    }
     m_Dragging = false;
+    if (!snapToPages) return;
+    float scrolled = 0, page = 0, maxScroll = 0;
+    if (!PagingMetrics(scrolled, page, maxScroll)) return;
+    float exact = scrolled / page;
+    // Content moving left (or up) shows the pages after this one.
+    float speed = horizontal ? -m_Velocity.x : m_Velocity.y;
+    int target = static_cast<int>(std::lround(exact));
+    if (speed > kPageFlingSpeed) {
+        target = static_cast<int>(std::floor(exact)) + 1;
+    } else if (speed < -kPageFlingSpeed) {
+        target = static_cast<int>(std::ceil(exact)) - 1;
+    }
+    SettleOnPage(target, true);
 }
 
 void ScrollRect::OnScroll(PointerEventData& event) {
     auto body = content.lock();
     if (!body) return;
+    m_Animating = false;
     Vec2 position = body->AnchoredPosition();
     if (vertical) {
         position.y -= event.scrollDelta * scrollSensitivity;
@@ -151,10 +232,45 @@ void ScrollRect::OnScroll(PointerEventData& event) {
     SetContentPosition(position);
 }
 
+void ScrollRect::OnDisable() {
+    // A drag cut short by hiding the view never hears its end: forget it, and put stretched
+    // content back inside its bounds so the view shows again at rest.
+    m_Dragging = false;
+    m_WaitingPointers.clear();
+    m_RebaseOnNextDrag = false;
+    m_HasPrevious = false;
+    if (m_Animating) {
+        m_Animating = false;
+        SetContentPosition(m_Target);
+    }
+    m_Velocity = {};
+    m_AnimationVelocity = {};
+    auto body = content.lock();
+    if (body && movementType != MovementType::Unrestricted) {
+        Vec2 offset = CalculateOffset({});
+        if (offset.x != 0 || offset.y != 0) SetContentPosition(body->AnchoredPosition() + offset);
+    }
+}
+
 void ScrollRect::LateUpdate() {
     auto body = content.lock();
     if (!body) return;
     float dt = static_cast<float>(Time::UnscaledDeltaTime());
+    if (m_Animating && !m_Dragging && dt > 0) {
+        Vec2 position = body->AnchoredPosition();
+        position.x = SmoothDamp(position.x, m_Target.x, m_AnimationVelocity.x, snapTime, dt);
+        position.y = SmoothDamp(position.y, m_Target.y, m_AnimationVelocity.y, snapTime, dt);
+        Vec2 left = m_Target - position;
+        if (std::fabs(left.x) < 0.5f && std::fabs(left.y) < 0.5f) {
+            position = m_Target;
+            m_Animating = false;
+            m_AnimationVelocity = {};
+        }
+        SetContentPosition(position);
+        m_PreviousPosition = body->AnchoredPosition();
+        m_HasPrevious = true;
+        return;
+    }
     Vec2 offset = CalculateOffset({});
     if (!m_Dragging && (offset.x != 0 || offset.y != 0 || m_Velocity.x != 0 || m_Velocity.y != 0) && dt > 0) {
         Vec2 position = body->AnchoredPosition();
@@ -205,10 +321,82 @@ void ScrollRect::SetNormalizedPosition(Vec2 target) {
     auto body = content.lock();
     RectF c, v;
     if (!body || !Bounds(c, v)) return;
+    StopMovement();
+    // Normalised n puts the content's leading edge (n × the hidden length) before the view's.
     Vec2 position = body->AnchoredPosition();
-    if (c.w > v.w) position.x -= (v.x - c.x) - target.x * (c.w - v.w);
-    if (c.h > v.h) position.y -= (v.y - c.y) - target.y * (c.h - v.h);
+    if (c.w > v.w) position.x += (v.x - c.x) - target.x * (c.w - v.w);
+    if (c.h > v.h) position.y += (v.y - c.y) - target.y * (c.h - v.h);
     SetContentPosition(position);
+    if (m_Dragging) m_RebaseOnNextDrag = true;
+}
+
+void ScrollRect::ScrollTo(Vec2 position, bool animated) {
+    auto body = content.lock();
+    if (!body) return;
+    Vec2 now = body->AnchoredPosition();
+    if (!horizontal) position.x = now.x;
+    if (!vertical) position.y = now.y;
+    if (movementType != MovementType::Unrestricted) position = position + CalculateOffset(position - now);
+    m_Velocity = {};
+    if (m_Dragging) m_RebaseOnNextDrag = true;
+    if (!animated || !IsActiveAndEnabled()) {
+        m_Animating = false;
+        SetContentPosition(position);
+        return;
+    }
+    m_Target = position;
+    m_AnimationVelocity = {};
+    m_Animating = position != now;
+}
+
+bool ScrollRect::PagingMetrics(float& scrolled, float& pageLength, float& maxScroll) {
+    RectF c, v;
+    if (!Bounds(c, v)) return false;
+    if (horizontal) {
+        pageLength = v.w;
+        scrolled = v.x - c.x;
+        maxScroll = c.w - v.w;
+    } else {
+        pageLength = v.h;
+        scrolled = c.YMax() - v.YMax();
+        maxScroll = c.h - v.h;
+    }
+    return pageLength > 0;
+}
+
+int ScrollRect::PageCount() {
+    float scrolled = 0, page = 0, maxScroll = 0;
+    if (!PagingMetrics(scrolled, page, maxScroll)) return 1;
+    return 1 + static_cast<int>(std::ceil(maxScroll / page - 0.01f));
+}
+
+int ScrollRect::CurrentPage() {
+    float scrolled = 0, page = 0, maxScroll = 0;
+    if (!PagingMetrics(scrolled, page, maxScroll)) return 0;
+    return std::clamp(static_cast<int>(std::lround(scrolled / page)), 0, PageCount() - 1);
+}
+
+void ScrollRect::GoToPage(int page, bool animated) {
+    SettleOnPage(page, animated);
+}
+
+void ScrollRect::SettleOnPage(int page, bool animated) {
+    auto body = content.lock();
+    float scrolled = 0, pageLength = 0, maxScroll = 0;
+    if (!body || !PagingMetrics(scrolled, pageLength, maxScroll)) return;
+    page = std::clamp(page, 0, PageCount() - 1);
+    float wanted = std::min(page * pageLength, std::max(0.0f, maxScroll));
+    Vec2 position = body->AnchoredPosition();
+    if (horizontal) {
+        position.x -= wanted - scrolled;
+    } else {
+        position.y += wanted - scrolled;
+    }
+    ScrollTo(position, animated);
+    if (page != m_Page) {
+        m_Page = page;
+        onPageChanged.Invoke(page);
+    }
 }
 
 }  // namespace engine

@@ -204,7 +204,9 @@ void RegisterUiComponentTypes(ComponentRegistry& registry) {
         .Field("elasticity", &ScrollRect::elasticity)
         .Field("inertia", &ScrollRect::inertia)
         .Field("decelerationRate", &ScrollRect::decelerationRate)
-        .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+        .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
+        .Field("snapToPages", &ScrollRect::snapToPages)
+        .Field("snapTime", &ScrollRect::snapTime);
 
     registry.Register<LayoutElement>("LayoutElement")
         .Base<Behaviour>()
