@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "engine/render/LineBreaker.h"
 
 namespace engine {
 
@@ -26,11 +29,6 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos) {
     }
     pos += length;
     return cp;
-}
-
-bool IsBreakAnywhere(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
 namespace {
@@ -77,34 +75,74 @@ bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\u3000';
 }
 
-// The glyph ranges [begin, end) of each line.
+// Where a line that does not fit must break when the text gives no opportunity before the
+// glyph that overflows (a word wider than the line): at the last character start that keeps
+// something on the line. Closing marks that would then start the next line hang at the end
+// of this one instead, and an opening mark goes down with what it opens.
+size_t ForcedBreak(const std::vector<Glyph>& glyphs, const std::vector<bool>& characterStarts, size_t start,
+                   size_t overflowing) {
+    size_t next = overflowing;
+    while (next > start + 1 && !characterStarts[next]) --next;
+    if (next == start + 1 && !characterStarts[next]) {
+        // One character wider than the line: it stays whole on its own line.
+        next = overflowing;
+        while (next < glyphs.size() && !characterStarts[next]) ++next;
+    }
+    while (next > start + 1 && LineBreaker::IsOpeningMark(glyphs[next - 1].cp)) {
+        size_t before = next - 1;
+        while (before > start + 1 && !characterStarts[before]) --before;
+        if (!characterStarts[before]) break;
+        next = before;
+    }
+    while (next < glyphs.size() && (!characterStarts[next] || LineBreaker::IsClosingMark(glyphs[next].cp)) &&
+           glyphs[next].cp != U'\n') {
+        ++next;
+    }
+    return next;
+}
+
+// The glyph ranges [begin, end) of each line: greedy filling that breaks only where the
+// line-breaking rules allow, spaces hanging past the right edge.
 std::vector<std::pair<size_t, size_t>> BreakLines(const std::vector<Glyph>& glyphs, float maxWidth, bool wrap) {
     std::vector<std::pair<size_t, size_t>> lines;
+    std::vector<bool> opportunities;
+    std::vector<bool> characterStarts;
+    if (wrap) {
+        std::u32string codepoints;
+        codepoints.reserve(glyphs.size());
+        for (const Glyph& g : glyphs) codepoints.push_back(g.cp);
+        LineBreaker& breaker = LineBreaker::ForThisThread();
+        breaker.LineBreakOpportunities(codepoints, opportunities);
+        breaker.CharacterStarts(codepoints, characterStarts);
+    }
     size_t start = 0;
     float width = 0;
-    size_t lastBreak = SIZE_MAX;  // index of the first glyph of the next line if we break there
-    for (size_t i = 0; i < glyphs.size(); ++i) {
+    size_t lastBreak = 0;  // the latest opportunity after `start`, 0 for none
+    size_t i = 0;
+    while (i < glyphs.size()) {
         const Glyph& g = glyphs[i];
         if (g.cp == U'\n') {
             lines.emplace_back(start, i);
-            start = i + 1;
+            start = ++i;
             width = 0;
-            lastBreak = SIZE_MAX;
+            lastBreak = 0;
             continue;
         }
-        bool fits = !wrap || width + g.advance <= maxWidth + 0.01f || IsSpace(g.cp);
+        bool fits = !wrap || IsSpace(g.cp) || width + g.advance <= maxWidth + 0.01f;
         if (!fits && i > start) {
-            size_t next = (lastBreak != SIZE_MAX && lastBreak > start) ? lastBreak : i;
+            size_t next = lastBreak > start ? lastBreak : ForcedBreak(glyphs, characterStarts, start, i);
             lines.emplace_back(start, next);
             start = next;
-            while (start < glyphs.size() && IsSpace(glyphs[start].cp) && start < i) ++start;
+            while (start < glyphs.size() && IsSpace(glyphs[start].cp)) ++start;
+            // Measure the glyphs carried over to the new line again.
+            i = start;
             width = 0;
-            for (size_t k = start; k < i; ++k) width += glyphs[k].advance;
-            lastBreak = SIZE_MAX;
+            lastBreak = 0;
+            continue;
         }
         width += g.advance;
-        if (IsSpace(g.cp) || IsBreakAnywhere(g.cp)) lastBreak = i + 1;
-        if (i + 1 < glyphs.size() && IsBreakAnywhere(glyphs[i + 1].cp)) lastBreak = i + 1;
+        ++i;
+        if (wrap && i < glyphs.size() && opportunities[i]) lastBreak = i;
     }
     lines.emplace_back(start, glyphs.size());
     return lines;

@@ -1,6 +1,7 @@
 // Lays out rich-text runs into lines inside a box: per-character font fallback, wrapping
-// that may break CJK text between any two characters and other text at spaces (a word
-// longer than the line is cut where it must be), alignment, line spacing and overflow.
+// by the Unicode line-breaking rules with their CJK treatment of punctuation (see
+// LineBreaker; a word longer than the line is cut between characters), alignment, line
+// spacing and overflow.
 // All measures are in pixels at the size the label is drawn. Main thread only (it uses the
 // font library's faces).
 #pragma once
@@ -72,10 +73,6 @@ struct TextLayoutResult {
 };
 
 TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view text, const TextSettings& settings);
-
-// Whether a character may be broken before and after without a space (CJK ideographs,
-// kana, hangul, full-width forms and CJK punctuation).
-bool IsBreakAnywhere(char32_t codepoint);
 
 // Decodes one UTF-8 character at text[pos], advancing pos; malformed bytes give U+FFFD.
 char32_t DecodeUtf8(std::string_view text, size_t& pos);

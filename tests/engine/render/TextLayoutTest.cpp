@@ -85,6 +85,43 @@ TEST_F(TextLayoutTest, MixedTextBreaksBeforeAChineseCharacterWithoutSplittingAWo
     EXPECT_EQ(Lines(LayoutText(*fonts, "得到water奖励", s)), (std::vector<std::string>{"得到water", "奖励"}));
 }
 
+// Each text laid out in a box one pixel wider than its ruler, with the lines it must give.
+struct BreakCase {
+    const char* text;
+    const char* ruler;
+    std::vector<std::string> lines;
+};
+
+TEST_F(TextLayoutTest, ChineseAndMixedTextBreaksWhereReadersExpect) {
+    const BreakCase cases[] = {
+        // A closing mark never starts a line: the character before it moves down with it.
+        {"今日的红包已经领完啦，明天再来吧！", "今日的红包已经领完啦", {"今日的红包已经领完", "啦，明天再来吧！"}},
+        {"仔细阅读《用户协议》和《隐私政策》，了解我们",
+         "仔细阅读《用户协议》和《隐私政策》",
+         {"仔细阅读《用户协议》和《隐私政", "策》，了解我们"}},
+        // An opening mark never ends a line.
+        {"请仔细阅读《用户协议》", "请仔细阅读《", {"请仔细阅读", "《用户协议》"}},
+        // Quotation marks stay with what they quote.
+        {"点击“同意”即可", "点击“同意", {"点击“同", "意”即可"}},
+        // A Latin word and a number stay whole.
+        {"恭喜获得water奖励", "恭喜获得wat", {"恭喜获得", "water奖励"}},
+        {"本次领取12.5元现金", "本次领取12", {"本次领取", "12.5元现金"}},
+        {"领取成功，水滴+500g", "领取成功，水滴+5", {"领取成功，水滴", "+500g"}},
+        // An ellipsis does not start a line either.
+        {"正在加载中……请稍候", "正在加载中…", {"正在加载", "中……请稍候"}},
+        // A word wider than the line is cut between characters, and a closing mark that
+        // would then start a line hangs at the end of the one before.
+        {"aaaaaaaaaaaa", "aaaaa", {"aaaaa", "aaaaa", "aa"}},
+        {"aaaaa，好", "aaaaa", {"aaaaa，", "好"}},
+    };
+    for (const BreakCase& c : cases) {
+        TextSettings s;
+        s.fontSize = 24;
+        s.width = Width(c.ruler) + 1;
+        EXPECT_EQ(Lines(LayoutText(*fonts, c.text, s)), c.lines) << c.text;
+    }
+}
+
 TEST_F(TextLayoutTest, NewlinesAlignmentAndTruncation) {
     TextSettings s;
     s.fontSize = 24;
