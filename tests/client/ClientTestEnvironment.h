@@ -17,7 +17,7 @@
 #include "engine/platform/DeviceIdentity.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/StoredSettings.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace client_test {
 

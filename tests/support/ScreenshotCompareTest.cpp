@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "tests/engine/storage/TempFolder.h"
 #include "tests/support/ScreenshotCompare.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine::test {
 namespace {

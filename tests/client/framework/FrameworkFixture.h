@@ -25,8 +25,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UiComponentTypes.h"
-#include "tests/engine/net/FrameWait.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/FrameWait.h"
+#include "tests/support/TempFolder.h"
 
 namespace client_test {
 

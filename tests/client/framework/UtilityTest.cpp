@@ -8,7 +8,7 @@
 #include "engine/crypto/CryptoError.h"
 #include "engine/platform/DeviceIdentity.h"
 #include "engine/storage/DataFolder.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace std::chrono;
 

@@ -11,7 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UiComponentTypes.h"
-#include "tests/engine/net/FrameWait.h"
+#include "tests/support/FrameWait.h"
 
 namespace {
 

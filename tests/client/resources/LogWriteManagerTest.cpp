@@ -4,8 +4,8 @@
 #include "engine/core/Services.h"
 #include "engine/log/Debug.h"
 #include "engine/storage/DataFolder.h"
-#include "tests/engine/storage/TempFolder.h"
 #include "tests/support/LogExpectations.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "client/startup/UILoading.h"
 #include "engine/automation/AutomationDriver.h"
 #include "engine/core/Application.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/anim/AnimationAssets.h"
 #include "engine/assets/AssetLoader.h"
 #include "engine/core/Application.h"
-#include "tests/engine/net/FrameWait.h"
+#include "tests/support/FrameWait.h"
 
 namespace engine {
 namespace {

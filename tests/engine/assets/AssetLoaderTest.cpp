@@ -9,8 +9,8 @@
 #include "engine/assets/JsonAsset.h"
 #include "engine/core/Application.h"
 #include "engine/core/Services.h"
-#include "tests/engine/net/FrameWait.h"
 #include "tests/engine/net/PictureFixtures.h"
+#include "tests/support/FrameWait.h"
 
 namespace engine {
 namespace {

@@ -22,7 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UiComponentTypes.h"
-#include "tests/engine/net/FrameWait.h"
+#include "tests/support/FrameWait.h"
 
 namespace engine::test {
 

@@ -19,7 +19,7 @@
 #include "engine/audio/SdlAudioMixer.h"
 #include "engine/audio/SilentAudioMixer.h"
 #include "engine/core/Application.h"
-#include "tests/engine/net/FrameWait.h"
+#include "tests/support/FrameWait.h"
 
 namespace engine {
 namespace {

@@ -16,8 +16,8 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Services.h"
-#include "tests/engine/net/FrameWait.h"
 #include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/FrameWait.h"
 
 namespace engine {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
-#include "tests/engine/net/FrameWait.h"
 #include "tests/engine/net/LoopbackServer.h"
 #include "tests/engine/net/PictureFixtures.h"
+#include "tests/support/FrameWait.h"
 
 namespace engine {
 namespace {

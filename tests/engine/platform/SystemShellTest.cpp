@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "tests/engine/storage/ScopedEnv.h"
-#include "tests/engine/storage/TempFolder.h"
 #include "tests/support/LogExpectations.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "tests/engine/storage/ScopedEnv.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/storage/DataFolder.h"
-#include "tests/engine/storage/TempFolder.h"
 #include "tests/support/LogExpectations.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {

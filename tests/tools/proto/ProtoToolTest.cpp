@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "tests/client/server/EnvelopeTestServer.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
