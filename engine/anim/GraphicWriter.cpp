@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/GraphicTargets.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/tween/GraphicTargets.h"
 #include "engine/ui/Image.h"
 
 namespace engine {
 
 void WriteColor(GameObject& object, const std::function<void(Color&)>& edit) {
-    for (auto* graphic : object.GetComponents<Graphic>()) edit(graphic->color);
-    for (auto* renderer : object.GetComponents<SpriteRenderer>()) edit(renderer->color);
     for (auto* target : object.GetComponents<ColorTarget>()) {
         Color c = target->GetColor();
         edit(c);
@@ -20,7 +18,6 @@ void WriteColor(GameObject& object, const std::function<void(Color&)>& edit) {
 }
 
 void WriteFillAmount(GameObject& object, float amount) {
-    for (auto* image : object.GetComponents<Image>()) image->fillAmount = std::clamp(amount, 0.0f, 1.0f);
     for (auto* target : object.GetComponents<FillAmountTarget>()) target->SetFillAmount(amount);
 }
 

@@ -1,6 +1,7 @@
-// How clips and skeletons write colour, fill and pictures to whatever draws an object: the
-// UI's graphics and images, the world's sprite renderers, and any component implementing
-// the interfaces of engine/tween/GraphicTargets.h. Main thread only.
+// How clips and skeletons write colour, fill and pictures to whatever draws an object:
+// colour and fill through the interfaces of engine/render/GraphicTargets.h (which the UI's
+// graphics and images and the world's sprite renderers implement), pictures to images and
+// sprite renderers as resolved sprites. Main thread only.
 #pragma once
 
 #include <functional>

@@ -8,11 +8,12 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/GraphicTargets.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
 
-class SpriteRenderer : public Behaviour {
+class SpriteRenderer : public Behaviour, public ColorTarget {
 public:
     std::shared_ptr<Sprite> sprite;
     Color color;
@@ -20,6 +21,9 @@ public:
     int sortingOrder = 0;
     bool flipX = false;
     bool flipY = false;
+
+    Color GetColor() const override { return color; }
+    void SetColor(const Color& to) override { color = to; }
 
     // The sprite's four corners in world space (bottom-left, bottom-right, top-right,
     // top-left); false without a sprite.

@@ -8,9 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Services.h"
 #include "engine/core/Transform.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/tween/GraphicTargets.h"
-#include "engine/ui/Image.h"
+#include "engine/render/GraphicTargets.h"
 
 namespace engine {
 
@@ -254,20 +252,6 @@ float TargetFill(const FillAmountTarget& t) {
 void SetTargetFill(FillAmountTarget& t, float f) {
     t.SetFillAmount(f);
 }
-template <class C>
-Color FieldColor(const C& c) {
-    return c.color;
-}
-template <class C>
-void SetFieldColor(C& c, const Color& color) {
-    c.color = color;
-}
-float ImageFill(const Image& image) {
-    return image.fillAmount;
-}
-void SetImageFill(Image& image, float f) {
-    image.fillAmount = std::clamp(f, 0.0f, 1.0f);
-}
 
 }  // namespace
 
@@ -282,30 +266,6 @@ std::shared_ptr<Tweener<float>> DoFade(ColorTarget& target, float alpha, float d
 std::shared_ptr<Tweener<float>> DoFillAmount(FillAmountTarget& target, float to, float duration) {
     return FillTween<FillAmountTarget>(target, OwnerOf(target, "DoFillAmount"), TargetFill, SetTargetFill, to,
                                        duration);
-}
-
-std::shared_ptr<Tweener<Color>> DoColor(Graphic& graphic, Color to, float duration) {
-    return ColorTween<Graphic>(graphic, graphic.GetGameObject(), FieldColor<Graphic>, SetFieldColor<Graphic>, to,
-                               duration);
-}
-
-std::shared_ptr<Tweener<float>> DoFade(Graphic& graphic, float alpha, float duration) {
-    return AlphaTween<Graphic>(graphic, graphic.GetGameObject(), FieldColor<Graphic>, SetFieldColor<Graphic>, alpha,
-                               duration);
-}
-
-std::shared_ptr<Tweener<float>> DoFillAmount(Image& image, float to, float duration) {
-    return FillTween<Image>(image, image.GetGameObject(), ImageFill, SetImageFill, to, duration);
-}
-
-std::shared_ptr<Tweener<Color>> DoColor(SpriteRenderer& renderer, Color to, float duration) {
-    return ColorTween<SpriteRenderer>(renderer, renderer.GetGameObject(), FieldColor<SpriteRenderer>,
-                                      SetFieldColor<SpriteRenderer>, to, duration);
-}
-
-std::shared_ptr<Tweener<float>> DoFade(SpriteRenderer& renderer, float alpha, float duration) {
-    return AlphaTween<SpriteRenderer>(renderer, renderer.GetGameObject(), FieldColor<SpriteRenderer>,
-                                      SetFieldColor<SpriteRenderer>, alpha, duration);
 }
 
 std::shared_ptr<Tweener<float>> DoFloat(std::function<float()> getter, std::function<void(float)> setter, float to,

@@ -1,9 +1,8 @@
 // Tweens of scene objects: position (local and world, per axis), scale, rotation, a shake
 // of scale, and colour, alpha and fill amount through the setter interfaces of
-// GraphicTargets.h. Each one is created on the current Application's TweenManager, has its
-// object as target (KillTweens(object) ends them) and is linked to it: it waits while the
-// object is inactive and is killed, without completing, once the object is destroyed.
-// Main thread only.
+// engine/render/GraphicTargets.h (which UI graphics, images and sprite renderers implement). Each one is created on the
+// current Application's TweenManager, has its object as target (KillTweens(object) ends them) and is linked to it: it
+// waits while the object is inactive and is killed, without completing, once the object is destroyed. Main thread only.
 #pragma once
 
 #include <functional>
@@ -19,9 +18,6 @@ class GameObject;
 class Transform;
 class ColorTarget;
 class FillAmountTarget;
-class Graphic;
-class Image;
-class SpriteRenderer;
 
 template <>
 struct TweenValueTraits<Color> {
@@ -54,18 +50,12 @@ std::shared_ptr<Tweener<Vector3>> DoLocalRotate(Transform& transform, Vector3 eu
 // at the resting scale. Linear by nature; its ease is set so.
 std::shared_ptr<Tween> DoShakeScale(Transform& transform, float duration, float strength, int vibrato = 10);
 
-// Colour, alpha and fill of a component that implements the interface; linked to the
-// component's object. Alpha tweens change only the colour's alpha.
+// Colour, alpha and fill of a component that implements the interface (a UI graphic or
+// image, a sprite renderer); linked to the component's object. Alpha tweens change only the
+// colour's alpha.
 std::shared_ptr<Tweener<Color>> DoColor(ColorTarget& target, Color to, float duration);
 std::shared_ptr<Tweener<float>> DoFade(ColorTarget& target, float alpha, float duration);
 std::shared_ptr<Tweener<float>> DoFillAmount(FillAmountTarget& target, float to, float duration);
-
-// The same for the UI's graphics and images and the world's sprite renderers.
-std::shared_ptr<Tweener<Color>> DoColor(Graphic& graphic, Color to, float duration);
-std::shared_ptr<Tweener<float>> DoFade(Graphic& graphic, float alpha, float duration);
-std::shared_ptr<Tweener<float>> DoFillAmount(Image& image, float to, float duration);
-std::shared_ptr<Tweener<Color>> DoColor(SpriteRenderer& renderer, Color to, float duration);
-std::shared_ptr<Tweener<float>> DoFade(SpriteRenderer& renderer, float alpha, float duration);
 
 // Any float through a getter and a setter; link it with LinkTween when they touch an object.
 std::shared_ptr<Tweener<float>> DoFloat(std::function<float()> getter, std::function<void(float)> setter, float to,

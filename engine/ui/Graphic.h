@@ -10,6 +10,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/Geometry.h"
+#include "engine/render/GraphicTargets.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Material.h"
 #include "engine/ui/UIMesh.h"
@@ -28,7 +29,7 @@ public:
     virtual bool IsRaycastLocationValid(Vec2 screen) = 0;
 };
 
-class Graphic : public Behaviour {
+class Graphic : public Behaviour, public ColorTarget {
 public:
     Color color;
     bool raycastTarget = true;
@@ -41,6 +42,9 @@ public:
     // Builds the mesh to draw this frame. `rect` is the rectangle in local space.
     virtual void OnPopulateMesh(UIMesh& mesh, const RectF& rect);
     virtual const Texture* MainTexture() const { return nullptr; }
+    Color GetColor() const override { return color; }
+    void SetColor(const Color& to) override { color = to; }
+
     // Extra hit test after the rectangle test; every point by default.
     virtual bool IsRaycastLocationValid(Vec2 screen);
 

@@ -3,14 +3,16 @@
 // draws a flat colour. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
+#include "engine/render/GraphicTargets.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
-class Image : public Graphic {
+class Image : public Graphic, public FillAmountTarget {
 public:
     enum class Type { Simple, Sliced, Filled };
 
@@ -23,6 +25,9 @@ public:
     int fillOrigin = 0;
     float fillAmount = 1;
     bool fillClockwise = true;
+
+    float GetFillAmount() const override { return fillAmount; }
+    void SetFillAmount(float amount) override { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
 
     const std::shared_ptr<Sprite>& ActiveSprite() const { return overrideSprite ? overrideSprite : sprite; }
     // Sprite pixels per canvas unit.

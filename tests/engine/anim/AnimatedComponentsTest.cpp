@@ -11,8 +11,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/GraphicTargets.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/tween/GraphicTargets.h"
 #include "engine/ui/Image.h"
 
 namespace engine {

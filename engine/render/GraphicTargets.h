@@ -1,7 +1,8 @@
-// The small setter interfaces through which tweens and clips drive what belongs to the UI
-// and the renderer (an image's fill amount, a graphic's colour, a picture by name), so that
-// the animation layers need not know those components. A component that implements one is
-// found on its object by dynamic_cast. Main thread only.
+// The small setter interfaces through which tweens and clips drive whatever draws an object
+// (a UI graphic's colour, an image's fill amount, a sprite renderer's colour, a picture by
+// name), so that the tween layer need not know those components. The UI's graphics and
+// images and the world's sprite renderers implement them; a component that implements one
+// is found on its object by dynamic_cast. Main thread only.
 #pragma once
 
 #include <string>
