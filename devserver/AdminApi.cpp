@@ -101,91 +101,143 @@ engine::Json UserJson(Database& db, const UserState& u, int64_t today) {
     return out;
 }
 
+// What one admin call sees: its body, the database (inside the call's transaction when its
+// route takes one), the clock and the day it started on.
+struct AdminCall {
+    const engine::Json& body;
+    Database& db;
+    ServerClock& clock;
+    int64_t today;
+    const std::string& avatarUrl;
+};
+
+engine::Json SetClock(const AdminCall& call) {
+    if (call.body.contains("now")) call.clock.SetNow(Need<int64_t>(call.body, "now"));
+    if (call.body.contains("advance")) call.clock.Advance(Need<int64_t>(call.body, "advance"));
+    return ClockState(call.clock);
+}
+
+engine::Json RollOver(const AdminCall& call) {
+    // Moves to the first second of the next game day; per-day counters are keyed by day, so
+    // that is the whole rollover.
+    call.clock.SetNow(ServerClock::DayStart(call.today + 1));
+    return ClockState(call.clock);
+}
+
+engine::Json ReadUser(const AdminCall& call) {
+    return UserJson(call.db, NeedUser(call.db, call.body), call.today);
+}
+
+engine::Json SetUserFields(const AdminCall& call) {
+    auto user = NeedUser(call.db, call.body);
+    auto fields = Need<engine::Json>(call.body, "fields");
+    if (!fields.is_object()) throw AdminError(400, "fields must be an object");
+    for (const auto& [name, value] : fields.items()) {
+        if (name == "nick_name" || name == "avatar") {
+            if (!value.is_string()) throw AdminError(400, name + " must be a string");
+            (name == "nick_name" ? user.nick_name : user.avatar) = value.get<std::string>();
+            continue;
+        }
+        auto field = SettableFields().find(name);
+        if (field == SettableFields().end()) throw AdminError(400, "unknown field " + name);
+        if (!value.is_number_integer()) throw AdminError(400, name + " must be an integer");
+        user.*(field->second) = value.get<int64_t>();
+    }
+    SaveUser(call.db, user);
+    return UserJson(call.db, user, call.today);
+}
+
+engine::Json SetUserDailyCounter(const AdminCall& call) {
+    auto user = NeedUser(call.db, call.body);
+    auto name = Need<std::string>(call.body, "name");
+    bool known = false;
+    for (const char* counter : kDailyCounters) known = known || name == counter;
+    if (!known) throw AdminError(400, "unknown counter " + name);
+    SetDaily(call.db, user.id, DayMember(call.body, call.today), name.c_str(), Need<int64_t>(call.body, "value"));
+    return UserJson(call.db, user, call.today);
+}
+
+engine::Json SetLotteryWin(const AdminCall& call) {
+    auto user = NeedUser(call.db, call.body);
+    auto s = call.db.Prepare(
+        "INSERT INTO lottery_entries (user_id, lottery_id, day, rv_count, joined, win_status) VALUES (?1, ?2, ?3, "
+        "0, 1, ?4) "
+        "ON CONFLICT (user_id, lottery_id, day) DO UPDATE SET joined = 1, win_status = excluded.win_status");
+    s.Bind(1, user.id).Bind(2, Need<int64_t>(call.body, "lottery_id")).Bind(3, DayMember(call.body, call.today - 1));
+    s.Bind(4, Optional<int64_t>(call.body, "win_status", 1));
+    s.Run();
+    return engine::Json::object();
+}
+
+engine::Json AddLotteryPublicWinner(const AdminCall& call) {
+    auto s = call.db.Prepare("INSERT INTO lottery_public_winners (day, nick_name, title) VALUES (?1, ?2, ?3)");
+    s.Bind(1, DayMember(call.body, call.today - 1))
+        .Bind(2, Need<std::string>(call.body, "nick_name"))
+        .Bind(3, Need<std::string>(call.body, "title"));
+    s.Run();
+    return engine::Json::object();
+}
+
+engine::Json SeedRank(const AdminCall& call) {
+    auto s = call.db.Prepare("INSERT INTO rank_seeds (day, nick_name, avatar, grass) VALUES (?1, ?2, ?3, ?4)");
+    s.Bind(1, DayMember(call.body, call.today)).Bind(2, Need<std::string>(call.body, "nick_name"));
+    s.Bind(3, Optional<std::string>(call.body, "avatar", "")).Bind(4, Need<int64_t>(call.body, "grass"));
+    s.Run();
+    return engine::Json::object();
+}
+
+engine::Json IssueWechatCode(const AdminCall& call) {
+    std::string code = RandomHex(12);
+    auto s = call.db.Prepare("INSERT INTO wechat_codes (code, openid, nick_name, avatar) VALUES (?1, ?2, ?3, ?4)");
+    s.Bind(1, code).Bind(2, Optional<std::string>(call.body, "openid", "openid-" + RandomHex(8)));
+    s.Bind(3, Optional<std::string>(call.body, "nick_name", "微信用户"));
+    s.Bind(4, Optional<std::string>(call.body, "avatar", call.avatarUrl));
+    s.Run();
+    return engine::Json{{"auth_code", code}};
+}
+
+engine::Json SetShopStock(const AdminCall& call) {
+    auto s = call.db.Prepare(
+        "INSERT INTO shop_stock (sku_id, stock) VALUES (?1, ?2) ON CONFLICT (sku_id) DO UPDATE SET stock = "
+        "excluded.stock");
+    s.Bind(1, Need<int64_t>(call.body, "sku_id")).Bind(2, Need<int64_t>(call.body, "stock"));
+    s.Run();
+    return engine::Json::object();
+}
+
+struct AdminRoute {
+    engine::Json (*handler)(const AdminCall&);
+    // The clock routes touch no table; the others run in one transaction each.
+    bool inTransaction;
+};
+
+const std::map<std::string, AdminRoute, std::less<>>& AdminRoutes() {
+    static const std::map<std::string, AdminRoute, std::less<>> routes{
+        {"/clock", {SetClock, false}},
+        {"/rollover", {RollOver, false}},
+        {"/user", {ReadUser, true}},
+        {"/user/set", {SetUserFields, true}},
+        {"/user/daily", {SetUserDailyCounter, true}},
+        {"/lottery/win", {SetLotteryWin, true}},
+        {"/lottery/public_winner", {AddLotteryPublicWinner, true}},
+        {"/rank/seed", {SeedRank, true}},
+        {"/wechat/code", {IssueWechatCode, true}},
+        {"/shop/stock", {SetShopStock, true}},
+    };
+    return routes;
+}
+
 }  // namespace
 
-engine::Json HandleAdmin(const std::string& path, const engine::Json& body, Database& db, ServerClock& clock,
-                         const std::string& avatarUrl) {
+engine::Json RunAdminCall(const std::string& path, const engine::Json& body, Database& db, ServerClock& clock,
+                          const std::string& avatarUrl) {
     if (!body.is_object()) throw AdminError(400, "body must be a JSON object");
-    int64_t today = ServerClock::DayOf(clock.Now());
-
-    if (path == "/clock") {
-        if (body.contains("now")) clock.SetNow(Need<int64_t>(body, "now"));
-        if (body.contains("advance")) clock.Advance(Need<int64_t>(body, "advance"));
-        return ClockState(clock);
-    }
-    if (path == "/rollover") {
-        // Moves to the first second of the next game day; per-day counters are keyed by day,
-        // so that is the whole rollover.
-        clock.SetNow(ServerClock::DayStart(today + 1));
-        return ClockState(clock);
-    }
-
+    auto route = AdminRoutes().find(path);
+    if (route == AdminRoutes().end()) throw AdminError(404, "unknown admin path " + path);
+    AdminCall call{body, db, clock, ServerClock::DayOf(clock.Now()), avatarUrl};
+    if (!route->second.inTransaction) return route->second.handler(call);
     Transaction tx(db);
-    engine::Json result = engine::Json::object();
-    if (path == "/user") {
-        result = UserJson(db, NeedUser(db, body), today);
-    } else if (path == "/user/set") {
-        auto user = NeedUser(db, body);
-        auto fields = Need<engine::Json>(body, "fields");
-        if (!fields.is_object()) throw AdminError(400, "fields must be an object");
-        for (const auto& [name, value] : fields.items()) {
-            if (name == "nick_name" || name == "avatar") {
-                if (!value.is_string()) throw AdminError(400, name + " must be a string");
-                (name == "nick_name" ? user.nick_name : user.avatar) = value.get<std::string>();
-                continue;
-            }
-            auto field = SettableFields().find(name);
-            if (field == SettableFields().end()) throw AdminError(400, "unknown field " + name);
-            if (!value.is_number_integer()) throw AdminError(400, name + " must be an integer");
-            user.*(field->second) = value.get<int64_t>();
-        }
-        SaveUser(db, user);
-        result = UserJson(db, user, today);
-    } else if (path == "/user/daily") {
-        auto user = NeedUser(db, body);
-        auto name = Need<std::string>(body, "name");
-        bool known = false;
-        for (const char* counter : kDailyCounters) known = known || name == counter;
-        if (!known) throw AdminError(400, "unknown counter " + name);
-        SetDaily(db, user.id, DayMember(body, today), name.c_str(), Need<int64_t>(body, "value"));
-        result = UserJson(db, user, today);
-    } else if (path == "/lottery/win") {
-        auto user = NeedUser(db, body);
-        auto s = db.Prepare(
-            "INSERT INTO lottery_entries (user_id, lottery_id, day, rv_count, joined, win_status) VALUES (?1, ?2, ?3, "
-            "0, 1, ?4) "
-            "ON CONFLICT (user_id, lottery_id, day) DO UPDATE SET joined = 1, win_status = excluded.win_status");
-        s.Bind(1, user.id).Bind(2, Need<int64_t>(body, "lottery_id")).Bind(3, DayMember(body, today - 1));
-        s.Bind(4, Optional<int64_t>(body, "win_status", 1));
-        s.Run();
-    } else if (path == "/lottery/public_winner") {
-        auto s = db.Prepare("INSERT INTO lottery_public_winners (day, nick_name, title) VALUES (?1, ?2, ?3)");
-        s.Bind(1, DayMember(body, today - 1))
-            .Bind(2, Need<std::string>(body, "nick_name"))
-            .Bind(3, Need<std::string>(body, "title"));
-        s.Run();
-    } else if (path == "/rank/seed") {
-        auto s = db.Prepare("INSERT INTO rank_seeds (day, nick_name, avatar, grass) VALUES (?1, ?2, ?3, ?4)");
-        s.Bind(1, DayMember(body, today)).Bind(2, Need<std::string>(body, "nick_name"));
-        s.Bind(3, Optional<std::string>(body, "avatar", "")).Bind(4, Need<int64_t>(body, "grass"));
-        s.Run();
-    } else if (path == "/wechat/code") {
-        std::string code = RandomHex(12);
-        auto s = db.Prepare("INSERT INTO wechat_codes (code, openid, nick_name, avatar) VALUES (?1, ?2, ?3, ?4)");
-        s.Bind(1, code).Bind(2, Optional<std::string>(body, "openid", "openid-" + RandomHex(8)));
-        s.Bind(3, Optional<std::string>(body, "nick_name", "微信用户"));
-        s.Bind(4, Optional<std::string>(body, "avatar", avatarUrl));
-        s.Run();
-        result["auth_code"] = code;
-    } else if (path == "/shop/stock") {
-        auto s = db.Prepare(
-            "INSERT INTO shop_stock (sku_id, stock) VALUES (?1, ?2) ON CONFLICT (sku_id) DO UPDATE SET stock = "
-            "excluded.stock");
-        s.Bind(1, Need<int64_t>(body, "sku_id")).Bind(2, Need<int64_t>(body, "stock"));
-        s.Run();
-    } else {
-        throw AdminError(404, "unknown admin path " + path);
-    }
+    engine::Json result = route->second.handler(call);
     tx.Commit();
     return result;
 }

@@ -23,9 +23,10 @@ private:
     int m_HttpStatus;
 };
 
-// `path` is relative to "{prefix}/admin" ("/clock"). `avatarUrl` is the picture that issued
-// WeChat codes show unless the call names one. Throws AdminError.
-engine::Json HandleAdmin(const std::string& path, const engine::Json& body, Database& db, ServerClock& clock,
-                         const std::string& avatarUrl);
+// Runs the admin call at `path`, relative to "{prefix}/admin" ("/clock"), and returns its
+// reply. `avatarUrl` is the picture that issued WeChat codes show unless the call names one.
+// Throws AdminError (404 for a path that names no call).
+engine::Json RunAdminCall(const std::string& path, const engine::Json& body, Database& db, ServerClock& clock,
+                          const std::string& avatarUrl);
 
 }  // namespace devserver

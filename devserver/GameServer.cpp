@@ -174,8 +174,8 @@ struct GameServer::Impl {
         }
         try {
             auto db = pool.Acquire();
-            return finish(200, engine::DumpCompact(devserver::HandleAdmin(relative->substr(6), json, *db, clock,
-                                                                          BaseUrl() + "/static/avatar.png")));
+            return finish(200, engine::DumpCompact(devserver::RunAdminCall(relative->substr(6), json, *db, clock,
+                                                                           BaseUrl() + "/static/avatar.png")));
         } catch (const AdminError& e) {
             return finish(e.HttpStatus(), ErrorJson(e.what()));
         } catch (const std::exception& e) {
