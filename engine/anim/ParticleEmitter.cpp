@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -62,12 +63,17 @@ void ParticleEmitter::SyncDrawing() {
         m_Sprite = spriteResolver && !Settings().sprite.empty() ? spriteResolver(Settings().sprite) : nullptr;
         for (auto& object : m_Pool) object->GetComponent<SpriteRenderer>()->sprite = m_Sprite;
     }
+    if (!particles.empty()) {
+        // The particles draw as one unit, so two effects at one order never interleave.
+        auto* group = GetGameObject().GetComponent<SortingGroup>();
+        if (!group) group = GetGameObject().AddComponent<SortingGroup>().get();
+        group->sortingLayerName = sortingLayerName;
+        group->sortingOrder = sortingOrder;
+    }
     while (m_Pool.size() < particles.size()) {
         auto object = GameObject::Create("particle", GetGameObject());
         auto renderer = object->AddComponent<SpriteRenderer>();
         renderer->sprite = m_Sprite;
-        renderer->sortingLayerName = sortingLayerName;
-        renderer->sortingOrder = sortingOrder;
         m_Pool.push_back(std::move(object));
     }
     for (std::size_t i = 0; i < particles.size(); ++i) {

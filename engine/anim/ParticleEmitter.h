@@ -1,7 +1,8 @@
 // A particle effect on a scene object: the simulation of ParticleSimulation advanced each
 // frame, its particles placed relative to the object. Play, stop (particles live out) and
 // clear. Each living particle is drawn by a pooled child object with a SpriteRenderer
-// (position, size as scale, alpha), showing the settings' sprite through the resolver.
+// (position, size as scale, alpha), showing the settings' sprite through the resolver; a
+// SortingGroup on the object (added when missing) draws them all as one unit.
 // Main thread only; advanced by the AnimationSystem while enabled on an active object.
 #pragma once
 

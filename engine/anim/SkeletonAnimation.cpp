@@ -6,6 +6,7 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -21,16 +22,16 @@ void SkeletonAnimation::SetSkeleton(std::shared_ptr<const SkeletonData> data) {
     m_AnimationName.clear();
     m_Complete = false;
     GameObject& root = GetGameObject();
+    SyncSortingGroup();
     for (const auto& bone : m_Data->Bones()) {
         GameObject& parent = bone.parent < 0 ? root : *m_BoneObjects[bone.parent];
         m_BoneObjects.push_back(GameObject::Create(bone.name, parent));
     }
     for (const auto& slot : m_Data->Slots()) {
         m_SlotObjects.push_back(GameObject::Create(slot.name, *m_BoneObjects[slot.bone]));
-        // Slots draw in the order they are listed.
+        // Slots draw in the order they are listed, inside the skeleton's sorting group.
         auto renderer = m_SlotObjects.back()->AddComponent<SpriteRenderer>();
-        renderer->sortingLayerName = sortingLayerName;
-        renderer->sortingOrder = sortingOrder + static_cast<int>(m_SlotObjects.size()) - 1;
+        renderer->sortingOrder = static_cast<int>(m_SlotObjects.size()) - 1;
     }
     // Unset names, so that the first pose resolves every slot's picture.
     m_SlotSprites.assign(m_Data->Slots().size(), std::string(1, '\0'));
@@ -69,7 +70,15 @@ GameObject* SkeletonAnimation::SlotObject(std::string_view slot) const {
     return index < 0 ? nullptr : m_SlotObjects[index].get();
 }
 
+void SkeletonAnimation::SyncSortingGroup() {
+    auto* group = GetGameObject().GetComponent<SortingGroup>();
+    if (!group) group = GetGameObject().AddComponent<SortingGroup>().get();
+    group->sortingLayerName = sortingLayerName;
+    group->sortingOrder = sortingOrder;
+}
+
 void SkeletonAnimation::AdvanceAnimation(double dt) {
+    if (m_Pose) SyncSortingGroup();
     if (!m_Pose || !m_Animation || m_Complete) return;
     const double duration = m_Animation->duration;
     const double before = m_Time;

@@ -1,6 +1,7 @@
 // A cut-out skeleton on a scene object: one child object per bone (named after it, nested
 // as the bones are) and one per slot under its bone with a SpriteRenderer, whose transforms
-// follow the posed skeleton each frame; slot colours and sprites go to the slot objects as
+// follow the posed skeleton each frame. A SortingGroup on the object (added when missing)
+// makes the whole skeleton draw as one unit at its layer and order; slot colours and sprites go to the slot objects as
 // GraphicWriter.h describes. One animation plays at a time,
 // once or looping, with a completion callback at the end of every loop.
 // Main thread only; advanced by the AnimationSystem while enabled on an active object.
@@ -26,7 +27,8 @@ public:
     // Turns slot sprite names into the sprites that the slots' renderers draw; set it before
     // SetSkeleton.
     SpriteResolver spriteResolver;
-    // Where the slots draw: slot i at sortingOrder + i of this layer.
+    // Where the skeleton draws among the world's renderers; its slots draw in the order
+    // they are listed, as one unit.
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
     // Called with the animation's name each time it reaches its end (every loop).
@@ -59,6 +61,7 @@ protected:
 
 private:
     void ApplyPose();
+    void SyncSortingGroup();
 
     std::shared_ptr<const SkeletonData> m_Data;
     std::unique_ptr<SkeletonPose> m_Pose;

@@ -58,4 +58,12 @@ Vec2 Camera2D::WorldToScreenPoint(Vec2 world) const {
     return Vec2{size.x / 2 + (world.x - at.x) / k, size.y / 2 - (world.y - at.y) / k};
 }
 
+Affine2D Camera2D::WorldToScreenMatrix() const {
+    Vec2 size = ScreenSize();
+    Vector3 at = GetTransform().Position();
+    float k = UnitsPerPixel();
+    if (k == 0) return Affine2D{0, 0, 0, 0, 0, 0};
+    return Affine2D{1 / k, 0, 0, -1 / k, size.x / 2 - at.x / k, size.y / 2 + at.y / k};
+}
+
 }  // namespace engine

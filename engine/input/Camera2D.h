@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/input/HitShapes.h"
+#include "engine/render/Affine2D.h"
 #include "engine/render/Geometry.h"
 
 namespace engine {
@@ -25,6 +26,8 @@ public:
     // nowhere, so queries against it are point queries, as a camera looking straight at the
     // plane gives.
     Ray2D ScreenPointToRay(Vec2 screen) const { return Ray2D{ScreenToWorldPoint(screen), {0, 0}}; }
+    // WorldToScreenPoint as a map of the plane.
+    Affine2D WorldToScreenMatrix() const;
     // World units per screen pixel.
     float UnitsPerPixel() const;
 

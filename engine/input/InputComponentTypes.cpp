@@ -7,6 +7,7 @@
 #include "engine/input/Camera2D.h"
 #include "engine/input/HitArea2D.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SortingGroup.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -53,6 +54,10 @@ void RegisterInputComponentTypes(ComponentRegistry& registry) {
         .Field("sortingOrder", &SpriteRenderer::sortingOrder)
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY);
+    registry.Register<SortingGroup>("SortingGroup")
+        .Base<Behaviour>()
+        .Field("sortingLayerName", &SortingGroup::sortingLayerName)
+        .Field("sortingOrder", &SortingGroup::sortingOrder);
     registry.RegisterAbstract<HitArea2D>("HitArea2D")
         .Base<Behaviour>()
         .Field("layer", &HitArea2D::layer)

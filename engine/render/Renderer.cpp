@@ -168,10 +168,11 @@ const std::shared_ptr<Texture>& Renderer::WhiteTexture() {
     return m_White;
 }
 
-void Renderer::Render(const DrawList& list) {
+void Renderer::Render(const DrawList& list, std::optional<Color> background) {
     m_LastDrawCalls = 0;
     if (!m_Context->renderer) return;
-    Draw(list);
+    m_LastBackground = background.value_or(m_Options.clearColor);
+    Draw(list, m_LastBackground);
     m_LastList = &list;
     SDL_RenderPresent(m_Context->renderer);
 }
@@ -261,9 +262,8 @@ void Renderer::DrawCommandGeometry(SDL_Renderer* renderer, const DrawCommand& co
     flush(end);
 }
 
-void Renderer::Draw(const DrawList& list) {
+void Renderer::Draw(const DrawList& list, const Color& clear) {
     SDL_Renderer* renderer = m_Context->renderer;
-    const Color& clear = m_Options.clearColor;
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
     SDL_RenderClear(renderer);
@@ -289,7 +289,7 @@ SDL_Surface* Renderer::ReadPixels() {
     if (!m_Context->renderer) throw RenderError("a headless run has no pixels to read");
     if (m_Surface) return SDL_ConvertSurfaceFormat(m_Surface, SDL_PIXELFORMAT_ARGB8888, 0);
     // A window's back buffer is undefined after it was shown, so draw the last frame again.
-    if (m_LastList) Draw(*m_LastList);
+    if (m_LastList) Draw(*m_LastList, m_LastBackground);
     int w = ScreenWidth(), h = ScreenHeight();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) throw RenderError("cannot allocate a surface: " + SdlError());

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,8 +70,9 @@ public:
     // A 1x1 opaque white texture, for flat colour through textured paths.
     const std::shared_ptr<Texture>& WhiteTexture();
 
-    // Clears, draws the list and shows the result. Does nothing headless.
-    void Render(const DrawList& list);
+    // Clears to `background` (the clear colour when none is given), draws the list and shows
+    // the result. Does nothing headless.
+    void Render(const DrawList& list, std::optional<Color> background = std::nullopt);
     void SetClearColor(Color color) { m_Options.clearColor = color; }
 
     // Writes what was last rendered as PNG. Throws RenderError headless or on failure.
@@ -84,7 +86,7 @@ public:
 private:
     void CreateOffscreenSurface(int width, int height);
     std::shared_ptr<Texture> UploadAndFree(SDL_Surface* surface);
-    void Draw(const DrawList& list);
+    void Draw(const DrawList& list, const Color& background);
     void DrawCommandGeometry(SDL_Renderer* renderer, const DrawCommand& command, const SDL_Vertex* vertices,
                              int vertexCount, const int* indices);
 
@@ -97,6 +99,7 @@ private:
     int m_LastDrawCalls = 0;
     // The list of the last Render; its owner keeps it until it builds the next frame.
     const DrawList* m_LastList = nullptr;
+    Color m_LastBackground;
 };
 
 }  // namespace engine

@@ -1,17 +1,21 @@
-// Draws a sprite at its object's place in the 2D world, ordered by drawing layer and then by
-// sorting order (higher on top). It knows no camera: whoever draws the world passes the map
-// from world points to screen pixels. Main thread only.
+// Draws a sprite at its object's place in the 2D world, ordered as WorldDrawOrder.h says. It
+// knows no camera: whoever draws the world passes the map from world points to screen
+// pixels. Under a canvas it draws with the canvas instead, at its place in the UI tree (see
+// docs/world.md for how its units map to the canvas's). Main thread only.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/render/Affine2D.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/GraphicTargets.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
+
+class Transform;
 
 class SpriteRenderer : public Behaviour, public ColorTarget {
 public:
@@ -28,23 +32,26 @@ public:
     // The sprite's four corners in world space (bottom-left, bottom-right, top-right,
     // top-left); false without a sprite.
     bool WorldCorners(Vec2 (&corners)[4]) const;
-    // Adds the sprite to `list`, its corners placed by `worldToScreen` (Vec2 to Vec2).
-    template <class WorldToScreen>
-    void Draw(DrawList& list, const WorldToScreen& worldToScreen) const {
-        Vec2 world[4];
-        if (!WorldCorners(world)) return;
-        // The draw list wants top-left, top-right, bottom-right, bottom-left.
-        const Vec2 screen[4] = {worldToScreen(world[3]), worldToScreen(world[2]), worldToScreen(world[1]),
-                                worldToScreen(world[0])};
-        DrawQuad(list, screen);
-    }
+    // The same in the object's own space.
+    bool LocalCorners(Vec2 (&corners)[4]) const;
+    // Adds the sprite to `list`, world points placed on the screen by `worldToScreen`.
+    void Draw(DrawList& list, const Affine2D& worldToScreen) const;
+    // Draws with the object's own space mapped straight to screen pixels (y down), its
+    // colour's alpha multiplied by `alpha`.
+    void DrawThrough(DrawList& list, const Affine2D& localToScreen, float alpha = 1) const;
+
+    // When it was last enabled; see WorldDrawOrder.h.
+    long long EnableSerial() const { return m_EnableSerial; }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    void DrawQuad(DrawList& list, const Vec2 (&screen)[4]) const;
+    long long m_EnableSerial = 0;
 };
+
+// The object's transform as a map of the 2D plane from its own space to world space.
+Affine2D WorldAffineOf(const Transform& transform);
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "engine/core/WeakList.h"
 
@@ -15,8 +17,10 @@
 #include "engine/input/PointerInput.h"
 #include "engine/log/Debug.h"
 #include "engine/render/Affine2D.h"
+#include "engine/render/SortingGroup.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldDrawOrder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -148,55 +152,85 @@ void UISystem::RenderFrame() {
         canvas->PlaceOnScreen(screen);
         RunLayout(canvas->GetRectTransform());
     }
-    DrawWorld();
-    int order = 0;
-    for (Canvas* canvas : m_SortScratch) DrawCanvas(*canvas, order++);
-    m_Renderer->Render(m_List);
+    Camera2D* camera = Camera2D::Main();
+    CollectWorld(camera);
+    // Canvases and world units interleave by layer and order; at equal values the world
+    // draws first, under the canvas.
+    const SortingLayers& layers = SortingLayers::Current();
+    std::size_t next = 0;
+    auto drawWorldUpTo = [&](int layer, int order) {
+        for (; next < m_World.size(); ++next) {
+            const WorldDrawKey& key = m_World[next].key;
+            if (key.layer > layer || (key.layer == layer && key.order > order)) return;
+            m_World[next].renderer->Draw(m_List, camera->WorldToScreenMatrix());
+        }
+    };
+    int canvasOrder = 0;
+    for (Canvas* canvas : m_SortScratch) {
+        drawWorldUpTo(layers.IndexOf(canvas->sortingLayerName), canvas->sortingOrder);
+        DrawCanvas(*canvas, canvasOrder++);
+    }
+    drawWorldUpTo(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    m_Renderer->Render(m_List, camera ? std::optional<Color>(camera->backgroundColor) : std::nullopt);
 }
 
-void UISystem::DrawWorld() {
-    Camera2D* camera = Camera2D::Main();
+void UISystem::CollectWorld(Camera2D* camera) {
+    m_World.clear();
     if (!camera) return;
     auto* enabled = EnabledList<SpriteRenderer>::Find();
     if (!enabled) return;
     enabled->Collect(m_Sprites);
-    std::erase_if(m_Sprites, [](SpriteRenderer* sprite) { return !sprite->IsActiveAndEnabled(); });
-    // Ties keep the order the sprites were enabled in; insertion sort is stable without the
-    // temporary buffer stable_sort takes every frame, and the list is nearly sorted already.
-    const SortingLayers& layers = SortingLayers::Current();
-    auto before = [&](SpriteRenderer* a, SpriteRenderer* b) {
-        int la = layers.IndexOf(a->sortingLayerName), lb = layers.IndexOf(b->sortingLayerName);
-        if (la != lb) return la < lb;
-        return a->sortingOrder < b->sortingOrder;
-    };
-    for (size_t i = 1; i < m_Sprites.size(); ++i) {
-        for (size_t j = i; j > 0 && before(m_Sprites[j], m_Sprites[j - 1]); --j)
-            std::swap(m_Sprites[j], m_Sprites[j - 1]);
+    for (SpriteRenderer* sprite : m_Sprites) {
+        if (!sprite->IsActiveAndEnabled() || !sprite->sprite) continue;
+        // Renderers inside a canvas draw with it (DrawNode).
+        if (sprite->GetGameObject().GetComponentInParent<Canvas>()) continue;
+        m_World.push_back({DrawKeyOf(*sprite), sprite});
     }
-    auto worldToScreen = [camera](Vec2 world) { return camera->WorldToScreenPoint(world); };
-    for (SpriteRenderer* sprite : m_Sprites) sprite->Draw(m_List, worldToScreen);
+    // Keys are unique (every renderer has its own enable serial), so a plain sort is
+    // deterministic and needs no temporary buffer.
+    std::sort(m_World.begin(), m_World.end(), [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; });
 }
 
 void UISystem::DrawCanvas(Canvas& canvas, int canvasOrder) {
     m_Depth = 0;
+    m_WorldUnitInCanvas = canvas.ReferencePixelsPerUnit();
     GameObject& root = canvas.GetGameObject();
     auto* raycaster = root.GetComponent<GraphicRaycaster>();
     bool raycasts = raycaster && raycaster->Enabled();
     // The canvas's own placement is in screen pixels (y up); its parent, if any, is not UI.
     Affine2D parent;
-    DrawNode(root, parent, 1.0f, true, canvasOrder, raycasts);
+    DrawNode(root, parent, parent, 1.0f, true, canvasOrder, raycasts);
 }
 
-void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, float alpha, bool blocks, int canvasOrder,
-                        bool raycaster) {
+namespace {
+
+Affine2D LocalAffineOf(const Transform& t) {
+    Vector3 p = t.LocalPosition();
+    Vector3 s = t.LocalScale();
+    return Affine2D::TRS(Vec2{p.x, p.y}, t.LocalEulerAngles().z, Vec2{s.x, s.y});
+}
+
+bool DrawsInUi(const SpriteRenderer& renderer) {
+    return renderer.IsActiveAndEnabled() && renderer.sprite;
+}
+
+}  // namespace
+
+void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const Affine2D& parentPlain, float alpha,
+                        bool blocks, int canvasOrder, bool raycaster) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
     auto* rect = dynamic_cast<RectTransform*>(&object.GetTransform());
+    // UI rectangles place themselves from the nearest rectangle above them; objects with a
+    // plain transform (world renderers, bones, particles) follow their own transforms below
+    // it, in world units of m_WorldUnitInCanvas canvas units each.
     Affine2D world = parentWorld;
+    Affine2D plain;
     if (rect) {
         rect->Sync();
-        Vector3 p = rect->LocalPosition();
-        Vector3 s = rect->LocalScale();
-        world = parentWorld * Affine2D::TRS(Vec2{p.x, p.y}, rect->LocalEulerAngles().z, Vec2{s.x, s.y});
+        world = parentWorld * LocalAffineOf(*rect);
+        plain = world * Affine2D{m_WorldUnitInCanvas, 0, 0, m_WorldUnitInCanvas, 0, 0};
+    } else {
+        plain = parentPlain * LocalAffineOf(object.GetTransform());
     }
     // Components are walked in place: GetComponents would allocate a list per object per frame.
     const auto& components = object.Components();
@@ -244,10 +278,41 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, float a
         m_ClipStack.push_back(m_ClipStack.empty() ? screenRect : m_ClipStack.back().Intersect(screenRect));
         m_List.PushClip(screenRect);
     }
-    for (const auto& child : object.Children()) DrawNode(*child, world, alpha, blocks, canvasOrder, raycaster);
+    DrawWorldRenderersInUi(object, plain, alpha);
+    for (const auto& child : object.Children()) DrawNode(*child, world, plain, alpha, blocks, canvasOrder, raycaster);
     if (clips) {
         m_List.PopClip();
         m_ClipStack.pop_back();
+    }
+}
+
+void UISystem::DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain, float alpha) {
+    const float h = ScreenSize().y;
+    const Affine2D toScreen = Affine2D{1, 0, 0, -1, 0, h} * plain;
+    SortingGroup* group = object.GetComponent<SortingGroup>();
+    if (group && group->IsActiveAndEnabled()) {
+        // The group's renderers draw here as one unit, ordered among themselves; the walk
+        // below skips them.
+        m_GroupScratch.clear();
+        for (SpriteRenderer* renderer : object.GetComponentsInChildren<SpriteRenderer>()) {
+            if (!DrawsInUi(*renderer) || DrawingGroupOf(renderer->GetGameObject()) != group) continue;
+            m_GroupScratch.push_back({DrawKeyOf(*renderer), renderer});
+        }
+        std::sort(m_GroupScratch.begin(), m_GroupScratch.end(),
+                  [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; });
+        for (const WorldItem& item : m_GroupScratch) {
+            Affine2D chain;
+            for (GameObject* at = &item.renderer->GetGameObject(); at && at != &object; at = at->Parent())
+                chain = LocalAffineOf(at->GetTransform()) * chain;
+            item.renderer->DrawThrough(m_List, toScreen * chain, alpha);
+        }
+        return;
+    }
+    for (const auto& component : object.Components()) {
+        auto* renderer = dynamic_cast<SpriteRenderer*>(component.get());
+        if (!renderer || renderer->IsDestroyed() || !DrawsInUi(*renderer)) continue;
+        if (DrawingGroupOf(object)) continue;  // drawn with its group
+        renderer->DrawThrough(m_List, toScreen, alpha);
     }
 }
 

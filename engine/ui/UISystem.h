@@ -1,29 +1,32 @@
 // The display side of an Application: the renderer, the fonts, the pointer input, the
 // event system and the canvases, wired into the frame. Install() provides each of them as
 // a service and hooks the frame: pointer input and UI events in the platform-events phase;
-// layout, the 2D world's sprites (through the main camera), the canvases in layer order
-// and the renderer in the render phase. Main thread only.
+// layout, then the canvases and the 2D world's renderers (through the main camera) in one
+// order of drawing layer and sorting order, over the main camera's background colour, and
+// the renderer in the render phase. Main thread only.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "engine/render/Affine2D.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/EdgeFringe.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/WorldDrawOrder.h"
 #include "engine/ui/UIMesh.h"
 
 namespace engine {
 
 class Application;
+class Camera2D;
 class Canvas;
 class EventSystem;
 class GameObject;
 class Graphic;
 class PointerInput;
 class SpriteRenderer;
-struct Affine2D;
 
 struct UISystemOptions {
     RendererOptions renderer;
@@ -81,10 +84,17 @@ public:
     const std::vector<DrawnGraphic>& DrawnGraphics() const { return m_Drawn; }
 
 private:
-    void DrawWorld();
+    struct WorldItem {
+        WorldDrawKey key;
+        SpriteRenderer* renderer = nullptr;
+    };
+
+    // The world's renderers outside canvases, in drawing order, into m_World.
+    void CollectWorld(Camera2D* camera);
     void DrawCanvas(Canvas& canvas, int canvasOrder);
-    void DrawNode(GameObject& object, const Affine2D& parentWorld, float alpha, bool blocks, int canvasOrder,
-                  bool raycaster);
+    void DrawNode(GameObject& object, const Affine2D& parentWorld, const Affine2D& parentPlain, float alpha,
+                  bool blocks, int canvasOrder, bool raycaster);
+    void DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain, float alpha);
     void EmitMesh(const UIMesh& mesh, const Affine2D& world, const Texture* texture, const Color& tint, float alpha);
 
     Application& m_App;
@@ -105,6 +115,10 @@ private:
     std::vector<RectF> m_ClipStack;
     std::vector<Canvas*> m_SortScratch;
     std::vector<SpriteRenderer*> m_Sprites;
+    std::vector<WorldItem> m_World;
+    std::vector<WorldItem> m_GroupScratch;
+    // Canvas units per world unit below a rectangle, from the canvas being drawn.
+    float m_WorldUnitInCanvas = 100;
     int m_Depth = 0;
     int m_Callbacks[2] = {0, 0};
 };
