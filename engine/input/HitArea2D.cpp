@@ -1,6 +1,7 @@
 #include "engine/input/HitArea2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/WeakList.h"
 
@@ -9,6 +10,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldDrawOrder.h"
 
 namespace engine {
 namespace {
@@ -22,18 +24,37 @@ bool InMask(int layer, uint32_t mask) {
     return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
 }
 
-int SortingOrderOf(const HitArea2D& area) {
-    auto* sprite = area.GetGameObject().GetComponent<SpriteRenderer>();
-    return sprite ? sprite->sortingOrder : 0;
+// An area scaled to nothing (a stage hidden by a zero scale, a pop-in from zero) covers no
+// point; mapping into its space would divide by zero and could match anywhere.
+bool Degenerate(const Transform& t) {
+    Affine2D map = WorldAffineOf(t);
+    float det = map.Determinant();
+    return !std::isfinite(det) || std::fabs(det) < 1e-12f;
+}
+
+struct Ranked {
+    HitArea2D* area;
+    bool drawn;
+    WorldDrawKey key;
+    long long enable;
+};
+
+// Topmost first: what draws on top, then (for areas that rank the same) the one enabled last.
+bool Above(const Ranked& a, const Ranked& b) {
+    if (a.drawn != b.drawn) return a.drawn;
+    if (a.drawn && a.key != b.key) return b.key < a.key;
+    return a.enable > b.enable;
 }
 
 }  // namespace
 
 bool HitArea2D::OverlapPoint(Vec2 world) const {
+    if (Degenerate(GetTransform())) return false;
     return ContainsLocal(ToLocal(GetTransform(), world));
 }
 
 std::optional<float> HitArea2D::Raycast(const Ray2D& ray) const {
+    if (Degenerate(GetTransform())) return std::nullopt;
     Vec2 origin = ToLocal(GetTransform(), ray.origin);
     Vec2 ahead = ToLocal(GetTransform(), ray.origin + ray.direction);
     // The local direction keeps the ray's parameter: t local equals t world.
@@ -41,6 +62,7 @@ std::optional<float> HitArea2D::Raycast(const Ray2D& ray) const {
 }
 
 void HitArea2D::OnEnable() {
+    m_EnableSerial = NextWorldEnableSerial();
     HitAreaWorld::Current().Add(this);
 }
 void HitArea2D::OnDisable() {
@@ -77,16 +99,19 @@ void HitAreaWorld::Remove(HitArea2D* area) {
 }
 
 std::vector<HitArea2D*> HitAreaWorld::OverlapPointAll(Vec2 world, uint32_t layerMask) const {
-    std::vector<HitArea2D*> found;
+    std::vector<Ranked> ranked;
     for (const auto& weak : m_Areas) {
         auto area = weak.lock();
         if (!area || !area->IsActiveAndEnabled() || !InMask(area->layer, layerMask)) continue;
-        if (area->OverlapPoint(world)) found.push_back(area.get());
+        if (!area->OverlapPoint(world)) continue;
+        Ranked entry{area.get(), false, {}, area->EnableSerial()};
+        entry.drawn = TopDrawKeyOf(area->GetGameObject(), entry.key);
+        ranked.push_back(entry);
     }
-    // Topmost first; stable, so among equals the one enabled last comes first after reversing.
-    std::reverse(found.begin(), found.end());
-    std::stable_sort(found.begin(), found.end(),
-                     [](HitArea2D* a, HitArea2D* b) { return SortingOrderOf(*a) > SortingOrderOf(*b); });
+    std::sort(ranked.begin(), ranked.end(), Above);
+    std::vector<HitArea2D*> found;
+    found.reserve(ranked.size());
+    for (const Ranked& entry : ranked) found.push_back(entry.area);
     return found;
 }
 

@@ -19,9 +19,11 @@ public:
     int layer = 0;
     Vec2 offset;
 
+    // An area whose transform is scaled to zero covers no point.
     bool OverlapPoint(Vec2 world) const;
     // Distance along the ray in world units, or nothing.
     std::optional<float> Raycast(const Ray2D& worldRay) const;
+    long long EnableSerial() const { return m_EnableSerial; }
 
 protected:
     virtual bool ContainsLocal(Vec2 local) const = 0;
@@ -29,6 +31,9 @@ protected:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    long long m_EnableSerial = 0;
 };
 
 class BoxHitArea2D final : public HitArea2D {
@@ -71,8 +76,10 @@ public:
 
     static HitAreaWorld& Current();
 
-    // The topmost area at the point: the highest sprite sorting order on the area's object,
-    // then the one enabled last.
+    // The topmost area at the point: the one whose drawing is on top (WorldDrawOrder.h: its
+    // own renderer, else its sorting group, else the topmost renderer below it), areas with
+    // nothing drawn below every drawn one; among areas that rank the same, the one enabled
+    // last.
     HitArea2D* OverlapPoint(Vec2 world, uint32_t layerMask = kAllLayers) const;
     std::vector<HitArea2D*> OverlapPointAll(Vec2 world, uint32_t layerMask = kAllLayers) const;
     // The nearest area along the ray within `maxDistance` (ray-direction units); a ray with no

@@ -8,7 +8,9 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Camera2D.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldDrawOrder.h"
 
 namespace engine {
 namespace {
@@ -76,6 +78,71 @@ TEST_F(HitAreaTest, AreasFollowTheirTransformAndTheTopmostWins) {
     EXPECT_FALSE(world.Raycast(Ray2D{{-5, 0}, {1, 0}}, 3.5f));
     // A ray through a screen point asks what is under it.
     EXPECT_EQ(world.Raycast(camera->ScreenPointToRay({360 + 200, 640}))->area, box);
+}
+
+TEST_F(HitAreaTest, AnAreaScaledToZeroCatchesNothing) {
+    auto* stage = Area<BoxHitArea2D>("Stage", {0, 0});
+    HitAreaWorld& world = HitAreaWorld::Current();
+    for (Vector3 scale : {Vector3{0, 0, 1}, Vector3{0, 1, 1}, Vector3{1, 0, 1}}) {
+        stage->GetTransform().SetLocalScale(scale);
+        EXPECT_EQ(world.OverlapPoint({0, 0}), nullptr);
+        EXPECT_EQ(world.OverlapPoint({300, -40}), nullptr);
+        EXPECT_FALSE(world.Raycast(Ray2D{{-5, 0}, {1, 0}}));
+    }
+    stage->GetTransform().SetLocalScale(Vector3{0.01f, 0.01f, 1});  // a pop-in on its way up
+    EXPECT_EQ(world.OverlapPoint({0, 0}), stage);
+    EXPECT_EQ(world.OverlapPoint({0.2f, 0}), nullptr);
+}
+
+TEST_F(HitAreaTest, TheAreaDrawnOnTopWins) {
+    HitAreaWorld& world = HitAreaWorld::Current();
+    // A later drawing layer beats any order on an earlier one.
+    auto* window = Area<BoxHitArea2D>("Window", {0, 0}, -5);
+    window->GetGameObject().GetComponent<SpriteRenderer>()->sortingLayerName = "Window";
+    auto* ground = Area<BoxHitArea2D>("Ground", {0, 0}, 50);
+    EXPECT_EQ(world.OverlapPoint({0, 0}), window);
+    ground->GetGameObject().SetActive(false);
+    window->GetGameObject().SetActive(false);
+
+    // An area on an object without a renderer ranks by the renderers drawn below it.
+    auto tree = GameObject::Create("Tree");
+    auto* treeArea = tree->AddComponent<BoxHitArea2D>().get();
+    GameObject::Create("stage", *tree)->AddComponent<SpriteRenderer>()->sortingOrder = 3;
+    auto* cow = Area<BoxHitArea2D>("Cow", {0, 0}, 2);
+    EXPECT_EQ(world.OverlapPoint({0, 0}), treeArea);
+    cow->GetGameObject().GetComponent<SpriteRenderer>()->sortingOrder = 4;
+    EXPECT_EQ(world.OverlapPoint({0, 0}), cow);
+
+    // At an equal layer and order the renderer enabled last draws on top, whichever area
+    // was enabled last.
+    auto* first = Area<BoxHitArea2D>("First", {0, 0}, 9);
+    auto* second = Area<BoxHitArea2D>("Second", {0, 0}, 9);
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    EXPECT_EQ(world.OverlapPoint({0, 0}), second);
+    EXPECT_EQ(world.OverlapPointAll({0, 0}).size(), 4u);
+
+    // An area that nothing draws at ranks under every drawn one.
+    auto* bare = GameObject::Create("Bare")->AddComponent<BoxHitArea2D>().get();
+    EXPECT_EQ(world.OverlapPointAll({0, 0}).back(), bare);
+}
+
+TEST_F(HitAreaTest, AnAreaInASortingGroupRanksWithTheGroup) {
+    HitAreaWorld& world = HitAreaWorld::Current();
+    auto front = GameObject::Create("FrontCow");
+    front->AddComponent<SortingGroup>()->sortingOrder = 1;
+    auto* frontBody = GameObject::Create("body", *front)->AddComponent<BoxHitArea2D>().get();
+    frontBody->GetGameObject().AddComponent<SpriteRenderer>()->sortingOrder = 0;
+    auto rear = GameObject::Create("RearCow");
+    rear->AddComponent<SortingGroup>()->sortingOrder = 0;
+    auto* rearHead = GameObject::Create("head", *rear)->AddComponent<BoxHitArea2D>().get();
+    rearHead->GetGameObject().AddComponent<SpriteRenderer>()->sortingOrder = 10;
+    EXPECT_EQ(world.OverlapPoint({0, 0}), frontBody);
+
+    WorldDrawKey head, body;
+    ASSERT_TRUE(TopDrawKeyOf(rearHead->GetGameObject(), head));
+    ASSERT_TRUE(TopDrawKeyOf(frontBody->GetGameObject(), body));
+    EXPECT_LT(head, body);
 }
 
 }  // namespace
