@@ -2,6 +2,7 @@
 // Values only; safe to copy between threads.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -16,12 +17,21 @@ struct HttpRequest {
     std::string body;
     // Whole-transfer limit, connection included; 0 leaves the transport's default.
     double timeoutSeconds = 0;
+    // The most reply bytes (after decompression) kept; a reply that grows past it is cut off
+    // while it downloads and ends as a network error, so that no server can fill memory.
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    // Redirects are followed only when asked: a game request answered with a redirect ends
+    // as an HTTP error instead of carrying its body to another address. A redirect from
+    // HTTPS to plain HTTP is never followed.
+    bool followRedirects = false;
+
+    static constexpr std::size_t kDefaultMaxBodyBytes = 32u << 20;
 };
 
 struct HttpResponse {
     // The final status code; 0 when no reply arrived.
     long status = 0;
-    // A reply arrived with status 400 or above.
+    // A reply arrived with status 400 or above, or a redirect that was not followed.
     bool isHttpError = false;
     // No reply: refused or reset connection, failed name lookup, timeout, TLS failure.
     bool isNetworkError = false;

@@ -21,6 +21,9 @@ Task<DownloadedPicture> DownloadPicture(HttpClient& client, HttpRequest request)
 Task<DownloadedPicture> DownloadPicture(std::string url) {
     HttpRequest request;
     request.url = std::move(url);
+    // Picture hosts commonly redirect to where the file is kept; the reply is decoded, never
+    // trusted as anything else, so following is safe (never from HTTPS down to HTTP).
+    request.followRedirects = true;
     return DownloadPicture(HttpClient::Current(), std::move(request));
 }
 

@@ -25,7 +25,7 @@ struct DownloadedPicture {
 
 // The task fails only where HttpClient::Send() would; every other failure is in the result.
 Task<DownloadedPicture> DownloadPicture(HttpClient& client, HttpRequest request);
-// A plain GET of `url` through the current application's client.
+// A plain GET of `url` through the current application's client, following redirects.
 Task<DownloadedPicture> DownloadPicture(std::string url);
 
 }  // namespace engine

@@ -75,6 +75,8 @@ struct Transfer {
     curl_slist* headers = nullptr;
     std::string received;
     std::string statusLine;
+    // The reply outgrew the request's limit; the transfer was cut off.
+    bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -87,8 +89,14 @@ namespace {
 
 size_t OnBodyBytes(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
-    transfer->received.append(data, size * count);
-    return size * count;
+    std::size_t bytes = size * count;
+    if (bytes > transfer->request.maxBodyBytes - std::min(transfer->received.size(), transfer->request.maxBodyBytes)) {
+        // Returning fewer bytes than offered makes libcurl end the transfer with a write error.
+        transfer->tooLarge = true;
+        return 0;
+    }
+    transfer->received.append(data, bytes);
+    return bytes;
 }
 
 size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
@@ -132,9 +140,15 @@ void Configure(Transfer& transfer, const TransferOptions& options) {
     SetOption(easy, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
     SetOption(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
     SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    SetOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    SetOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    SetOption(easy, CURLOPT_MAXREDIRS, 10L);
+    if (request.followRedirects) {
+        // Once on TLS, a redirect may not step down to plain text.
+        bool secure = StartsWithNoCase(request.url, "https://");
+        SetOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+        SetOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        SetOption(easy, CURLOPT_MAXREDIRS, 10L);
+    } else {
+        SetOption(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    }
     SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty()) SetOption(easy, CURLOPT_CAINFO, options.caFile.c_str());
@@ -221,13 +235,23 @@ void TransferThread::State::Finish(std::unique_ptr<Transfer> transfer, CURLcode 
     long status = 0;
     curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
     response.status = status;
-    if (result != CURLE_OK) {
+    std::string statusText =
+        transfer->statusLine.empty() ? "HTTP status " + std::to_string(status) : transfer->statusLine;
+    if (transfer->tooLarge) {
+        response.isNetworkError = true;
+        response.error = "the reply is larger than the limit of " + std::to_string(transfer->request.maxBodyBytes) +
+                         " bytes and was cut off";
+        transfer->received.clear();
+    } else if (result != CURLE_OK) {
         response.isNetworkError = true;
         response.error = transfer->errorBuffer[0] != '\0' ? std::string(transfer->errorBuffer)
                                                           : std::string(curl_easy_strerror(result));
     } else if (status >= 400) {
         response.isHttpError = true;
-        response.error = transfer->statusLine.empty() ? "HTTP status " + std::to_string(status) : transfer->statusLine;
+        response.error = statusText;
+    } else if (status >= 300 && status < 400 && !transfer->request.followRedirects) {
+        response.isHttpError = true;
+        response.error = statusText + " (a redirect, which this request does not follow)";
     }
     response.body = std::move(transfer->received);
     Complete(*transfer, std::move(response));

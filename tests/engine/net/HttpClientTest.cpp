@@ -126,7 +126,7 @@ TEST_F(HttpClientTest, RepliesOfEveryStatusCompleteWithTheirFlags) {
         {"GET", "/gone", 404, true, "gone", "404 Not Found"},
         {"POST", "/boom", 500, true, "boom", "500 Internal Server Error"},
         {"GET", "/no-such-route", 404, true, "", "404"},
-        {"GET", "/redirect", 200, false, "hello", ""},
+        {"GET", "/redirect", 302, true, "", "302 Found (a redirect, which this request does not follow)"},
     };
     for (const Case& c : cases) {
         HttpRequest request = Get(c.path);
@@ -142,6 +142,86 @@ TEST_F(HttpClientTest, RepliesOfEveryStatusCompleteWithTheirFlags) {
             EXPECT_EQ(response.error, "") << c.path;
         }
     }
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWhenTheRequestAsks) {
+    std::atomic<int> postsElsewhere{0};
+    test::LoopbackServer elsewhere;
+    elsewhere.Routes().Post("/taken", [&](const httplib::Request&, httplib::Response& res) {
+        ++postsElsewhere;
+        res.set_content("answer from elsewhere", "text/plain");
+    });
+    elsewhere.Routes().Get("/taken", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("a GET answer from elsewhere", "text/plain");
+    });
+    elsewhere.Start();
+    test::LoopbackServer redirecting;
+    for (int status : {302, 307}) {
+        redirecting.Routes().Post("/moved-" + std::to_string(status),
+                                  [&, status](const httplib::Request&, httplib::Response& res) {
+                                      res.set_redirect(elsewhere.Url("/taken"), status);
+                                  });
+    }
+    redirecting.Start();
+    // Made after the servers, so that its connections close before they stop.
+    HttpClient local;
+
+    for (int status : {302, 307}) {
+        HttpRequest post;
+        post.url = redirecting.Url("/moved-" + std::to_string(status));
+        post.method = "POST";
+        post.body = "the envelope";
+        HttpResponse response = Await(local.Send(post));
+        EXPECT_TRUE(response.isHttpError) << status;
+        EXPECT_FALSE(response.Succeeded()) << status;
+        EXPECT_EQ(response.status, status);
+        EXPECT_NE(response.error.find("does not follow"), std::string::npos) << response.error;
+        EXPECT_EQ(response.body.find("elsewhere"), std::string::npos) << response.body;
+    }
+    EXPECT_EQ(postsElsewhere, 0);
+
+    HttpRequest followed = Get("/redirect");
+    followed.followRedirects = true;
+    HttpResponse response = Await(client.Send(followed));
+    EXPECT_TRUE(response.Succeeded()) << response.error;
+    EXPECT_EQ(response.body, "hello");
+}
+
+TEST_F(HttpClientTest, AReplyPastTheBodyLimitIsCutOffAsANetworkError) {
+    // Larger than the limit both with and without a length announced in advance.
+    const std::size_t limit = 1 << 20;
+    const std::string big(3 << 20, 'x');
+    test::LoopbackServer hostile;
+    hostile.Routes().Get("/big", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(big, "application/octet-stream");
+    });
+    hostile.Routes().Get("/stream", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+            if (offset >= big.size()) {
+                sink.done();
+                return true;
+            }
+            return sink.write(big.data() + offset, 64 << 10);
+        });
+    });
+    hostile.Start();
+    HttpClient local;  // closes its connections before the server stops
+    for (const char* path : {"/big", "/stream"}) {
+        HttpRequest request;
+        request.url = hostile.Url(path);
+        request.maxBodyBytes = limit;
+        HttpResponse response = Await(local.Send(request));
+        EXPECT_TRUE(response.isNetworkError) << path;
+        EXPECT_NE(response.error.find("larger than the limit of 1048576 bytes"), std::string::npos) << response.error;
+        EXPECT_TRUE(response.body.empty()) << path;
+    }
+    HttpRequest within;
+    within.url = hostile.Url("/big");
+    within.maxBodyBytes = big.size();
+    HttpResponse response = Await(local.Send(within));
+    EXPECT_TRUE(response.Succeeded()) << response.error;
+    EXPECT_EQ(response.body.size(), big.size());
+    EXPECT_GT(HttpRequest::kDefaultMaxBodyBytes, std::size_t{4 << 20} * 4);
 }
 
 TEST_F(HttpClientTest, MethodHeadersAndBodyReachTheServer) {
@@ -321,6 +401,38 @@ TEST(HttpsClient, CertificateIsCheckedAgainstTheConfiguredCaFileAndHostName) {
             EXPECT_NE(response.error.find(c.errorPart), std::string::npos) << c.name << ": " << response.error;
         }
     }
+}
+
+TEST(HttpsClient, ARedirectFromHttpsToPlainHttpIsNeverFollowed) {
+    test::LoopbackServer plain;
+    plain.Routes().Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("plain text answer", "text/plain");
+    });
+    plain.Start();
+    test::LoopbackServer secure(LOOPBACK_CERT_FILE, LOOPBACK_KEY_FILE);
+    secure.Routes().Get("/down",
+                        [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(plain.Url("/ok")); });
+    secure.Routes().Get(
+        "/across", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(secure.Url("/here")); });
+    secure.Routes().Get("/here", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("still secure", "text/plain");
+    });
+    secure.Start();
+
+    Application app;
+    HttpClient client(HttpClientOptions{LOOPBACK_CERT_FILE});
+    HttpRequest request;
+    request.url = secure.Url("/down");
+    request.followRedirects = true;
+    request.timeoutSeconds = 5;
+    HttpResponse down = test::AwaitResult(app, client.Send(request));
+    EXPECT_FALSE(down.Succeeded());
+    EXPECT_EQ(down.body.find("plain text answer"), std::string::npos) << down.body;
+
+    request.url = secure.Url("/across");
+    HttpResponse across = test::AwaitResult(app, client.Send(request));
+    EXPECT_TRUE(across.Succeeded()) << across.error;
+    EXPECT_EQ(across.body, "still secure");
 }
 
 TEST(HttpClientLifetime, ApplicationEndingWithAwaitedRequestsInFlightShutsDownCleanly) {
