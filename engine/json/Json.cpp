@@ -61,6 +61,11 @@ void CheckDepth(std::string_view text) {
 }  // namespace
 
 Json ParseJson(std::string_view text) {
+    // The library takes a NUL byte for the end of the input and would accept whatever came
+    // before it; NUL is never legal JSON text, not even inside a string.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+        throw JsonParseError("invalid JSON: a NUL byte at byte " + std::to_string(nul + 1), nul + 1);
+    }
     CheckDepth(text);
     try {
         return Json::parse(text.begin(), text.end());

@@ -20,7 +20,8 @@ using Json = nlohmann::ordered_json;
 inline constexpr int kMaxJsonDepth = 512;
 
 // Parses one complete JSON text. Throws JsonParseError on anything else, including an empty
-// text, trailing content, invalid UTF-8 and nesting deeper than kMaxJsonDepth.
+// text, trailing content, a NUL byte anywhere, invalid UTF-8 and nesting deeper than
+// kMaxJsonDepth.
 Json ParseJson(std::string_view text);
 
 // One line, no spaces. Throws JsonEncodeError for a string that is not valid UTF-8.

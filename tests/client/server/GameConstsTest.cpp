@@ -35,6 +35,7 @@ TEST(GameConsts, BadSettingsNameTheFileAndTheMember) {
         {R"({"SERVER_URL":7})", "\"SERVER_URL\" must be a non-empty string"},
         {"[1,2]", "not a JSON object"},
         {"{", "not a JSON object"},
+        {std::string(kComplete) + std::string("\0 trailing", 10), "NUL"},
     };
     for (const auto& c : cases) {
         try {

@@ -50,6 +50,10 @@ TEST(Json, MalformedTextThrowsParseErrorWithPosition) {
         {"invalid utf-8", "\"\xff\xfe\""},
         {"lone surrogate escape", "\"\\ud800\""},
         {"control character in string", "\"a\nb\""},
+        // The library reads a NUL as the end of the input.
+        {"NUL after a complete text", std::string("{\"a\":1}\0 garbage", 16)},
+        {"NUL at the very end", std::string("[1]\0", 4)},
+        {"NUL inside a string", std::string("\"a\0b\"", 5)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
