@@ -9,6 +9,7 @@
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/Md5.h"
 #include "engine/log/Debug.h"
+#include "engine/log/LogExcerpt.h"
 
 std::string ServerManager::GetMd5Hash(std::string_view input) {
     return engine::Md5Hex(input);
@@ -69,7 +70,7 @@ engine::Json ServerManager::DecodeReplyJson(const std::string& text, const std::
     // without data.
     ServerResponseEncrypt encrypted;
     if (!text.empty()) encrypted = engine::FromJsonText<ServerResponseEncrypt>(text);
-    engine::Debug::Log("str = " + text);  // still encrypted: safe to log
+    engine::Debug::Log("str = " + engine::LogExcerpt(text));  // still encrypted: safe to log
     engine::Debug::Log("response.code = " + std::to_string(encrypted.code));
 
     engine::Json reply = engine::Json::object();

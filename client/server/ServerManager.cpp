@@ -18,6 +18,7 @@
 #include "engine/async/Cancellation.h"
 #include "engine/core/Application.h"
 #include "engine/log/Debug.h"
+#include "engine/log/LogExcerpt.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ engine::Task<std::string> ServerManager::PostRequestAsync(std::string url, engin
 
     std::string text = response.body;
     double elapsed = SyncTime::RealtimeSinceStartup() - started;
-    engine::Debug::Log(fmt::format("url = {}, result = {}, timePast = {:.2f}s", url, text, elapsed));
+    engine::Debug::Log(
+        fmt::format("url = {}, result = {}, timePast = {:.2f}s", url, engine::LogExcerpt(text), elapsed));
     co_return text;
 }
 

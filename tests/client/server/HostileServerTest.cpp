@@ -1,0 +1,60 @@
+// The client against a game server and time service that misbehave on loopback: huge
+// replies, redirects, replies of the wrong form. Everything goes through the real HTTP path.
+#include <gtest/gtest.h>
+
+#include "client/framework/ToastHistory.h"
+#include "client/server/ServerManager.h"
+#include "engine/async/Cancellation.h"
+#include "engine/json/JsonErrors.h"
+#include "engine/net/HttpRequest.h"
+#include "tests/client/server/ServerTestFixture.h"
+#include "tests/support/LogExpectations.h"
+
+using namespace client_test;
+using envelope_test::CapturedRequest;
+using envelope_test::Reply;
+
+namespace {
+
+class HostileServer : public ServerTestFixture {};
+
+Reply RawBody(std::string body) {
+    Reply reply;
+    reply.rawBody = std::move(body);
+    return reply;
+}
+
+std::size_t LongestLoggedLine() {
+    std::size_t longest = 0;
+    for (const auto& message : engine::test::LoggedMessages()) longest = std::max(longest, message.text.size());
+    return longest;
+}
+
+}  // namespace
+
+TEST_F(HostileServer, AReplyPastTheSizeLimitFailsTheCallAsANetworkFailure) {
+    Sync();
+    std::string huge =
+        R"({"code":1001,"message":")" + std::string(engine::HttpRequest::kDefaultMaxBodyBytes, 'x') + "\"}";
+    server.OnPost("/api/wheel/info", [&](const CapturedRequest&) { return RawBody(huge); });
+    auto error = Failure(ServerManager::PostDataAsync("/api/wheel/info", std::nullopt, false));
+    ASSERT_TRUE(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const engine::OperationCanceledError& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than the limit"), std::string::npos) << e.what();
+    }
+    EXPECT_LT(LongestLoggedLine(), 4096u);
+}
+
+TEST_F(HostileServer, ALargeReplyWithinTheLimitIsLoggedAsABoundedExcerpt) {
+    Sync();
+    std::string message(3 << 20, 'm');
+    server.OnPost("/api/wheel/info",
+                  [&](const CapturedRequest&) { return RawBody(R"({"code":1001,"message":")" + message + "\"}"); });
+    auto reply = Run(ServerManager::PostDataAsync<WheelInfoResponse>("/api/wheel/info", false));
+    EXPECT_EQ(reply.code, 1001);
+    EXPECT_EQ(reply.message.size(), message.size());
+    EXPECT_LT(LongestLoggedLine(), 4096u);
+    EXPECT_GE(engine::test::CountLogged(engine::LogType::Log, "bytes in all)"), 1);
+}
