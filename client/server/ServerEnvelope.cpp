@@ -69,7 +69,16 @@ engine::Json ServerManager::DecodeReplyJson(const std::string& text, const std::
     // An empty reply is code 0 without data; the operation decides whether it can do
     // without data.
     ServerResponseEncrypt encrypted;
-    if (!text.empty()) encrypted = engine::FromJsonText<ServerResponseEncrypt>(text);
+    if (!text.empty()) {
+        engine::Json envelope = engine::ParseJson(text);
+        // A refused request's data is never read, whatever its form: a server may put an
+        // object or a list there instead of encrypted text.
+        if (envelope.is_object()) {
+            auto code = envelope.find("code");
+            if (code != envelope.end() && code->is_number_integer() && *code != 0) envelope.erase("data");
+        }
+        encrypted = engine::FromJson<ServerResponseEncrypt>(envelope);
+    }
     engine::Debug::Log("str = " + engine::LogExcerpt(text));  // still encrypted: safe to log
     engine::Debug::Log("response.code = " + std::to_string(encrypted.code));
 

@@ -50,8 +50,10 @@ EnvelopeTestServer::EnvelopeTestServer(std::string signKey, std::string aesKey)
     m_Server->Post(R"(/dev(/.*))", [this](const httplib::Request& req, httplib::Response& res) {
         int status = 200;
         std::string body;
-        Handle(req.matches[1], req.body, req.get_header_value("Content-Type"), status, body);
+        std::vector<std::pair<std::string, std::string>> headers;
+        Handle(req.matches[1], req.body, req.get_header_value("Content-Type"), status, body, headers);
         res.status = status;
+        for (const auto& [name, value] : headers) res.set_header(name, value);
         res.set_content(body, "application/json");
     });
     m_Server->Get("/dev/v1/now", [this](const httplib::Request& req, httplib::Response& res) {
@@ -63,7 +65,7 @@ EnvelopeTestServer::EnvelopeTestServer(std::string signKey, std::string aesKey)
         for (const auto& [name, value] : req.params) captured.payloadText += name + "=" + value;
         m_Requests.push_back(captured);
         res.status = m_TimeStatus;
-        res.set_content(Json{{"CurrentTime", m_CurrentTime}}.dump(), "application/json");
+        res.set_content(m_TimeBody ? *m_TimeBody : Json{{"CurrentTime", m_CurrentTime}}.dump(), "application/json");
     });
     m_Port = m_Server->bind_to_any_port("127.0.0.1");
     if (m_Port <= 0) throw std::runtime_error("EnvelopeTestServer: cannot bind to loopback");
@@ -101,6 +103,11 @@ void EnvelopeTestServer::SetCurrentTime(std::int64_t unixSeconds) {
 void EnvelopeTestServer::SetTimeServiceStatus(int httpStatus) {
     std::lock_guard lock(m_Mutex);
     m_TimeStatus = httpStatus;
+}
+
+void EnvelopeTestServer::SetTimeServiceBody(std::optional<std::string> body) {
+    std::lock_guard lock(m_Mutex);
+    m_TimeBody = std::move(body);
 }
 
 std::vector<CapturedRequest> EnvelopeTestServer::Requests() const {
@@ -181,7 +188,8 @@ std::string EnvelopeTestServer::Decrypt(const std::string& urlSafeBase64) const 
 }
 
 void EnvelopeTestServer::Handle(const std::string& path, const std::string& body, const std::string& contentType,
-                                int& status, std::string& replyBody) {
+                                int& status, std::string& replyBody,
+                                std::vector<std::pair<std::string, std::string>>& headers) {
     CapturedRequest captured;
     captured.method = "POST";
     captured.path = path;
@@ -214,6 +222,7 @@ void EnvelopeTestServer::Handle(const std::string& path, const std::string& body
         reply.dataJson = "{}";
     }
     status = reply.httpStatus;
+    headers = reply.headers;
     if (reply.rawBody) {
         replyBody = *reply.rawBody;
         return;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace httplib {
@@ -41,9 +42,10 @@ struct Reply {
     int httpStatus = 200;
     int code = 0;
     std::string message;
-    std::optional<std::string> dataJson;  // plain JSON text, encrypted into "data"
-    std::optional<std::string> rawData;   // put into "data" as it is, not encrypted
-    std::optional<std::string> rawBody;   // replaces the whole reply body
+    std::optional<std::string> dataJson;                       // plain JSON text, encrypted into "data"
+    std::optional<std::string> rawData;                        // put into "data" as it is, not encrypted
+    std::optional<std::string> rawBody;                        // replaces the whole reply body
+    std::vector<std::pair<std::string, std::string>> headers;  // extra reply headers
 };
 
 class EnvelopeTestServer {
@@ -62,6 +64,8 @@ public:
     void OnPost(const std::string& path, std::function<Reply(const CapturedRequest&)> handler);
     void SetCurrentTime(std::int64_t unixSeconds);
     void SetTimeServiceStatus(int httpStatus);
+    // Replaces the time service's reply body; nothing restores the usual one.
+    void SetTimeServiceBody(std::optional<std::string> body);
 
     std::vector<CapturedRequest> Requests() const;
     std::vector<CapturedRequest> RequestsTo(const std::string& path) const;
@@ -74,7 +78,7 @@ public:
 
 private:
     void Handle(const std::string& path, const std::string& body, const std::string& contentType, int& status,
-                std::string& replyBody);
+                std::string& replyBody, std::vector<std::pair<std::string, std::string>>& headers);
 
     std::string m_SignKey;
     std::string m_AesKey;
@@ -87,6 +91,7 @@ private:
     std::vector<CapturedRequest> m_Requests;
     std::int64_t m_CurrentTime = 1700000000;
     int m_TimeStatus = 200;
+    std::optional<std::string> m_TimeBody;
 };
 
 }  // namespace envelope_test

@@ -58,3 +58,56 @@ TEST_F(HostileServer, ALargeReplyWithinTheLimitIsLoggedAsABoundedExcerpt) {
     EXPECT_LT(LongestLoggedLine(), 4096u);
     EXPECT_GE(engine::test::CountLogged(engine::LogType::Log, "bytes in all)"), 1);
 }
+
+TEST_F(HostileServer, ARedirectedPostIsAFailureAndNothingGoesToTheOtherAddress) {
+    Sync();
+    envelope_test::EnvelopeTestServer elsewhere(kSignKey, kAesKey);
+    for (int status : {302, 307}) {
+        server.OnPost("/api/pasture/info", [&, status](const CapturedRequest&) {
+            Reply reply;
+            reply.httpStatus = status;
+            reply.headers = {{"Location", elsewhere.BaseUrl() + "/api/pasture/info"}};
+            return reply;
+        });
+        engine::test::ExpectLog(engine::LogType::Error, std::to_string(status));
+        auto error = Failure(ServerManager::PostDataAsync("/api/pasture/info", std::nullopt, false));
+        ASSERT_TRUE(error) << status;
+        EXPECT_THROW(std::rethrow_exception(error), engine::OperationCanceledError);
+    }
+    EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
+TEST_F(HostileServer, ARefusalWhoseDataIsNotTextIsARefusalLikeAnyOther) {
+    Sync();
+    for (const char* data : {R"({"token":"x"})", R"([1,2,3])", "17", "null"}) {
+        server.OnPost("/api/pasture/info", [&](const CapturedRequest&) {
+            return RawBody(std::string(R"({"code":1001,"message":"no","data":)") + data + "}");
+        });
+        auto reply = Run(ServerManager::PostDataAsync<CowInfoResponse>("/api/pasture/info", false));
+        EXPECT_EQ(reply.code, 1001) << data;
+        EXPECT_EQ(reply.message, "no") << data;
+        EXPECT_FALSE(reply.data.has_value()) << data;
+    }
+    // A success must still carry its data as encrypted text.
+    server.OnPost("/api/pasture/info", [](const CapturedRequest&) { return RawBody(R"({"code":0,"data":{"a":1}})"); });
+    EXPECT_TRUE(Failure(ServerManager::PostDataAsync<CowInfoResponse>("/api/pasture/info", false)));
+}
+
+TEST_F(HostileServer, LoginRefusedWithAnObjectAsDataIsOneRefusalWithoutRetries) {
+    Sync();
+    server.OnPost("/api/user/login",
+                  [](const CapturedRequest&) { return RawBody(R"({"code":1001,"message":"no","data":{}})"); });
+    EXPECT_FALSE(Run(ServerManager::LoginAsync()));
+    EXPECT_EQ(server.RequestsTo("/api/user/login").size(), 1u);
+    EXPECT_TRUE(ToastHistory::Current().Records().empty());
+}
+
+TEST_F(HostileServer, AReplyWithANulByteIsRefusedNotReadUpToTheNul) {
+    Sync();
+    server.OnPost("/api/pasture/info", [](const CapturedRequest&) {
+        return RawBody(std::string("{\"code\":1001,\"message\":\"no\"}\0 garbage", 38));
+    });
+    auto error = Failure(ServerManager::PostDataAsync<CowInfoResponse>("/api/pasture/info", false));
+    ASSERT_TRUE(error);
+    EXPECT_THROW(std::rethrow_exception(error), engine::JsonParseError);
+}
