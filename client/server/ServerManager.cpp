@@ -64,6 +64,18 @@ engine::Task<engine::HttpResponse> SendWithHooks(CorvanWebRequest& request, bool
     co_return response;
 }
 
+// The time service's answer, which must name the time: a reply without a positive
+// "CurrentTime" would otherwise put the clock at 1970 and count as a successful sync.
+ServerTimeResponse ReadServerTime(const std::string& text) {
+    engine::Json reply = engine::ParseJson(text);
+    auto currentTime = reply.is_object() ? reply.find("CurrentTime") : reply.end();
+    if (!reply.is_object() || currentTime == reply.end() || !currentTime->is_number_integer() || *currentTime <= 0) {
+        throw ServerReplyError("the time service reply has no positive whole \"CurrentTime\": " +
+                               engine::LogExcerpt(text, 64));
+    }
+    return engine::FromJson<ServerTimeResponse>(reply);
+}
+
 }  // namespace
 
 std::string ServerManager::Token() {
@@ -145,11 +157,11 @@ engine::Task<bool> ServerManager::Initialize() {
     ServerTimeResponse reply;
     bool reached = true;
     try {
-        reply = co_await GetDataAsync<ServerTimeResponse>(std::move(timeUrl), false);
+        reply = ReadServerTime(co_await GetDataAsync(std::move(timeUrl), false));
     } catch (const std::exception& error) {
         reached = false;
         UIToastPopup::Show("连接服务器失败，请检查网络连接");
-        engine::Debug::LogError(std::string("time service unreachable: ") + error.what());
+        engine::Debug::LogError(std::string("time service sync failed: ") + error.what());
     }
     if (!reached) {
         reply = ServerTimeResponse{};

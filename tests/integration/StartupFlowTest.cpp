@@ -126,7 +126,7 @@ TEST_F(StartupFlow, SecondStartSkipsThePopupAndStartsAnewLogFile) {
 }
 
 TEST_F(StartupFlow, TimeServiceThatDoesNotAnswerGivesItsToastAndTheReloadButton) {
-    engine::test::ExpectLog(engine::LogType::Error, "time service unreachable");
+    engine::test::ExpectLog(engine::LogType::Error, "time service sync failed");
     engine::test::ExpectLog(engine::LogType::Error, "Couldn't connect");
     WriteSettings(BaseUrl(), "http://127.0.0.1:9/v1/now");
     StartClient();
@@ -136,7 +136,7 @@ TEST_F(StartupFlow, TimeServiceThatDoesNotAnswerGivesItsToastAndTheReloadButton)
     ASSERT_TRUE(StepUntil([&] { return Exists(kReload); }));
     Ok({{"cmd", "frames"}, {"n", 300}});
     EXPECT_EQ(ActiveScene(), "StartScene") << "the game scene stays held back";
-    EXPECT_NE(ReadFile(DataDir() / "outLogError.txt").find("time service unreachable"), std::string::npos);
+    EXPECT_NE(ReadFile(DataDir() / "outLogError.txt").find("time service sync failed"), std::string::npos);
 }
 
 TEST_F(StartupFlow, FailedLoginToastsAndReloadStartsOverCleanly) {

@@ -111,3 +111,18 @@ TEST_F(HostileServer, AReplyWithANulByteIsRefusedNotReadUpToTheNul) {
     ASSERT_TRUE(error);
     EXPECT_THROW(std::rethrow_exception(error), engine::JsonParseError);
 }
+
+TEST_F(HostileServer, ATimeReplyWithoutAPositiveCurrentTimeIsAFailedSync) {
+    for (const char* body : {"{}", R"({"localTime":1.5})", R"({"CurrentTime":0})", R"({"CurrentTime":-5})",
+                             R"({"CurrentTime":"1700000000"})", R"({"CurrentTime":1.7e9})", "[]"}) {
+        std::size_t toastsBefore = ToastHistory::Current().Records().size();
+        server.SetTimeServiceBody(body);
+        env.Wall().Set(1234567890);
+        engine::test::ExpectLog(engine::LogType::Error, "time service sync failed");
+        EXPECT_FALSE(Run(ServerManager::Initialize())) << body;
+        auto toasts = ToastHistory::Current().Texts();
+        ASSERT_EQ(toasts.size(), toastsBefore + 1) << body;
+        EXPECT_EQ(toasts.back(), "连接服务器失败，请检查网络连接") << body;
+        EXPECT_EQ(ServerManager::ServerTime()->NowStamp(), 1234567890) << body << ": the device clock stands in";
+    }
+}

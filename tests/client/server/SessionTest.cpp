@@ -44,7 +44,7 @@ TEST_F(Session, ServerClockFollowsRealTimeAndIgnoresTheDeviceClock) {
 TEST_F(Session, UnreachableTimeServiceFallsBackToTheDeviceClock) {
     server.SetTimeServiceStatus(500);
     env.Wall().Set(1234567890);
-    engine::test::ExpectLog(engine::LogType::Error, "time service unreachable");
+    engine::test::ExpectLog(engine::LogType::Error, "time service sync failed");
     engine::test::ExpectLog(engine::LogType::Error, "HTTP/1.1 500");
     EXPECT_FALSE(Run(ServerManager::Initialize()));
     EXPECT_EQ(ToastHistory::Current().Texts(), std::vector<std::string>{"连接服务器失败，请检查网络连接"});
