@@ -76,6 +76,47 @@ ServerTimeResponse ReadServerTime(const std::string& text) {
     return engine::FromJson<ServerTimeResponse>(reply);
 }
 
+struct UserInfoOutcome {
+    std::optional<UserInfo> info;
+    // The code of a reply that refused the request (the session token, as a rule); nothing
+    // when no reply came.
+    std::optional<int> refusedWithCode;
+};
+
+// The user-info call: up to five attempts while no reply comes, one toast per failure.
+engine::Task<UserInfoOutcome> FetchUserInfo() {
+    engine::Debug::LogWarning("user info for device " + Utility::GetDeviceId());
+    std::optional<ServerResponse<UserInfo>> reply;
+    for (int attempt = 0; attempt < kSessionAttempts && !reply; ++attempt) {
+        std::exception_ptr failure;
+        try {
+            UserInfoRequest request;
+            request.android_id = Utility::GetAndroidID();
+            reply = co_await ServerManager::PostDataAsync<UserInfo>("/api/user/info", request, false);
+            if (reply->code == 0 && !reply->data) {
+                reply.reset();
+                throw ServerReplyError("user info reply without data");
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            UIToastPopup::Show(fmt::format("获取用户数据失败，尝试第{}次重试", attempt));
+            engine::Debug::LogError(ErrorText(failure));
+        }
+    }
+    UserInfoOutcome outcome;
+    if (!reply) co_return outcome;
+    if (reply->code != 0) {
+        outcome.refusedWithCode = reply->code;
+        co_return outcome;
+    }
+    PlayerData::Instance()->InitServerData(*reply->data);
+    MessageBroker::Publish(*reply->data);
+    outcome.info = reply->data;
+    co_return outcome;
+}
+
 }  // namespace
 
 std::string ServerManager::Token() {
@@ -172,7 +213,17 @@ engine::Task<bool> ServerManager::Initialize() {
 }
 
 engine::Task<bool> ServerManager::LoginAsync() {
-    if (!Token().empty()) co_return (co_await GetUserInfo()).has_value();
+    if (!Token().empty()) {
+        UserInfoOutcome stored = co_await FetchUserInfo();
+        if (stored.info) co_return true;
+        if (!stored.refusedWithCode) co_return false;
+        // A token the server no longer accepts (expired, or the server's data was reset) would
+        // fail every start until the data is wiped. The login by device identifier finds the
+        // same account, so the token is forgotten and the login runs once more.
+        engine::Debug::LogWarning(
+            fmt::format("the server refused the stored token (code {}); logging in again", *stored.refusedWithCode));
+        m_Token().SetValue("");
+    }
 
     LoginRequest request;
     request.device_id = Utility::GetDeviceId();
@@ -203,28 +254,5 @@ engine::Task<bool> ServerManager::LoginAsync() {
 }
 
 engine::Task<std::optional<UserInfo>> ServerManager::GetUserInfo() {
-    engine::Debug::LogWarning("user info for device " + Utility::GetDeviceId());
-    std::optional<ServerResponse<UserInfo>> reply;
-    for (int attempt = 0; attempt < kSessionAttempts && !reply; ++attempt) {
-        std::exception_ptr failure;
-        try {
-            UserInfoRequest request;
-            request.android_id = Utility::GetAndroidID();
-            reply = co_await PostDataAsync<UserInfo>("/api/user/info", request, false);
-            if (reply->code == 0 && !reply->data) {
-                reply.reset();
-                throw ServerReplyError("user info reply without data");
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            UIToastPopup::Show(fmt::format("获取用户数据失败，尝试第{}次重试", attempt));
-            engine::Debug::LogError(ErrorText(failure));
-        }
-    }
-    if (!reply || reply->code != 0) co_return std::nullopt;
-    PlayerData::Instance()->InitServerData(*reply->data);
-    MessageBroker::Publish(*reply->data);
-    co_return reply->data;
+    co_return (co_await FetchUserInfo()).info;
 }

@@ -102,6 +102,8 @@ public:
     // ---- Session and clock ----
 
     static engine::Task<bool> Initialize();
+    // A stored token that the server refuses (a non-zero code to user info, not a network
+    // failure) is forgotten, and the login by device identifier runs once instead.
     static engine::Task<bool> LoginAsync();
     static engine::Task<std::optional<UserInfo>> GetUserInfo();
 

@@ -140,3 +140,58 @@ TEST_F(Session, DecryptedRepliesAndTheTokenNeverReachTheLog) {
         EXPECT_EQ(message.text.find("INV42"), std::string::npos) << message.text;
     }
 }
+
+TEST_F(Session, AStoredTokenTheServerRefusesIsForgottenAndTheDeviceLogsInOnce) {
+    Sync();
+    ServerManager::m_Token().SetValue("T-EXPIRED");
+    server.OnPost("/api/user/login", Answer(R"({"token":"T-NEW"})"));
+    server.OnPost("/api/user/info", [](const CapturedRequest& request) {
+        if (request.payload.value("token", "") != "T-NEW") {
+            Reply refused;
+            refused.code = 1002;
+            refused.message = "token invalid";
+            return refused;
+        }
+        Reply reply;
+        reply.dataJson = kUserInfo;
+        return reply;
+    });
+    engine::test::ExpectLog(engine::LogType::Warning, "the server refused the stored token (code 1002)");
+
+    EXPECT_TRUE(Run(ServerManager::LoginAsync()));
+    EXPECT_EQ(ServerManager::Token(), "T-NEW");
+    EXPECT_EQ(env.Settings().GetString("token"), "T-NEW");
+    auto logins = server.RequestsTo("/api/user/login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].payload["device_id"], Utility::GetDeviceId());
+    EXPECT_FALSE(logins[0].payload.contains("token"));
+    EXPECT_EQ(server.RequestsTo("/api/user/info").size(), 2u);
+    EXPECT_EQ(PlayerData::Instance()->NickName.Value(), "小明");
+    EXPECT_TRUE(ToastHistory::Current().Records().empty());
+}
+
+TEST_F(Session, AFreshTokenRefusedAgainEndsTheLoginWithoutALoop) {
+    Sync();
+    ServerManager::m_Token().SetValue("T-EXPIRED");
+    server.OnPost("/api/user/login", Answer(R"({"token":"T-NEW"})"));
+    server.OnPost("/api/user/info", [](const CapturedRequest&) {
+        Reply refused;
+        refused.code = 1002;
+        return refused;
+    });
+    engine::test::ExpectLog(engine::LogType::Warning, "the server refused the stored token");
+    EXPECT_FALSE(Run(ServerManager::LoginAsync()));
+    EXPECT_EQ(server.RequestsTo("/api/user/login").size(), 1u);
+    EXPECT_EQ(server.RequestsTo("/api/user/info").size(), 2u);
+}
+
+TEST_F(Session, AStoredTokenIsKeptWhenUserInfoFailsOnTheNetwork) {
+    Sync();
+    ServerManager::m_Token().SetValue("T-KEPT");
+    server.OnPost("/api/user/info", [](const CapturedRequest&) { return HttpFailure(); });
+    engine::test::ExpectLog(engine::LogType::Error, "Request fail url =");
+    engine::test::ExpectLog(engine::LogType::Error, "503");
+    EXPECT_FALSE(Run(ServerManager::LoginAsync()));
+    EXPECT_EQ(ServerManager::Token(), "T-KEPT");
+    EXPECT_TRUE(server.RequestsTo("/api/user/login").empty());
+}
