@@ -1,6 +1,7 @@
 #include "devserver/GameServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "devserver/AdminApi.h"
 #include "devserver/Codes.h"
+#include "devserver/ConnectionWorkers.h"
 #include "devserver/Database.h"
 #include "devserver/Envelope.h"
 #include "devserver/Pictures.h"
@@ -24,6 +26,10 @@ namespace devserver {
 namespace {
 
 constexpr int kBadRequest = 400;
+constexpr time_t kReadTimeoutSeconds = 2;
+// cpp-httplib listens with a backlog of 5: a burst of connections faster than it accepts them
+// overflowed it and cost each one more a second's SYN retry.
+constexpr int kListenBacklog = 1024;
 
 bool IsLoopback(std::string_view addr) {
     return addr.rfind("127.", 0) == 0 || addr == "::1" || addr.rfind("::ffff:127.", 0) == 0;
@@ -63,6 +69,7 @@ struct GameServer::Impl {
     ConnectionPool pool;
     std::unique_ptr<httplib::Server> http;
     int port = 0;
+    int listenSocket = -1;
     std::atomic<bool> serving{false};
     std::atomic<bool> stopRequested{false};
     std::mutex logMutex;
@@ -220,14 +227,27 @@ GameServer::GameServer(ServerConfig config) : m_Impl(std::make_unique<Impl>(std:
         if (!tls->is_valid()) throw ConfigError("cannot load the TLS certificate or key");
         impl.http = std::move(tls);
     }
+    // SO_REUSEADDR only, where cpp-httplib sets SO_REUSEPORT: that let a second server bind
+    // the port of a running one and take half of its connections.
+    impl.http->set_socket_options([p = m_Impl.get()](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        p->listenSocket = sock;
+    });
     // Replies are small and written in one piece; without TCP_NODELAY each one waits for the
     // peer's delayed acknowledgement.
     impl.http->set_tcp_nodelay(true);
     impl.http->set_keep_alive_max_count(1000);
     // Requests are a few hundred bytes; a body this large is not a client of ours.
     impl.http->set_payload_max_length(1 << 20);
-    int threads = impl.config.threads;
-    impl.http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    // A connection holds its thread while it is open, so a client that stalls costs one
+    // thread for at most a read timeout, and there are threads for many such clients: the
+    // database's pool, not the listener's, bounds how many requests run at once. Our clients
+    // send each request in one piece, so two seconds without a byte is a client gone quiet.
+    impl.http->set_read_timeout(kReadTimeoutSeconds, 0);
+    impl.http->set_write_timeout(kReadTimeoutSeconds, 0);
+    auto connections = static_cast<size_t>(impl.config.connections);
+    impl.http->new_task_queue = [connections] { return new ConnectionWorkers(connections); };
     auto send = [](httplib::Response& res, HttpReply reply) {
         res.status = reply.status;
         res.set_content(std::move(reply.body), reply.contentType.c_str());
@@ -259,6 +279,8 @@ int GameServer::Bind() {
     if (impl.port <= 0) {
         throw ConfigError("cannot listen on " + impl.config.listenAddress + ":" + std::to_string(impl.config.port));
     }
+    // Listening again on a listening socket only changes its backlog.
+    if (impl.listenSocket >= 0) ::listen(impl.listenSocket, kListenBacklog);
     return impl.port;
 }
 

@@ -96,7 +96,7 @@ struct ConfigField {
     const char* name;
     ConfigMember member;
 };
-const std::array<ConfigField, 11> kConfigFields{{
+const std::array<ConfigField, 12> kConfigFields{{
     {"listen_address", &ServerConfig::listenAddress},
     {"port", &ServerConfig::port},
     {"database", &ServerConfig::databasePath},
@@ -108,6 +108,7 @@ const std::array<ConfigField, 11> kConfigFields{{
     {"tls_key", &ServerConfig::tlsKeyFile},
     {"admin_token", &ServerConfig::adminToken},
     {"threads", &ServerConfig::threads},
+    {"connections", &ServerConfig::connections},
 }};
 
 constexpr const char* kDefaultDatabase = "devserver.sqlite";
@@ -150,6 +151,7 @@ ServerConfig LoadServerConfig(const std::string& path) {
     }
     if (c.timestampWindowSeconds < 1) throw ConfigError("timestamp_window_seconds must be positive");
     if (c.threads < 1 || c.threads > 256) throw ConfigError("threads must be between 1 and 256");
+    if (c.connections < 1 || c.connections > 4096) throw ConfigError("connections must be between 1 and 4096");
     if (c.tlsCertFile.empty() != c.tlsKeyFile.empty()) throw ConfigError("tls_cert and tls_key go together");
 
     auto base = std::filesystem::path(path).parent_path();

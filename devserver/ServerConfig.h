@@ -24,7 +24,8 @@ struct ServerConfig {
     std::string tlsCertFile;  // both set: HTTPS
     std::string tlsKeyFile;
     std::string adminToken;
-    int threads = 8;
+    int threads = 8;        // database connections: requests that run at once
+    int connections = 256;  // connections served at once, each on its own thread while open
 };
 
 // Reads and checks a configuration file: keys of 32 lower-case letters or digits, a prefix

@@ -21,14 +21,6 @@ cleanup() {
 trap cleanup EXIT
 
 "$exe" --init "$work" >/dev/null
-# More worker threads than connections: cpp-httplib holds a thread per keep-alive connection.
-python3 - "$work/devserver.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-config = json.load(open(path))
-config["threads"] = 32
-json.dump(config, open(path, "w"), indent=2)
-PY
 
 taskset -c 0,1 "$exe" --config "$work/devserver.json" >"$work/out" 2>/dev/null &
 server_pid=$!

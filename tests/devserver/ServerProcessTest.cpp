@@ -1,12 +1,17 @@
 // The orchard-devserver executable over real HTTP on loopback.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -274,6 +279,122 @@ TEST(DevServerTls, ServesHttpsWithTheConfiguredCertificate) {
 
     server.Stop();
     serving.join();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace devserver::test
+
+namespace devserver::test {
+namespace {
+
+// A connection to the server that sends `prefix` and then nothing.
+int StalledConnection(int port, const std::string& prefix) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    if (!prefix.empty()) (void)::send(fd, prefix.data(), prefix.size(), MSG_NOSIGNAL);
+    return fd;
+}
+
+// The bounded load: 64 stalled connections (eight times the number that once stopped the
+// server) held open for three seconds, each reopened as soon as the server drops it, while
+// four well-behaved clients keep asking. Every one of their requests is answered, each within
+// a second.
+TEST_F(DevServerProcess, StalledConnectionsHeldOpenDoNotStarveOtherClients) {
+    const std::vector<std::string> stalls = {
+        "",                                         // connects and sends nothing
+        "POST " + m_Config.pathPrefix + "/api/pa",  // stops inside the request line
+        "POST " + m_Config.pathPrefix + "/api/pasture/info HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{",
+    };
+    constexpr int kStalled = 64;
+    std::vector<pollfd> held;
+    for (int i = 0; i < kStalled; ++i) {
+        int fd = StalledConnection(m_Config.port, stalls[i % stalls.size()]);
+        ASSERT_GE(fd, 0);
+        held.push_back({fd, POLLIN, 0});
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> reopened{0};
+    std::thread staller([&] {
+        while (!done) {
+            if (::poll(held.data(), held.size(), 50) <= 0) continue;
+            for (size_t i = 0; i < held.size(); ++i) {
+                if (held[i].revents == 0) continue;
+                char sink[512];
+                if (::recv(held[i].fd, sink, sizeof sink, MSG_DONTWAIT) > 0) continue;  // an error answer
+                ::close(held[i].fd);
+                held[i].fd = StalledConnection(m_Config.port, stalls[i % stalls.size()]);
+                ++reopened;
+            }
+        }
+    });
+
+    auto client = Client();
+    std::string token = Post(client, "/api/user/login", {{"device_id", "patient"}}).data["token"];
+    std::atomic<int> answered{0}, failed{0};
+    std::atomic<long long> slowestMs{0};
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 4; ++c) {
+        clients.emplace_back([&, c] {
+            while (std::chrono::steady_clock::now() < until) {
+                // Half the clients open a connection for every request, half keep theirs.
+                httplib::Client fresh(m_Config.listenAddress, m_Config.port);
+                fresh.set_read_timeout(10, 0);
+                static thread_local std::unique_ptr<httplib::Client> kept;
+                if (!kept) kept = std::make_unique<httplib::Client>(m_Config.listenAddress, m_Config.port);
+                httplib::Client& own = c % 2 == 0 ? fresh : *kept;
+                auto start = std::chrono::steady_clock::now();
+                auto reply = Post(own, "/api/pasture/info", Json::object(), token);
+                auto ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                        .count();
+                if (reply.code == 0)
+                    ++answered;
+                else
+                    ++failed;
+                long long seen = slowestMs;
+                while (ms > seen && !slowestMs.compare_exchange_weak(seen, ms)) {
+                }
+            }
+        });
+    }
+    for (auto& t : clients) t.join();
+    done = true;
+    staller.join();
+    for (auto& entry : held) {
+        if (entry.fd >= 0) ::close(entry.fd);
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_GT(answered, 20);
+    EXPECT_LT(slowestMs, 1000) << "slowest answer among " << answered << " while " << kStalled
+                               << " connections stalled (" << reopened << " reopened)";
+}
+
+}  // namespace
+}  // namespace devserver::test
+
+namespace devserver::test {
+namespace {
+
+TEST(DevServerListener, ASecondServerCannotTakeThePortOfARunningOne) {
+    auto dir = std::filesystem::temp_directory_path() / ("devserver-port-" + RandomKey());
+    std::filesystem::create_directories(dir);
+    auto config = FreshServerConfig();
+    config.port = 0;
+    config.databasePath = (dir / "a.sqlite").string();
+    GameServer first(config);
+    config.port = first.Bind();
+    config.databasePath = (dir / "b.sqlite").string();
+    GameServer second(config);
+    EXPECT_THROW(second.Bind(), ConfigError);
     std::filesystem::remove_all(dir);
 }
 
