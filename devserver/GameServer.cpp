@@ -193,6 +193,22 @@ struct GameServer::Impl {
 
     std::string BaseUrl() const { return devserver::BaseUrl(config, port); }
 
+    // A request the listener refused before any route saw it (a request line or header it
+    // could not read, a path over its limit, a body over 1 MiB, a method not served): its log
+    // line, and an answer in the form of the path it was meant for.
+    HttpReply RefusedBeforeRouting(const std::string& method, const std::string& path, int status) {
+        std::string reason = status == 413   ? "the body is over 1 MiB"
+                             : status == 414 ? "the path is too long"
+                             : status == 404 ? "method not served"
+                                             : "the request line or a header is malformed";
+        LogRequest(method.empty() ? "-" : method.c_str(), path.empty() ? "-" : path, 0, codes::kMalformedEnvelope,
+                   status, std::chrono::steady_clock::now());
+        auto relative = Relative(path);
+        if (method == "GET" || (relative && relative->rfind("/admin/", 0) == 0))
+            return HttpReply{status, ErrorJson(reason)};
+        return HttpReply{status, SealReply(codes::kMalformedEnvelope, reason, nullptr, keys)};
+    }
+
     HttpReply Get(const std::string& path) {
         auto start = std::chrono::steady_clock::now();
         auto relative = Relative(path);
@@ -261,6 +277,13 @@ GameServer::GameServer(ServerConfig config) : m_Impl(std::make_unique<Impl>(std:
             send(res, p->Game(req.path, req.body));
         }
     });
+    // Every answer of ours has a body: an empty one at an error status is the listener's own.
+    impl.http->set_error_handler(
+        httplib::Server::HandlerWithResponse([p, send](const httplib::Request& req, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            send(res, p->RefusedBeforeRouting(req.method, req.path, res.status));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     impl.http->Get(".*",
                    [p, send](const httplib::Request& req, httplib::Response& res) { send(res, p->Get(req.path)); });
 }

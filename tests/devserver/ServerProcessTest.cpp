@@ -37,8 +37,8 @@ protected:
         m_Pid = ::fork();
         if (m_Pid == 0) {
             ::dup2(out[1], STDOUT_FILENO);
-            int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDERR_FILENO);
+            int log = ::open((m_Dir / "server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(log, STDERR_FILENO);
             ::execl(ORCHARD_DEVSERVER_EXE, ORCHARD_DEVSERVER_EXE, "--config", (m_Dir / "devserver.json").c_str(),
                     nullptr);
             ::_exit(127);
@@ -90,6 +90,14 @@ protected:
                                SealRequest(record, now, {m_Config.signKey, m_Config.aesKey}), "application/json");
         if (!res) return {};
         return DecodeReply(HttpReply{res->status, res->body}, {m_Config.signKey, m_Config.aesKey});
+    }
+
+    // The server's standard error: one line per request.
+    std::vector<std::string> LogLines() const {
+        std::ifstream in(m_Dir / "server.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
     }
 
     std::filesystem::path m_Dir;
@@ -396,6 +404,84 @@ TEST(DevServerListener, ASecondServerCannotTakeThePortOfARunningOne) {
     GameServer second(config);
     EXPECT_THROW(second.Bind(), ConfigError);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace devserver::test
+
+namespace devserver::test {
+namespace {
+
+// Sends raw bytes on a connection of their own and reads one answer: the status line, the
+// headers and as much body as Content-Length says.
+std::string RawExchange(int port, const std::string& bytes) {
+    int fd = StalledConnection(port, "");
+    if (fd < 0) return {};
+    timeval timeout{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    for (size_t sent = 0; sent < bytes.size();) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;  // a refusal may come before the whole body is sent
+        sent += static_cast<size_t>(n);
+    }
+    std::string answer;
+    char chunk[4096];
+    for (;;) {
+        size_t end = answer.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            size_t length = answer.find("Content-Length: ");
+            size_t want = length == std::string::npos ? 0 : std::stoul(answer.substr(length + 16));
+            if (answer.size() >= end + 4 + want) break;
+        }
+        ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        answer.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return answer;
+}
+
+// Requests the listener refuses before any route sees them get one log line each and an
+// answer in the form of the path: the envelope for game paths, {"error"} for admin ones.
+TEST_F(DevServerProcess, RequestsRefusedBeforeRoutingAreAnsweredAndLogged) {
+    const std::string prefix = m_Config.pathPrefix;
+    const std::string huge(2 << 20, ' ');
+    auto post = [](const std::string& path, const std::string& body) {
+        return "POST " + path +
+               " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\n\r\n" + body;
+    };
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+        bool envelope;
+    };
+    const std::vector<Case> cases{
+        {"body over 1 MiB", post(prefix + "/api/user/login", huge), 413, true},
+        {"line feed in the path", "POST " + prefix + "/api/user/login\nuser=1 code=0 HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+         true},
+        {"path over 8 KiB", post("/" + std::string(9000, 'a'), "{}"), 414, true},
+        {"method not HTTP", "BREW " + prefix + "/v1/now HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 400, true},
+        {"method not served", "DELETE " + prefix + "/api/user/login HTTP/1.1\r\nConnection: close\r\n\r\n", 404, true},
+        {"admin body over 1 MiB", post(prefix + "/admin/clock", huge), 413, false},
+    };
+    for (const auto& c : cases) {
+        size_t before = LogLines().size();
+        std::string answer = RawExchange(m_Config.port, c.request);
+        ASSERT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(c.status), 0), 0u) << c.name << ": " << answer;
+        auto body = engine::ParseJson(answer.substr(answer.find("\r\n\r\n") + 4));
+        if (c.envelope) {
+            EXPECT_EQ(body["code"], codes::kMalformedEnvelope) << c.name;
+            EXPECT_FALSE(body["message"].get<std::string>().empty()) << c.name;
+            EXPECT_EQ(body["data"], "") << c.name;
+        } else {
+            EXPECT_TRUE(body.contains("error")) << c.name;
+        }
+        auto lines = LogLines();
+        ASSERT_EQ(lines.size(), before + 1) << c.name;
+        EXPECT_NE(lines.back().find("status=" + std::to_string(c.status)), std::string::npos) << lines.back();
+    }
 }
 
 }  // namespace
