@@ -6,6 +6,7 @@
 #include <map>
 
 #include "devserver/Database.h"
+#include "devserver/GameRules.h"
 #include "devserver/ServerClock.h"
 #include "devserver/UserStore.h"
 
@@ -64,6 +65,26 @@ T Optional(const engine::Json& body, const char* name, T fallback) {
     return body.contains(name) ? Need<T>(body, name) : fallback;
 }
 
+// The latest second the clock may show (9999-12-31): its day arithmetic stays far from overflow.
+constexpr int64_t kLatestClockSecond = 253402300799;
+
+// An integer member within [min, max]. JSON numbers past the 64-bit range, or with a fraction,
+// would otherwise be read as some other integer.
+int64_t NeedInteger(const engine::Json& body, const char* name, int64_t min, int64_t max) {
+    auto it = body.find(name);
+    if (it == body.end()) throw AdminError(400, std::string("missing member ") + name);
+    bool fits = it->is_number_integer() && !(it->is_number_unsigned() && it->get<uint64_t>() > INT64_MAX);
+    if (!fits || it->get<int64_t>() < min || it->get<int64_t>() > max) {
+        throw AdminError(400, std::string("member ") + name + " must be an integer from " + std::to_string(min) +
+                                  " to " + std::to_string(max));
+    }
+    return it->get<int64_t>();
+}
+
+int64_t OptionalInteger(const engine::Json& body, const char* name, int64_t min, int64_t max, int64_t fallback) {
+    return body.contains(name) ? NeedInteger(body, name, min, max) : fallback;
+}
+
 UserState NeedUser(Database& db, const engine::Json& body) {
     auto user = FindUserByDevice(db, Need<std::string>(body, "device_id"));
     if (!user) throw AdminError(404, "no player with this device_id");
@@ -112,8 +133,12 @@ struct AdminCall {
 };
 
 engine::Json SetClock(const AdminCall& call) {
-    if (call.body.contains("now")) call.clock.SetNow(Need<int64_t>(call.body, "now"));
-    if (call.body.contains("advance")) call.clock.Advance(Need<int64_t>(call.body, "advance"));
+    int64_t now = OptionalInteger(call.body, "now", 0, kLatestClockSecond, call.clock.Now());
+    now += OptionalInteger(call.body, "advance", -kLatestClockSecond, kLatestClockSecond, 0);
+    if (now < 0 || now > kLatestClockSecond) {
+        throw AdminError(400, "the clock must stay between 0 and " + std::to_string(kLatestClockSecond));
+    }
+    call.clock.SetNow(now);
     return ClockState(call.clock);
 }
 
@@ -140,8 +165,9 @@ engine::Json SetUserFields(const AdminCall& call) {
         }
         auto field = SettableFields().find(name);
         if (field == SettableFields().end()) throw AdminError(400, "unknown field " + name);
-        if (!value.is_number_integer()) throw AdminError(400, name + " must be an integer");
-        user.*(field->second) = value.get<int64_t>();
+        // A day number of -1 is "never clocked in"; every other field is a count or a balance.
+        int64_t lowest = name == "clock_in_last_day" ? -1 : 0;
+        user.*(field->second) = NeedInteger(fields, name.c_str(), lowest, kMaxPlayerValue);
     }
     SaveUser(call.db, user);
     return UserJson(call.db, user, call.today);
@@ -153,7 +179,8 @@ engine::Json SetUserDailyCounter(const AdminCall& call) {
     bool known = false;
     for (const char* counter : kDailyCounters) known = known || name == counter;
     if (!known) throw AdminError(400, "unknown counter " + name);
-    SetDaily(call.db, user.id, DayMember(call.body, call.today), name.c_str(), Need<int64_t>(call.body, "value"));
+    SetDaily(call.db, user.id, DayMember(call.body, call.today), name.c_str(),
+             NeedInteger(call.body, "value", 0, kMaxPlayerValue));
     return UserJson(call.db, user, call.today);
 }
 
@@ -163,8 +190,10 @@ engine::Json SetLotteryWin(const AdminCall& call) {
         "INSERT INTO lottery_entries (user_id, lottery_id, day, rv_count, joined, win_status) VALUES (?1, ?2, ?3, "
         "0, 1, ?4) "
         "ON CONFLICT (user_id, lottery_id, day) DO UPDATE SET joined = 1, win_status = excluded.win_status");
-    s.Bind(1, user.id).Bind(2, Need<int64_t>(call.body, "lottery_id")).Bind(3, DayMember(call.body, call.today - 1));
-    s.Bind(4, Optional<int64_t>(call.body, "win_status", 1));
+    s.Bind(1, user.id)
+        .Bind(2, NeedInteger(call.body, "lottery_id", 1, kMaxPlayerValue))
+        .Bind(3, DayMember(call.body, call.today - 1));
+    s.Bind(4, OptionalInteger(call.body, "win_status", 0, 2, 1));
     s.Run();
     return engine::Json::object();
 }
@@ -181,7 +210,8 @@ engine::Json AddLotteryPublicWinner(const AdminCall& call) {
 engine::Json SeedRank(const AdminCall& call) {
     auto s = call.db.Prepare("INSERT INTO rank_seeds (day, nick_name, avatar, grass) VALUES (?1, ?2, ?3, ?4)");
     s.Bind(1, DayMember(call.body, call.today)).Bind(2, Need<std::string>(call.body, "nick_name"));
-    s.Bind(3, Optional<std::string>(call.body, "avatar", "")).Bind(4, Need<int64_t>(call.body, "grass"));
+    s.Bind(3, Optional<std::string>(call.body, "avatar", ""))
+        .Bind(4, NeedInteger(call.body, "grass", 0, kMaxPlayerValue));
     s.Run();
     return engine::Json::object();
 }
@@ -200,7 +230,8 @@ engine::Json SetShopStock(const AdminCall& call) {
     auto s = call.db.Prepare(
         "INSERT INTO shop_stock (sku_id, stock) VALUES (?1, ?2) ON CONFLICT (sku_id) DO UPDATE SET stock = "
         "excluded.stock");
-    s.Bind(1, Need<int64_t>(call.body, "sku_id")).Bind(2, Need<int64_t>(call.body, "stock"));
+    s.Bind(1, NeedInteger(call.body, "sku_id", 1, kMaxPlayerValue))
+        .Bind(2, NeedInteger(call.body, "stock", 0, kMaxPlayerValue));
     s.Run();
     return engine::Json::object();
 }

@@ -11,6 +11,10 @@
 
 namespace devserver {
 
+// Every balance and counter of a player: the client's records hold them as 32-bit integers,
+// so a value above this would reach the player as another number.
+inline constexpr int64_t kMaxPlayerValue = 2147483647;
+
 inline constexpr int kLandCount = 5;
 inline constexpr int64_t kClockInFeedsPerDay = 10;
 inline constexpr int64_t kWechatAccountType = 2;  // account_type once bound to WeChat

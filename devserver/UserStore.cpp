@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdio>
+#include <type_traits>
 #include <variant>
 
 #include "devserver/Database.h"
+#include "devserver/GameRules.h"
+#include "devserver/Route.h"
 #include "engine/crypto/SecureRandom.h"
 
 namespace devserver {
@@ -106,6 +109,11 @@ void ReadColumn(const Statement& s, int c, std::optional<T>& out) {
 
 template <class T>
 void BindColumn(Statement& s, int parameter, const T& value) {
+    if constexpr (std::is_same_v<T, int64_t>) {
+        // A request that would carry a balance past what the client can hold is refused as a
+        // whole: the caller's transaction rolls back.
+        if (value > kMaxPlayerValue) throw BusinessError(codes::kRewardOverLimit, "数值超出上限");
+    }
     s.Bind(parameter, value);
 }
 template <class T>

@@ -2,6 +2,7 @@
 // the 64-bit range, and request paths that carry control bytes (line breaks, a terminal
 // escape) into the log.
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "devserver/Codes.h"
@@ -117,6 +118,55 @@ TEST_F(DevServerRowAndEdges, ControlCharactersInAPathCannotForgeALogLine) {
     EXPECT_NE(m_Log.find("/api/user/login\\x0a" + forged + "\\x0d\\x00 user=- code=4004 status=404"), std::string::npos)
         << m_Log;
     EXPECT_NE(m_Log.find("/static/\\x1b[2Javatar.png user=- code=0 status=404"), std::string::npos) << m_Log;
+}
+
+}  // namespace
+}  // namespace devserver::test
+
+namespace devserver::test {
+namespace {
+
+// Numbers past what a balance can hold are refused, not stored as other numbers: the admin
+// interface answers 400 and changes nothing; a reward that would carry a balance past the
+// largest value the client's records hold is refused and writes nothing.
+TEST_F(DevServerRowAndEdges, ValuesOutOfRangeAreRefusedNotWrapped) {
+    std::string token = Login("rich");
+    SetFields("rich", {{"cash", 5}});
+    const std::string device = R"("device_id":"rich")";
+    struct Case {
+        const char* path;
+        std::string body;
+    };
+    const std::vector<Case> cases{
+        {"/user/set", "{" + device + R"(,"fields":{"cash":9223372036854775808}})"},
+        {"/user/set", "{" + device + R"(,"fields":{"cash":18446744073709551615}})"},
+        {"/user/set", "{" + device + R"(,"fields":{"cash":2147483648}})"},
+        {"/user/set", "{" + device + R"(,"fields":{"cash":-1}})"},
+        {"/user/set", "{" + device + R"(,"fields":{"cash":7.5}})"},
+        {"/user/daily", "{" + device + R"(,"name":"rv_count","value":9223372036854775808})"},
+        {"/clock", R"({"advance":9223372036854775807})"},
+        {"/clock", R"({"now":-9223372036854775808,"advance":-1})"},
+        {"/rank/seed", R"({"nick_name":"n","grass":1e30})"},
+        {"/shop/stock", R"({"sku_id":1,"stock":-5})"},
+    };
+    int64_t clock = m_Server->Clock().Now();
+    for (const auto& c : cases) {
+        auto http =
+            m_Server->HandleAdmin(m_Config.pathPrefix + "/admin" + c.path, c.body, "127.0.0.1", m_Config.adminToken);
+        EXPECT_EQ(http.status, 400) << c.body << " -> " << http.body;
+    }
+    EXPECT_EQ(State("rich")["cash"], 5);
+    EXPECT_EQ(State("rich")["today"]["rv_count"], 0);
+    EXPECT_LT(std::abs(m_Server->Clock().Now() - clock), 5) << "the clock did not move";
+
+    SetFields("rich", {{"cash", 2147483647 - 100}});
+    auto reply = Call("/api/reward/submit", {{"reward_type", 1}, {"reward", 200}, {"source", 3}}, token);
+    EXPECT_EQ(reply.code, codes::kRewardOverLimit);
+    auto state = State("rich");
+    EXPECT_EQ(state["cash"], 2147483647 - 100);
+    EXPECT_EQ(state["today"]["box_draws"], 0) << "the refused submit counted no box";
+    EXPECT_EQ(Call("/api/reward/submit", {{"reward_type", 1}, {"reward", 100}, {"source", 3}}, token).code, 0)
+        << "up to the largest value is fine";
 }
 
 }  // namespace
