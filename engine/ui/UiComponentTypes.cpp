@@ -11,8 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ListViewItem.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RecyclingListView.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -71,6 +73,9 @@ void RegisterEnums(ComponentRegistry& registry) {
                                                     {{"Unrestricted", ScrollRect::MovementType::Unrestricted},
                                                      {"Elastic", ScrollRect::MovementType::Elastic},
                                                      {"Clamped", ScrollRect::MovementType::Clamped}});
+    registry.RegisterEnum<RecyclingListView::Arrangement>(
+        "RecyclingListView.Arrangement", {{"TopToBottom", RecyclingListView::Arrangement::TopToBottom},
+                                          {"LeftToRight", RecyclingListView::Arrangement::LeftToRight}});
     registry.RegisterEnum<GridLayoutGroup::Constraint>(
         "GridLayoutGroup.Constraint", {{"Flexible", GridLayoutGroup::Constraint::Flexible},
                                        {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
@@ -207,6 +212,14 @@ void RegisterUiComponentTypes(ComponentRegistry& registry) {
         .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
         .Field("snapToPages", &ScrollRect::snapToPages)
         .Field("snapTime", &ScrollRect::snapTime);
+    registry.Register<RecyclingListView>("RecyclingListView")
+        .Base<Behaviour>()
+        .Field("arrangement", &RecyclingListView::arrangement)
+        .Field("itemSpacing", &RecyclingListView::itemSpacing)
+        .Field("paddingLeading", &RecyclingListView::paddingLeading)
+        .Field("paddingTrailing", &RecyclingListView::paddingTrailing)
+        .Field("preloadDistance", &RecyclingListView::preloadDistance);
+    registry.Register<ListViewItem>("ListViewItem").Base<Behaviour>();
 
     registry.Register<LayoutElement>("LayoutElement")
         .Base<Behaviour>()
