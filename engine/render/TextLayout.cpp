@@ -37,6 +37,7 @@ struct Glyph {
     size_t begin = 0;  // byte range in its run's text
     size_t end = 0;
     const TextRun* run = nullptr;
+    const FontChain* chain = nullptr;
     TTF_Font* face = nullptr;
     Color color;
     float advance = 0;
@@ -51,11 +52,15 @@ float Advance(TTF_Font* face, char32_t cp) {
     return static_cast<float>(advance);
 }
 
-std::vector<Glyph> Shape(FontLibrary& fonts, const std::vector<TextRun>& runs, const TextSettings& s) {
+// `size` is the label's size; a run's own size scales with it when best fit shrinks the label.
+std::vector<Glyph> Shape(FontLibrary& fonts, const std::vector<TextRun>& runs, const TextSettings& s, int size) {
     std::vector<Glyph> glyphs;
     for (const TextRun& run : runs) {
-        int size = run.style.size > 0 ? run.style.size : s.fontSize;
-        const FontChain& chain = fonts.Get(size, s.bold || run.style.bold, s.italic || run.style.italic);
+        int runSize =
+            run.style.size > 0
+                ? std::max(1, static_cast<int>(std::lround(static_cast<double>(run.style.size) * size / s.fontSize)))
+                : size;
+        const FontChain& chain = fonts.Get(runSize, s.bold || run.style.bold, s.italic || run.style.italic);
         Color color = run.style.color ? Color{run.style.color->r, run.style.color->g, run.style.color->b,
                                               run.style.color->a * s.color.a}
                                       : s.color;
@@ -63,7 +68,7 @@ std::vector<Glyph> Shape(FontLibrary& fonts, const std::vector<TextRun>& runs, c
         while (pos < run.text.size()) {
             size_t begin = pos;
             char32_t cp = DecodeUtf8(run.text, pos);
-            Glyph g{begin, pos, &run, chain.FaceFor(cp), color, 0, cp};
+            Glyph g{begin, pos, &run, &chain, chain.FaceFor(cp), color, 0, cp};
             if (cp != U'\n') g.advance = Advance(g.face, cp);
             glyphs.push_back(g);
         }
@@ -101,20 +106,27 @@ size_t ForcedBreak(const std::vector<Glyph>& glyphs, const std::vector<bool>& ch
     return next;
 }
 
-// The glyph ranges [begin, end) of each line: greedy filling that breaks only where the
-// line-breaking rules allow, spaces hanging past the right edge.
-std::vector<std::pair<size_t, size_t>> BreakLines(const std::vector<Glyph>& glyphs, float maxWidth, bool wrap) {
-    std::vector<std::pair<size_t, size_t>> lines;
+struct LineRange {
+    size_t begin = 0;
+    size_t end = 0;
+    bool ellipsis = false;  // the text goes on past the box: "…" follows the line
+};
+
+// Where the text may break and be cut, by code point; the same for every size.
+struct Breaks {
     std::vector<bool> opportunities;
     std::vector<bool> characterStarts;
-    if (wrap) {
-        std::u32string codepoints;
-        codepoints.reserve(glyphs.size());
-        for (const Glyph& g : glyphs) codepoints.push_back(g.cp);
-        LineBreaker& breaker = LineBreaker::ForThisThread();
-        breaker.LineBreakOpportunities(codepoints, opportunities);
-        breaker.CharacterStarts(codepoints, characterStarts);
-    }
+};
+
+// The glyph ranges of each line: greedy filling that breaks only where the line-breaking
+// rules allow, spaces hanging past the right edge. `forced` counts the words cut because
+// they were wider than the line.
+std::vector<LineRange> BreakLines(const std::vector<Glyph>& glyphs, const Breaks& breaks, float maxWidth, bool wrap,
+                                  int& forced) {
+    std::vector<LineRange> lines;
+    const std::vector<bool>& opportunities = breaks.opportunities;
+    const std::vector<bool>& characterStarts = breaks.characterStarts;
+    forced = 0;
     size_t start = 0;
     float width = 0;
     size_t lastBreak = 0;  // the latest opportunity after `start`, 0 for none
@@ -122,7 +134,7 @@ std::vector<std::pair<size_t, size_t>> BreakLines(const std::vector<Glyph>& glyp
     while (i < glyphs.size()) {
         const Glyph& g = glyphs[i];
         if (g.cp == U'\n') {
-            lines.emplace_back(start, i);
+            lines.push_back({start, i});
             start = ++i;
             width = 0;
             lastBreak = 0;
@@ -130,8 +142,12 @@ std::vector<std::pair<size_t, size_t>> BreakLines(const std::vector<Glyph>& glyp
         }
         bool fits = !wrap || IsSpace(g.cp) || width + g.advance <= maxWidth + 0.01f;
         if (!fits && i > start) {
-            size_t next = lastBreak > start ? lastBreak : ForcedBreak(glyphs, characterStarts, start, i);
-            lines.emplace_back(start, next);
+            size_t next = lastBreak;
+            if (lastBreak <= start) {
+                next = ForcedBreak(glyphs, characterStarts, start, i);
+                ++forced;
+            }
+            lines.push_back({start, next});
             start = next;
             while (start < glyphs.size() && IsSpace(glyphs[start].cp)) ++start;
             // Measure the glyphs carried over to the new line again.
@@ -144,58 +160,183 @@ std::vector<std::pair<size_t, size_t>> BreakLines(const std::vector<Glyph>& glyp
         ++i;
         if (wrap && i < glyphs.size() && opportunities[i]) lastBreak = i;
     }
-    lines.emplace_back(start, glyphs.size());
+    lines.push_back({start, glyphs.size()});
     return lines;
+}
+
+struct LineMetrics {
+    float height = 0;
+    int ascent = 0;
+};
+
+LineMetrics Measure(const FontChain& base, const std::vector<Glyph>& glyphs, const LineRange& range) {
+    LineMetrics m{static_cast<float>(TTF_FontLineSkip(base.faces.front())), TTF_FontAscent(base.faces.front())};
+    for (size_t i = range.begin; i < range.end; ++i) {
+        m.height = std::max(m.height, static_cast<float>(TTF_FontLineSkip(glyphs[i].face)));
+        m.ascent = std::max(m.ascent, TTF_FontAscent(glyphs[i].face));
+    }
+    return m;
+}
+
+constexpr char32_t kEllipsis = U'\u2026';
+
+// The style of the ellipsis that ends a cut line: that of the glyph before it.
+const Glyph* EllipsisStyle(const std::vector<Glyph>& glyphs, const LineRange& line) {
+    if (line.end > line.begin) return &glyphs[line.end - 1];
+    return line.begin < glyphs.size() ? &glyphs[line.begin] : nullptr;
+}
+
+// Makes `line` the last line of a text that goes on past the box: it takes as much of the rest
+// of its paragraph as fits with "…" after it, cut between characters, spaces dropped.
+void Ellipsize(const std::vector<Glyph>& glyphs, const Breaks& breaks, float maxWidth, const FontChain& base,
+               LineRange& line) {
+    line.ellipsis = true;
+    if (maxWidth <= 0) return;
+    const Glyph* style = EllipsisStyle(glyphs, line);
+    const FontChain& chain = style ? *style->chain : base;
+    float room = maxWidth - Advance(chain.FaceFor(kEllipsis), kEllipsis);
+    float width = 0;
+    size_t cut = line.begin;
+    size_t i = line.begin;
+    while (i < glyphs.size() && glyphs[i].cp != U'\n') {
+        size_t next = i + 1;
+        float advance = glyphs[i].advance;
+        while (next < glyphs.size() && !breaks.characterStarts[next]) advance += glyphs[next++].advance;
+        if (width + advance > room + 0.01f) break;
+        width += advance;
+        cut = i = next;
+    }
+    while (cut > line.begin && IsSpace(glyphs[cut - 1].cp)) --cut;
+    line.end = cut;
+}
+
+// The lines at one size, and whether they fit the box whole.
+struct SizedLayout {
+    int size = 0;
+    std::vector<Glyph> glyphs;
+    std::vector<LineRange> lines;
+    std::vector<LineMetrics> metrics;
+    bool fits = true;
+};
+
+SizedLayout LayoutAtSize(FontLibrary& fonts, const std::vector<TextRun>& runs, const Breaks& breaks,
+                         const TextSettings& s, int size) {
+    SizedLayout layout;
+    layout.size = size;
+    layout.glyphs = Shape(fonts, runs, s, size);
+    bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap && s.width > 0;
+    int forced = 0;
+    std::vector<LineRange> ranges = BreakLines(layout.glyphs, breaks, s.width, wrap, forced);
+    const FontChain& base = fonts.Get(size, s.bold, s.italic);
+    float y = 0;
+    float bottom = 0;
+    for (const LineRange& range : ranges) {
+        LineMetrics m = Measure(base, layout.glyphs, range);
+        if (s.verticalOverflow == VerticalWrapMode::Truncate && s.height > 0 && !layout.lines.empty() &&
+            y + m.height > s.height + 0.01f) {
+            break;
+        }
+        layout.lines.push_back(range);
+        layout.metrics.push_back(m);
+        bottom = y + m.height;
+        y += std::round(m.height * s.lineSpacing);
+    }
+    layout.fits = layout.lines.size() == ranges.size() && forced == 0 && (s.height <= 0 || bottom <= s.height + 0.01f);
+    if (s.width > 0) {
+        for (const LineRange& range : layout.lines) {
+            size_t visibleEnd = range.end;
+            while (visibleEnd > range.begin && IsSpace(layout.glyphs[visibleEnd - 1].cp)) --visibleEnd;
+            float width = 0;
+            for (size_t i = range.begin; i < visibleEnd; ++i) width += layout.glyphs[i].advance;
+            if (width > s.width + 0.01f) layout.fits = false;
+        }
+    }
+    if (layout.lines.size() < ranges.size()) {
+        Ellipsize(layout.glyphs, breaks, wrap ? s.width : 0, base, layout.lines.back());
+    }
+    return layout;
 }
 
 }  // namespace
 
 TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view text, const TextSettings& s) {
     std::vector<TextRun> runs = s.richText ? ParseRichText(text) : std::vector<TextRun>{TextRun{std::string(text), {}}};
-    std::vector<Glyph> glyphs = Shape(fonts, runs, s);
-    bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap && s.width > 0;
-    auto ranges = BreakLines(glyphs, s.width, wrap);
+    Breaks breaks;
+    {
+        std::u32string codepoints;
+        for (const TextRun& run : runs) {
+            size_t pos = 0;
+            while (pos < run.text.size()) codepoints.push_back(DecodeUtf8(run.text, pos));
+        }
+        LineBreaker& breaker = LineBreaker::ForThisThread();
+        if (s.horizontalOverflow == HorizontalWrapMode::Wrap && s.width > 0) {
+            breaker.LineBreakOpportunities(codepoints, breaks.opportunities);
+        }
+        breaker.CharacterStarts(codepoints, breaks.characterStarts);
+    }
+
+    SizedLayout sized = LayoutAtSize(fonts, runs, breaks, s, s.fontSize);
+    int smallest = std::clamp(s.bestFitMinSize, 1, s.fontSize);
+    if (s.bestFit && !sized.fits && smallest < s.fontSize) {
+        // The largest size that fits: fitting only gets easier as the size goes down.
+        int low = smallest;
+        int high = s.fontSize - 1;
+        SizedLayout best = LayoutAtSize(fonts, runs, breaks, s, low);
+        if (best.fits) {
+            while (low < high) {
+                int middle = (low + high + 1) / 2;
+                SizedLayout trial = LayoutAtSize(fonts, runs, breaks, s, middle);
+                if (trial.fits) {
+                    low = middle;
+                    best = std::move(trial);
+                } else {
+                    high = middle - 1;
+                }
+            }
+        }
+        sized = std::move(best);
+    }
 
     TextLayoutResult result;
-    const FontChain& base = fonts.Get(s.fontSize, s.bold, s.italic);
+    result.fontSize = sized.size;
+    const std::vector<Glyph>& glyphs = sized.glyphs;
     float y = 0;
-    for (auto [begin, end] : ranges) {
+    for (size_t index = 0; index < sized.lines.size(); ++index) {
+        const LineRange& range = sized.lines[index];
+        const LineMetrics& m = sized.metrics[index];
         // Trailing spaces do not count towards alignment.
-        size_t visibleEnd = end;
-        while (visibleEnd > begin && IsSpace(glyphs[visibleEnd - 1].cp)) --visibleEnd;
-
-        float lineHeight = static_cast<float>(TTF_FontLineSkip(base.faces.front()));
-        int ascent = TTF_FontAscent(base.faces.front());
-        for (size_t i = begin; i < end; ++i) {
-            lineHeight = std::max(lineHeight, static_cast<float>(TTF_FontLineSkip(glyphs[i].face)));
-            ascent = std::max(ascent, TTF_FontAscent(glyphs[i].face));
-        }
-        float spacedHeight = std::round(lineHeight * s.lineSpacing);
-        if (s.verticalOverflow == VerticalWrapMode::Truncate && s.height > 0 && !result.lines.empty() &&
-            y + lineHeight > s.height + 0.01f) {
-            break;
-        }
+        size_t visibleEnd = range.end;
+        while (visibleEnd > range.begin && IsSpace(glyphs[visibleEnd - 1].cp)) --visibleEnd;
 
         TextLine line;
         line.top = y;
-        line.height = lineHeight;
+        line.height = m.height;
         float x = 0;
-        for (size_t i = begin; i < visibleEnd; ++i) {
+        for (size_t i = range.begin; i < visibleEnd; ++i) {
             const Glyph& g = glyphs[i];
             bool joins = !line.pieces.empty() && line.pieces.back().face == g.face &&
-                         line.pieces.back().color == g.color && glyphs[i - 1].run == g.run;
+                         line.pieces.back().color == g.color && i > range.begin && glyphs[i - 1].run == g.run;
             if (!joins) {
-                float top = y + static_cast<float>(ascent - TTF_FontAscent(g.face));
+                float top = y + static_cast<float>(m.ascent - TTF_FontAscent(g.face));
                 line.pieces.push_back(TextPiece{std::string(), g.face, g.color, x, top, 0});
             }
             line.pieces.back().text.append(g.run->text, g.begin, g.end - g.begin);
             line.pieces.back().width += g.advance;
             x += g.advance;
         }
+        if (range.ellipsis) {
+            const Glyph* style = EllipsisStyle(glyphs, range);
+            TTF_Font* face = (style ? *style->chain : fonts.Get(sized.size, s.bold, s.italic)).FaceFor(kEllipsis);
+            float advance = Advance(face, kEllipsis);
+            float top = y + static_cast<float>(m.ascent - TTF_FontAscent(face));
+            line.pieces.push_back(TextPiece{"\u2026", face, style ? style->color : s.color, x, top, advance});
+            x += advance;
+            result.truncated = true;
+        }
         line.width = x;
         result.width = std::max(result.width, x);
         result.lines.push_back(std::move(line));
-        y += spacedHeight;
+        y += std::round(m.height * s.lineSpacing);
     }
     if (!result.lines.empty()) {
         const TextLine& last = result.lines.back();

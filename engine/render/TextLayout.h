@@ -1,7 +1,8 @@
 // Lays out rich-text runs into lines inside a box: per-character font fallback, wrapping
 // by the Unicode line-breaking rules with their CJK treatment of punctuation (see
 // LineBreaker; a word longer than the line is cut between characters), alignment, line
-// spacing and overflow.
+// spacing and overflow: under vertical truncation the last line that fits ends with "…" when
+// text is dropped, and best fit shrinks the text between a minimum and its size.
 // All measures are in pixels at the size the label is drawn. Main thread only (it uses the
 // font library's faces).
 #pragma once
@@ -43,6 +44,10 @@ struct TextSettings {
     bool richText = true;
     float width = 0;  // the box; 0 width with wrapping means no wrapping
     float height = 0;
+    // Best fit: when the text does not fit the box whole at fontSize (a line dropped, a word
+    // cut, a line wider than the box), the largest size down to bestFitMinSize that does.
+    bool bestFit = false;
+    int bestFitMinSize = 1;
 
     friend bool operator==(const TextSettings&, const TextSettings&) = default;
 };
@@ -66,8 +71,10 @@ struct TextLine {
 
 struct TextLayoutResult {
     std::vector<TextLine> lines;
-    float width = 0;   // widest line
-    float height = 0;  // all lines, with spacing
+    int fontSize = 0;        // the size used: below the asked size under best fit
+    bool truncated = false;  // lines were dropped; the last one shown ends with "…"
+    float width = 0;         // widest line
+    float height = 0;        // all lines, with spacing
     // Where the lines land inside the box after alignment (may exceed it when overflowing).
     RectF bounds;
 };

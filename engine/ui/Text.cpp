@@ -34,6 +34,8 @@ TextSettings Text::SettingsFor(float scale, float width, float height) const {
     s.richText = supportRichText;
     s.width = std::round(width * scale);
     s.height = std::round(height * scale);
+    s.bestFit = resizeTextForBestFit;
+    s.bestFitMinSize = std::max(1, static_cast<int>(std::lround(resizeTextMinSize * scale)));
     return s;
 }
 

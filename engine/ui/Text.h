@@ -22,6 +22,9 @@ public:
     bool supportRichText = true;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    // Shrinks the text, down to resizeTextMinSize, until it fits its rectangle whole.
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
 
     const std::string& GetText() const { return m_Text; }
     void SetText(std::string text) { m_Text = std::move(text); }

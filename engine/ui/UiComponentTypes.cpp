@@ -158,7 +158,9 @@ void RegisterUiComponentTypes(ComponentRegistry& registry) {
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("supportRichText", &Text::supportRichText)
         .Field("horizontalOverflow", &Text::horizontalOverflow)
-        .Field("verticalOverflow", &Text::verticalOverflow);
+        .Field("verticalOverflow", &Text::verticalOverflow)
+        .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+        .Field("resizeTextMinSize", &Text::resizeTextMinSize);
     registry.Register<RectMask2D>("RectMask2D").Base<Behaviour>();
     registry.Register<Mask>("Mask").Base<Behaviour>().Field("showMaskGraphic", &Mask::showMaskGraphic);
 

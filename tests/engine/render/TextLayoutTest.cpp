@@ -142,6 +142,74 @@ TEST_F(TextLayoutTest, NewlinesAlignmentAndTruncation) {
     EXPECT_EQ(LayoutText(*fonts, "一\n二三", s).lines.size(), 2u);
 }
 
+TEST_F(TextLayoutTest, TextCutByTheBoxEndsWithAnEllipsisBetweenCharacters) {
+    TextSettings s;
+    s.fontSize = 24;
+    s.width = Width("恭喜获得十元现金") + 1;
+    s.height = 30;  // one line
+    auto one = LayoutText(*fonts, "恭喜获得十元现金红包，请明天再来", s);
+    EXPECT_TRUE(one.truncated);
+    EXPECT_EQ(Lines(one), (std::vector<std::string>{"恭喜获得十元现…"}));
+    EXPECT_LE(one.width, s.width);
+
+    // Several lines: the last that fits takes the rest of its paragraph as far as it goes.
+    s.height = 60;
+    auto two = LayoutText(*fonts, "恭喜获得十元现金红包，请明天再来领取奖励", s);
+    EXPECT_EQ(Lines(two), (std::vector<std::string>{"恭喜获得十元现金", "红包，请明天再…"}));
+
+    // A family emoji is one character of five code points: it is kept whole or left out.
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+    std::string families;
+    for (int i = 0; i < 12; ++i) families += family;
+    s.width = Width("abcdefgh");
+    s.height = 30;
+    auto cut = Lines(LayoutText(*fonts, families, s));
+    ASSERT_EQ(cut.size(), 1u);
+    std::string kept = cut[0].substr(0, cut[0].size() - std::string("…").size());
+    EXPECT_EQ(kept.size() % family.size(), 0u) << kept.size();
+    EXPECT_EQ(cut[0].substr(kept.size()), "…");
+
+    // Text that fits is never marked.
+    s.width = 600;
+    EXPECT_FALSE(LayoutText(*fonts, "恭喜获得", s).truncated);
+}
+
+TEST_F(TextLayoutTest, BestFitTakesTheLargestSizeThatFitsAndStopsAtTheMinimum) {
+    TextSettings s;
+    s.fontSize = 40;
+    s.width = 200;
+    s.height = 70;
+    s.bestFit = true;
+    s.bestFitMinSize = 12;
+    const char* text = "今日的红包已经领完啦，明天再来吧！";
+    auto fitted = LayoutText(*fonts, text, s);
+    EXPECT_LT(fitted.fontSize, 40);
+    EXPECT_GT(fitted.fontSize, 12);
+    EXPECT_FALSE(fitted.truncated);
+    EXPECT_LE(fitted.height, s.height);
+    EXPECT_LE(fitted.width, s.width);
+    TextSettings larger = s;
+    larger.bestFit = false;
+    larger.fontSize = fitted.fontSize + 1;
+    EXPECT_TRUE(LayoutText(*fonts, text, larger).truncated) << "one size up no longer fits";
+
+    // A word is not cut while a smaller size keeps it whole.
+    s.height = 200;
+    auto word = LayoutText(*fonts, "supercalifragilistic", s);
+    EXPECT_EQ(Lines(word).size(), 1u);
+    EXPECT_LE(word.width, s.width);
+
+    // Too long even at the minimum: the minimum, cut with an ellipsis.
+    s.height = 20;
+    auto tooLong = LayoutText(*fonts, "今日的红包已经领完啦，明天再来吧！今日的红包已经领完啦", s);
+    EXPECT_EQ(tooLong.fontSize, 12);
+    EXPECT_TRUE(tooLong.truncated);
+
+    // Without best fit the asked size stays.
+    s.bestFit = false;
+    EXPECT_EQ(LayoutText(*fonts, text, s).fontSize, 40);
+}
+
 TEST_F(TextLayoutTest, RichTextSizeChangesTheLineHeight) {
     TextSettings s;
     s.fontSize = 20;
