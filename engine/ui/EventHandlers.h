@@ -34,6 +34,7 @@ struct PointerEventData {
     std::weak_ptr<GameObject> pointerPress;     // the object that took the press
     std::weak_ptr<GameObject> rawPointerPress;  // the object hit at the press
     std::weak_ptr<GameObject> pointerDrag;
+    std::weak_ptr<GameObject> lastPress;  // the object the last released press was on (double clicks)
     bool eligibleForClick = false;
     bool dragging = false;
     bool useDragThreshold = true;

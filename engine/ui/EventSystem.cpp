@@ -147,7 +147,7 @@ void EventSystem::ProcessPress(PointerEventData& event, bool pressed, bool relea
         if (selectable != Live(m_Selected)) SetSelectedGameObject(nullptr);
         if (Live(event.pointerEnter) != current) HandleEnterExit(event, current);
 
-        GameObject* previous = Live(event.pointerPress);
+        GameObject* previous = Live(event.lastPress);
         GameObject* newPressed =
             ExecuteHierarchy<IPointerDownHandler>(current, [&](IPointerDownHandler& h) { h.OnPointerDown(event); });
         if (!newPressed) newPressed = GetEventHandler<IPointerClickHandler>(current);
@@ -184,6 +184,7 @@ void EventSystem::ProcessPress(PointerEventData& event, bool pressed, bool relea
         if (drag && event.dragging) Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(event); });
         event.isPressed = false;
         event.eligibleForClick = false;
+        event.lastPress = event.pointerPress;
         event.pointerPress.reset();
         event.rawPointerPress.reset();
         event.dragging = false;
