@@ -90,7 +90,7 @@ void PointerInput::Apply(const PointerEvent& e) {
             m_Composition = e.text;
             break;
         case Kind::Key:
-            m_Keys.push_back(e.key);
+            if (m_Composition.empty()) m_Keys.push_back(e.key);
             break;
         case Kind::Wheel:
             m_Wheel += e.wheel;
@@ -146,6 +146,8 @@ void PointerInput::Translate(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN: {
             e.kind = Kind::Key;
+            bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+            bool command = (event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
             switch (event.key.keysym.sym) {
                 case SDLK_BACKSPACE:
                     e.key = EditKey::Backspace;
@@ -154,17 +156,29 @@ void PointerInput::Translate(const SDL_Event& event) {
                     e.key = EditKey::Delete;
                     break;
                 case SDLK_LEFT:
-                    e.key = EditKey::Left;
+                    e.key = shift ? EditKey::SelectLeft : EditKey::Left;
                     break;
                 case SDLK_RIGHT:
-                    e.key = EditKey::Right;
+                    e.key = shift ? EditKey::SelectRight : EditKey::Right;
                     break;
                 case SDLK_HOME:
-                    e.key = EditKey::Home;
+                    e.key = shift ? EditKey::SelectHome : EditKey::Home;
                     break;
                 case SDLK_END:
-                    e.key = EditKey::End;
+                    e.key = shift ? EditKey::SelectEnd : EditKey::End;
                     break;
+                case SDLK_a:
+                case SDLK_c:
+                case SDLK_x:
+                case SDLK_v: {
+                    if (!command) return;
+                    SDL_Keycode sym = event.key.keysym.sym;
+                    e.key = sym == SDLK_a   ? EditKey::SelectAll
+                            : sym == SDLK_c ? EditKey::Copy
+                            : sym == SDLK_x ? EditKey::Cut
+                                            : EditKey::Paste;
+                    break;
+                }
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER:
                     e.key = EditKey::Enter;

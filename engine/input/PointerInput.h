@@ -39,7 +39,27 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-enum class EditKey { Backspace, Delete, Left, Right, Home, End, Enter, Escape };
+// Editing keys of a text field. The Select* keys move the caret and keep the other end of
+// the selection (Shift with the arrow, Home and End keys); SelectAll, Copy, Cut and Paste
+// are the Ctrl (or Command) shortcuts.
+enum class EditKey {
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    Home,
+    End,
+    Enter,
+    Escape,
+    SelectLeft,
+    SelectRight,
+    SelectHome,
+    SelectEnd,
+    SelectAll,
+    Copy,
+    Cut,
+    Paste,
+};
 
 // One injected or translated platform event.
 struct PointerEvent {
@@ -99,6 +119,8 @@ public:
     int TouchCount() const { return static_cast<int>(m_Touches.size()); }
 
     // Text typed this frame, the IME composition now, and editing keys pressed this frame.
+    // Keys pressed while a composition is in progress belong to the IME (a backspace there
+    // shortens the composition) and are not reported as editing keys.
     const std::string& TypedText() const { return m_Typed; }
     const std::string& Composition() const { return m_Composition; }
     const std::vector<EditKey>& EditKeys() const { return m_Keys; }

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/RichText.h"
@@ -83,14 +84,18 @@ float Text::PreferredHeight() {
 }
 
 float Text::WidthOfPrefix(size_t bytes) {
+    return WidthOf(std::string_view(m_Text).substr(0, std::min(bytes, m_Text.size())));
+}
+
+float Text::WidthOf(std::string_view text) {
     UISystem* ui = UISystem::Current();
     FontLibrary* fonts = ui ? ui->FontsOrNull() : nullptr;
-    if (!fonts || bytes == 0) return 0;
+    if (!fonts || text.empty()) return 0;
     float scale = Scale();
     TextSettings s = SettingsFor(scale, 0, 0);
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     s.richText = false;
-    return LayoutText(*fonts, std::string_view(m_Text).substr(0, bytes), s).width / scale;
+    return LayoutText(*fonts, text, s).width / scale;
 }
 
 }  // namespace engine

@@ -37,6 +37,8 @@ public:
     float PreferredHeight() override;
     // The width in canvas units of the first `bytes` of the text on one line (for carets).
     float WidthOfPrefix(size_t bytes);
+    // The width in canvas units of `text`, without markup, on one line in this label's font.
+    float WidthOf(std::string_view text);
 
     const TextCache& Cache() const { return m_Cache; }
 

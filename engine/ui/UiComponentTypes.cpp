@@ -68,7 +68,9 @@ void RegisterEnums(ComponentRegistry& registry) {
                                                     {"IntegerNumber", InputField::ContentType::IntegerNumber},
                                                     {"DecimalNumber", InputField::ContentType::DecimalNumber},
                                                     {"Alphanumeric", InputField::ContentType::Alphanumeric},
-                                                    {"Password", InputField::ContentType::Password}});
+                                                    {"Password", InputField::ContentType::Password},
+                                                    {"PhoneNumber", InputField::ContentType::PhoneNumber},
+                                                    {"EmailAddress", InputField::ContentType::EmailAddress}});
     registry.RegisterEnum<ScrollRect::MovementType>("ScrollRect.MovementType",
                                                     {{"Unrestricted", ScrollRect::MovementType::Unrestricted},
                                                      {"Elastic", ScrollRect::MovementType::Elastic},
