@@ -3,10 +3,15 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <optional>
+
+// jpeglib.h needs <cstdio> before it.
+#include <jpeglib.h>
+#include <png.h>
 
 namespace engine {
 namespace {
@@ -23,57 +28,117 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-std::uint32_t BigEndian(std::string_view data, std::size_t at, int bytes) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = (value << 8) | static_cast<std::uint8_t>(data[at + i]);
-    return value;
-}
-
 struct Size {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
 };
 
-// The size in the PNG header chunk, which must come first.
-std::optional<Size> PngSize(std::string_view data) {
-    if (data.size() < 24 || data.substr(12, 4) != "IHDR") return std::nullopt;
-    return Size{BigEndian(data, 16, 4), BigEndian(data, 20, 4)};
+// The header reads below use the very libraries that SDL_image decodes with, so the size they
+// see is the size the decoder will allocate for, whatever comes before the header (a JPEG
+// decoder skips junk bytes before a marker, for instance). Both libraries report errors by a
+// long jump; nothing with a destructor lives in the frames that jump crosses.
+
+struct PngSource {
+    const char* data;
+    std::size_t size;
+    std::size_t at;
+};
+
+struct PngFailure {
+    char message[256];
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t count) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->size - source->at) png_error(png, "the data ends inside the header");
+    std::memcpy(out, source->data + source->at, count);
+    source->at += count;
 }
 
-// The size in the first start-of-frame segment, found by walking the segments before it.
-std::optional<Size> JpegSize(std::string_view data) {
-    std::size_t at = 2;
-    while (at + 1 < data.size()) {
-        if (static_cast<std::uint8_t>(data[at]) != 0xff) return std::nullopt;
-        auto marker = static_cast<std::uint8_t>(data[at + 1]);
-        if (marker == 0xff) {  // fill byte
-            ++at;
-            continue;
-        }
-        at += 2;
-        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;  // no length
-        if (marker == 0xd9 || marker == 0xda || at + 2 > data.size()) return std::nullopt;
-        std::uint32_t length = BigEndian(data, at, 2);
-        bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (startOfFrame) {
-            if (length < 7 || at + 7 > data.size()) return std::nullopt;
-            return Size{BigEndian(data, at + 5, 2), BigEndian(data, at + 3, 2)};
-        }
-        if (length < 2) return std::nullopt;
-        at += length;
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// False, with the library's message, when the header cannot be read.
+bool ReadPngSize(std::string_view data, Size& size, PngFailure& failure) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
+    if (!png) {
+        std::snprintf(failure.message, sizeof failure.message, "out of memory");
+        return false;
     }
-    return std::nullopt;
+    png_infop info = png_create_info_struct(png);
+    PngSource source{data.data(), data.size(), 0};
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, ReadPngBytes);
+    png_read_info(png, info);
+    size.width = png_get_image_width(png, info);
+    size.height = png_get_image_height(png, info);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
 }
 
-// A downloaded picture names its own size; one far beyond any texture would have the decoder
-// allocate gigabytes before it notices anything wrong.
+struct JpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void OnJpegError(j_common_ptr info) {
+    auto* failure = reinterpret_cast<JpegFailure*>(info->err);
+    (*info->err->format_message)(info, failure->message);
+    std::longjmp(failure->jump, 1);
+}
+
+void OnJpegMessage(j_common_ptr) {}
+
+bool ReadJpegSize(std::string_view data, Size& size, JpegFailure& failure) {
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = OnJpegError;
+    failure.manager.output_message = OnJpegMessage;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    size.width = info.image_width;
+    size.height = info.image_height;
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+// A picture names its own size; one far beyond any texture would have the decoder allocate
+// gigabytes before it notices anything wrong.
 void CheckDeclaredSize(PictureFormat format, std::string_view data) {
-    std::optional<Size> size = format == PictureFormat::Png ? PngSize(data) : JpegSize(data);
-    if (!size) return;  // the decoder reports the malformed header itself
-    if (size->width > kMaxPictureSide || size->height > kMaxPictureSide ||
-        std::uint64_t{size->width} * size->height > kMaxPicturePixels) {
-        throw PictureDecodeError("the picture declares a size of " + std::to_string(size->width) + "x" +
-                                 std::to_string(size->height) + " pixels, more than the " +
+    const char* kind = format == PictureFormat::Png ? "PNG" : "JPEG";
+    Size size;
+    bool read = false;
+    std::string why;
+    if (format == PictureFormat::Png) {
+        PngFailure failure{};
+        read = ReadPngSize(data, size, failure);
+        if (!read) why = failure.message;
+    } else {
+        JpegFailure failure{};
+        read = ReadJpegSize(data, size, failure);
+        if (!read) why = failure.message;
+    }
+    if (!read) {
+        throw PictureDecodeError(std::string("the ") + kind + " picture's header cannot be read: " + why);
+    }
+    if (size.width > kMaxPictureSide || size.height > kMaxPictureSide ||
+        std::uint64_t{size.width} * size.height > kMaxPicturePixels) {
+        throw PictureDecodeError("the picture declares a size of " + std::to_string(size.width) + "x" +
+                                 std::to_string(size.height) + " pixels, more than the " +
                                  std::to_string(kMaxPictureSide) + "-pixel side or " +
                                  std::to_string(kMaxPicturePixels) + "-pixel area allowed");
     }

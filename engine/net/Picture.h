@@ -27,15 +27,16 @@ public:
 
 enum class PictureFormat { Unknown, Png, Jpeg };
 
-// Limits on the size that a picture declares, checked before decoding.
+// Limits on the size that a picture declares, read from its header by the decoding library
+// itself before any pixels are allocated (see docs/content.md).
 inline constexpr std::uint32_t kMaxPictureSide = 16384;
 inline constexpr std::uint64_t kMaxPicturePixels = 8192ull * 8192ull;
 
 // Tells the format from the data's signature, not from a file name.
 PictureFormat DetectPictureFormat(std::string_view data);
 
-// Throws PictureDecodeError for data that is not a complete PNG or JPEG picture, or one
-// larger than the limits above.
+// Throws PictureDecodeError for data that is not a complete PNG or JPEG picture, one whose
+// header cannot be read, or one larger than the limits above.
 Picture DecodePicture(std::string_view data);
 
 }  // namespace engine

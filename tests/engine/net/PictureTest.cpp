@@ -70,12 +70,28 @@ std::string WithDeclaredSize(std::string data, bool png, std::uint32_t width, st
     if (png) {
         put(16, width, 4);
         put(20, height, 4);
+        // The header chunk's CRC covers its type and data, so the decoder takes the new size
+        // as the picture's own.
+        std::uint32_t crc = 0xffffffffu;
+        for (std::size_t i = 12; i < 29; ++i) {
+            crc ^= static_cast<std::uint8_t>(data[i]);
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        put(29, ~crc, 4);
     } else {
         std::size_t sof = data.find("\xff\xc0");
         if (sof == std::string::npos) throw std::runtime_error("the JPEG sample has no baseline frame");
         put(sof + 5, height, 2);
         put(sof + 7, width, 2);
     }
+    return data;
+}
+
+// A junk byte before the frame header, which the JPEG decoder skips with a warning.
+std::string WithJunkBeforeTheFrame(std::string data) {
+    std::size_t sof = data.find("\xff\xc0");
+    if (sof == std::string::npos) throw std::runtime_error("the JPEG sample has no baseline frame");
+    data.insert(sof, 1, '\0');
     return data;
 }
 
@@ -88,6 +104,8 @@ TEST(Picture, DeclaredSizeBeyondTheLimitsIsRefusedBeforeDecoding) {
         {"png, too wide", WithDeclaredSize(test::SamplePng(), true, kMaxPictureSide + 1, 1)},
         {"png, too many pixels", WithDeclaredSize(test::SamplePng(), true, 16000, 16000)},
         {"jpeg, too tall", WithDeclaredSize(test::SampleJpeg(), false, 8, 65000)},
+        {"jpeg, too many pixels behind a junk byte",
+         WithJunkBeforeTheFrame(WithDeclaredSize(test::SampleJpeg(), false, 20000, 20000))},
     };
     for (const Case& c : cases) {
         try {
@@ -99,6 +117,24 @@ TEST(Picture, DeclaredSizeBeyondTheLimitsIsRefusedBeforeDecoding) {
     }
     // A size within the limits gets as far as the decoder, which then finds the data short.
     EXPECT_THROW(DecodePicture(WithDeclaredSize(test::SamplePng(), true, 4000, 4000)), PictureDecodeError);
+    // The header read and the decoder agree on what they skip.
+    Picture skipped = DecodePicture(WithJunkBeforeTheFrame(test::SampleJpeg()));
+    EXPECT_EQ(skipped.width, test::kJpegSampleWidth);
+    EXPECT_EQ(skipped.height, test::kJpegSampleHeight);
+}
+
+TEST(Picture, AHeaderTheDecoderCannotReadIsRefusedBeforeDecoding) {
+    std::string png = test::SamplePng();
+    std::string badCrc = png;
+    badCrc[29] = static_cast<char>(badCrc[29] ^ 0xff);
+    for (const std::string& data : {badCrc, png.substr(0, 20), test::SampleJpeg().substr(0, 40)}) {
+        try {
+            DecodePicture(data);
+            ADD_FAILURE() << "decoded";
+        } catch (const PictureDecodeError& e) {
+            EXPECT_NE(std::string(e.what()).find("header cannot be read"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(Picture, FormatComesFromTheSignature) {
