@@ -1,8 +1,10 @@
 // The base of managers that live as a component in the scene graph: Instance() adopts the
 // first active T found in the loaded scenes, or creates an object "(singleton) <T>" that
-// carries one, and keeps it across scene loads. Once a T component has been destroyed the
-// Application counts as quitting for T: Instance() gives null and creates nothing again.
-// State is per Application. Main thread only.
+// carries one, and keeps it across scene loads. Once a T component has been destroyed (also
+// one placed in a scene and destroyed before any Instance() call) the Application counts as
+// quitting for T: Instance() gives null and creates nothing again. Instance() reached again
+// while T is being created or adopted (from T's Awake, or a page that T adopts) gives the T
+// being created. State is per Application. Main thread only.
 #pragma once
 
 #include <memory>
@@ -24,6 +26,7 @@ public:
         if (app == nullptr) return nullptr;
         State& state = StateOf(*app);
         if (state.applicationIsQuitting) return nullptr;
+        // Recursive: the same thread comes back here from T's Awake or a page that T adopts.
         std::lock_guard guard(state._lock);
         if (!state._instance) {
             auto& scenes = app->Scenes();
@@ -31,9 +34,13 @@ public:
                 state._instance = found->template SharedFromThis<T>();
                 scenes.DontDestroyOnLoad(found->GetGameObject());
             } else {
+                // Built inactive, so that T's Awake runs only once T is the instance that a
+                // call from inside it must find.
                 auto object = engine::GameObject::Create("(singleton) " + engine::TypeName(typeid(T)));
+                object->SetActive(false);
                 state._instance = object->template AddComponent<T>();
                 scenes.DontDestroyOnLoad(*object);
+                object->SetActive(true);
             }
         }
         return state._instance.get();
@@ -42,9 +49,7 @@ public:
 protected:
     // Runs for every T component that is destroyed, adopted or not.
     void OnDestroy() override {
-        if (auto* app = engine::Application::Current()) {
-            if (State* state = app->Services().template Find<State>()) state->applicationIsQuitting = true;
-        }
+        if (auto* app = engine::Application::Current()) StateOf(*app).applicationIsQuitting = true;
         OnSingletonDestory();
     }
 
@@ -53,7 +58,7 @@ protected:
 private:
     struct State {
         std::shared_ptr<T> _instance;
-        std::mutex _lock;
+        std::recursive_mutex _lock;
         bool applicationIsQuitting = false;
     };
 

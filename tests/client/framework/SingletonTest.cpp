@@ -21,6 +21,15 @@ protected:
     void OnSingletonDestory() override { ++destroyHooks; }
 };
 
+// Reads its own Instance() while it is being created, as a manager's Awake may.
+class SelfReadingManager : public MonoSingleton<SelfReadingManager> {
+public:
+    SelfReadingManager* seenInAwake = nullptr;
+
+protected:
+    void Awake() override { seenInAwake = Instance(); }
+};
+
 class TestModule : public ModuleController<TestModule> {
 public:
     int starts = 0;
@@ -81,6 +90,25 @@ TEST(MonoSingleton, AfterDestructionInstanceIsNullAndNothingIsCreated) {
     EXPECT_EQ(first->destroyHooks, 1);
     EXPECT_EQ(TestManager::Instance(), nullptr);
     EXPECT_TRUE(app.Scenes().FindObjectsOfType<TestManager>(true).empty());
+}
+
+TEST(MonoSingleton, APlacedInstanceDestroyedBeforeAnyAccessCountsAsQuitting) {
+    engine::Application app(Manual());
+    auto placed = engine::GameObject::Create("Managers");
+    placed->AddComponent<TestManager>();
+    engine::Destroy(placed.get());
+    app.RunFrames(1);
+    EXPECT_EQ(TestManager::Instance(), nullptr);
+    EXPECT_TRUE(app.Scenes().FindObjectsOfType<TestManager>(true).empty());
+}
+
+TEST(MonoSingleton, InstanceReachedFromTheInstancesOwnAwakeGivesTheOneBeingCreated) {
+    engine::Application app(Manual());
+    SelfReadingManager* made = SelfReadingManager::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->seenInAwake, made);
+    EXPECT_TRUE(made->GetGameObject().ActiveSelf());
+    EXPECT_EQ(app.Scenes().FindObjectsOfType<SelfReadingManager>(true).size(), 1u);
 }
 
 TEST(MonoSingleton, EachApplicationStartsWithoutInstance) {

@@ -13,6 +13,17 @@ namespace {
 
 using UIManagerTest = FrameworkFixture;
 
+// A scene page that asks for the manager from its OnCreate, which runs while the manager that
+// is being created adopts it.
+class ManagerReadingPage : public UIBasePage {
+public:
+    UIManager* seen = nullptr;
+    void OnCreate(const UIArgs& objects) override {
+        UIBasePage::OnCreate(objects);
+        seen = UIManager::Instance();
+    }
+};
+
 TEST(UIManagerNames, PageNameIsTheLastSegmentOfThePath) {
     struct Case {
         const char* path;
@@ -170,6 +181,19 @@ TEST_F(UIManagerTest, ScenePageUnderARootCanvasIsAdoptedAfterTheSceneLoads) {
     app.Scenes().LoadScene("WithPage", engine::LoadSceneMode::Additive);
     app.RunFrames(2);
     EXPECT_EQ(page->created, 1);
+}
+
+TEST_F(UIManagerTest, AScenePageThatReadsTheManagerWhileAdoptedGetsTheOneBeingCreated) {
+    auto canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    auto pageObject = engine::GameObject::Create("HomePage", *canvas);
+    pageObject->AddComponent<engine::RectTransform>();
+    auto page = pageObject->AddComponent<ManagerReadingPage>();
+    UIManager* manager = UIManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(page->seen, manager);
+    EXPECT_EQ(manager->FindUI("HomePage"), page.get());
 }
 
 TEST_F(UIManagerTest, TemplatesWithoutAPageOrOfAnotherTypeOrMissingChangeNothing) {
