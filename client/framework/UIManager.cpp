@@ -293,6 +293,9 @@ void UIManager::CloseUI(UIBasePage& page) {
         engine::Destroy(&page.GetGameObject());
     } else {
         AddToCache(hold);
+        // A popup parked while covered would come back from the cache registered but still
+        // switched off. Under the inactive Hidden canvas it stays unseen until reopened.
+        if (page.IsStackPopup() && !page.GetGameObject().ActiveSelf()) page.GetGameObject().SetActive(true);
     }
 }
 

@@ -122,6 +122,21 @@ TEST_F(UIManagerTest, StackPopupsKeepOnlyTheTopActiveAndResumeTheOneBelow) {
     EXPECT_EQ(Manager().PopupStack().front(), b);
 }
 
+TEST_F(UIManagerTest, ACachedPopupClosedWhileCoveredComesBackVisible) {
+    WriteProbePage("Pop/Cached", R"("m_IsPopup": true, "m_Cached": true)");
+    WriteProbePage("Pop/Cover", R"("m_IsPopup": true)");
+    auto cached = Open("Pop/Cached");
+    Open("Pop/Cover");
+    ASSERT_FALSE(cached->GetGameObject().ActiveSelf());
+    Manager().CloseAllPages();
+    EXPECT_FALSE(cached->GetGameObject().ActiveInHierarchy()) << "parked under the hidden canvas";
+
+    auto reopened = Open("Pop/Cached");
+    ASSERT_EQ(reopened, cached);
+    EXPECT_TRUE(reopened->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(Manager().FindUI("Cached"), reopened.get());
+}
+
 TEST_F(UIManagerTest, PopupGoesOnThePopupCanvasWhateverItsLayer) {
     WriteProbePage("Pop/TopPopup", R"("m_IsPopup": true, "m_UILayer": "Top")");
     auto page = Open("Pop/TopPopup");
