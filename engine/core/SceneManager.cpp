@@ -137,10 +137,6 @@ void SceneManager::RunSceneLoads() {
 }
 
 void SceneManager::Activate(SceneLoadOperation& operation) {
-    if (operation.m_Mode == LoadSceneMode::Single) {
-        auto scenes = LoadedScenes();
-        for (Scene* scene : scenes) UnloadScene(*scene);
-    }
     auto scene = std::make_unique<Scene>(operation.m_Name, m_NextHandle++);
     Scene& loaded = *scene;
     m_Scenes.push_back(std::move(scene));
@@ -149,14 +145,27 @@ void SceneManager::Activate(SceneLoadOperation& operation) {
     m_Active = &loaded;  // objects the build creates without a parent land in the new scene
     std::exception_ptr error;
     {
+        // The new scene is built whole before the old ones go, so a build that fails leaves
+        // the old scenes as they were. Nothing of the new scene wakes before the batch
+        // closes, which is after the old scenes have ended: a single load still ends the old
+        // scene's objects before the new scene's Awake.
         ActivationBatch batch(m_Lifecycle);
         try {
             operation.m_Recipe.build(loaded);
         } catch (...) {
             error = std::current_exception();
         }
+        if (error) {
+            DiscardScene(loaded);
+            m_Active = previousActive;
+        } else if (operation.m_Mode == LoadSceneMode::Single) {
+            for (Scene* old : LoadedScenes()) {
+                if (old != &loaded) UnloadScene(*old);
+            }
+            m_Active = &loaded;
+        }
     }
-    if (operation.m_Mode == LoadSceneMode::Additive && previousActive) m_Active = previousActive;
+    if (!error && operation.m_Mode == LoadSceneMode::Additive && previousActive) m_Active = previousActive;
 
     operation.m_Progress = 1.0f;
     operation.m_Done = true;
@@ -166,6 +175,18 @@ void SceneManager::Activate(SceneLoadOperation& operation) {
     }
     sceneLoaded.Invoke(&loaded, operation.m_Mode);
     operation.m_Completion.TrySetResult();
+}
+
+void SceneManager::DiscardScene(Scene& scene) {
+    // Its objects never woke (the activation batch is still open), so they end without
+    // their lifecycle calls mattering, and no unload is reported for a scene never loaded.
+    scene.m_Loaded = false;
+    for (int round = 0; round < 16 && !scene.m_Roots.empty(); ++round) {
+        auto roots = scene.m_Roots;
+        for (auto& root : roots) m_Lifecycle.EndObjectNow(*root);
+    }
+    if (m_Active == &scene) m_Active = nullptr;
+    std::erase_if(m_Scenes, [&](const auto& owned) { return owned.get() == &scene; });
 }
 
 void SceneManager::UnloadScene(Scene& scene) {

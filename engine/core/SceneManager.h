@@ -87,7 +87,9 @@ public:
 
     // Inside a frame the load happens at the end of the frame; outside a frame, at once.
     // Single replaces every loaded scene (objects kept across loads stay). Throws
-    // SceneLoadError for an unknown name.
+    // SceneLoadError for an unknown name. A load is all or nothing: a scene whose build fails
+    // is removed, the scenes loaded before stay as they were, no load is reported, and the
+    // failure is thrown (outside a frame) or logged and fails the operation.
     void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name,
                                                        LoadSceneMode mode = LoadSceneMode::Single);
@@ -151,6 +153,8 @@ private:
     std::optional<SceneRecipe> FindRecipe(const std::string& name) const;
     void Activate(SceneLoadOperation& operation);
     void UnloadScene(Scene& scene);
+    // Removes a scene whose build failed.
+    void DiscardScene(Scene& scene);
     void StartPreparing(const std::shared_ptr<SceneLoadOperation>& operation);
     // Visits objects depth-first until `visit` returns true.
     void VisitObjects(const std::function<bool(GameObject&)>& visit) const;

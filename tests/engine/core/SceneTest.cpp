@@ -188,6 +188,31 @@ TEST_F(SceneTest, FailedPreparationFailsTheOperationAndKeepsTheOldScene) {
     EXPECT_EQ(scenes.ActiveScene().Name(), "Start");
 }
 
+TEST_F(SceneTest, AFailedBuildKeepsTheOldSceneAndReportsNoLoad) {
+    scenes.LoadScene("Start");
+    Marker* loading = scenes.ActiveScene().Find("Loading")->GetComponent<Marker>();
+    scenes.RegisterScene("Broken", [](Scene&) {
+        GameObject::Create("HalfBuilt")->AddComponent<Marker>();
+        throw std::runtime_error("the clip \"open\" does not decode");
+    });
+    int loads = 0;
+    scenes.sceneLoaded.Add([&](Scene*, LoadSceneMode) { ++loads; });
+    EXPECT_THROW(scenes.LoadScene("Broken"), SceneLoadError);
+
+    ExpectLog(LogType::Error, "does not decode");
+    auto operation = scenes.LoadSceneAsync("Broken");
+    EXPECT_TRUE(RunFramesUntil([&] { return operation->IsDone(); }));
+    EXPECT_TRUE(operation->Completion().IsFaulted());
+
+    ASSERT_EQ(scenes.LoadedScenes().size(), 1u);
+    EXPECT_EQ(scenes.ActiveScene().Name(), "Start");
+    EXPECT_EQ(scenes.ActiveScene().Find("Loading")->GetComponent<Marker>(), loading);
+    EXPECT_EQ(loading->destroyed, 0);
+    EXPECT_EQ(scenes.FindObjectsOfType<Marker>(true).size(), 1u) << "nothing of the broken scene is left";
+    EXPECT_EQ(loads, 0);
+    scenes.sceneLoaded.Clear();
+}
+
 TEST_F(SceneTest, AwaitingTheLoadResumesAfterActivation) {
     auto operation = scenes.LoadSceneAsync("Game");
     std::string seen;
