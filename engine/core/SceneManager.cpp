@@ -102,7 +102,23 @@ void SceneManager::StartPreparing(const std::shared_ptr<SceneLoadOperation>& ope
     });
 }
 
+void SceneManager::UnloadScene(const std::string& name) {
+    if (!GetSceneByName(name)) throw SceneLoadError("no loaded scene is named \"" + name + "\"");
+    Application* app = Application::Current();
+    if (app && app->IsInFrame()) {
+        // Ended at the end of the frame, like a load, so no object goes in the middle of it.
+        m_PendingUnloads.push_back(name);
+        return;
+    }
+    EndScene(*GetSceneByName(name));
+}
+
 void SceneManager::RunSceneLoads() {
+    auto unloads = std::move(m_PendingUnloads);
+    m_PendingUnloads.clear();
+    for (const auto& name : unloads) {
+        if (Scene* scene = GetSceneByName(name)) EndScene(*scene);
+    }
     // Each operation activates once it is prepared and allowed, in the order started. One that
     // is held back does not hold back the others: a page that holds its load and then goes
     // (a reload of the start scene) must not stall the loads that come after it. Loads asked
@@ -160,7 +176,7 @@ void SceneManager::Activate(SceneLoadOperation& operation) {
             m_Active = previousActive;
         } else if (operation.m_Mode == LoadSceneMode::Single) {
             for (Scene* old : LoadedScenes()) {
-                if (old != &loaded) UnloadScene(*old);
+                if (old != &loaded) EndScene(*old);
             }
             m_Active = &loaded;
         }
@@ -189,7 +205,7 @@ void SceneManager::DiscardScene(Scene& scene) {
     std::erase_if(m_Scenes, [&](const auto& owned) { return owned.get() == &scene; });
 }
 
-void SceneManager::UnloadScene(Scene& scene) {
+void SceneManager::EndScene(Scene& scene) {
     // No object may be created in a scene on its way out.
     scene.m_Loaded = false;
     for (int round = 0; round < 16 && !scene.m_Roots.empty(); ++round) {
@@ -207,8 +223,9 @@ void SceneManager::UnloadScene(Scene& scene) {
 
 void SceneManager::UnloadAll() {
     m_Operations.clear();
-    for (Scene* scene : LoadedScenes()) UnloadScene(*scene);
-    if (m_Kept) UnloadScene(*m_Kept);
+    m_PendingUnloads.clear();
+    for (Scene* scene : LoadedScenes()) EndScene(*scene);
+    if (m_Kept) EndScene(*m_Kept);
 }
 
 Scene& SceneManager::CreateScene(const std::string& name) {

@@ -93,6 +93,10 @@ public:
     void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name,
                                                        LoadSceneMode mode = LoadSceneMode::Single);
+    // Unloads one loaded scene (the first of that name; an additive scene on its own), at
+    // the end of the frame inside one, at once outside. The active scene passes to the first
+    // scene still loaded. Throws SceneLoadError when no loaded scene has the name.
+    void UnloadScene(const std::string& name);
     // Asynchronous loads whose preparation is still running on its worker thread (a held
     // back load that has prepared does not count). Main thread.
     std::size_t PreparingLoads() const;
@@ -152,7 +156,7 @@ public:
 private:
     std::optional<SceneRecipe> FindRecipe(const std::string& name) const;
     void Activate(SceneLoadOperation& operation);
-    void UnloadScene(Scene& scene);
+    void EndScene(Scene& scene);
     // Removes a scene whose build failed.
     void DiscardScene(Scene& scene);
     void StartPreparing(const std::shared_ptr<SceneLoadOperation>& operation);
@@ -168,6 +172,7 @@ private:
     Scene* m_Active = nullptr;
     int m_NextHandle = 1;
     std::vector<std::shared_ptr<SceneLoadOperation>> m_Operations;
+    std::vector<std::string> m_PendingUnloads;
 };
 
 }  // namespace engine

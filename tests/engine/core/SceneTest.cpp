@@ -213,6 +213,36 @@ TEST_F(SceneTest, AFailedBuildKeepsTheOldSceneAndReportsNoLoad) {
     scenes.sceneLoaded.Clear();
 }
 
+TEST_F(SceneTest, AnAdditiveSceneUnloadsOnItsOwn) {
+    scenes.LoadScene("Game");
+    scenes.LoadScene("Start", LoadSceneMode::Additive);
+    Marker* loading = scenes.GetSceneByName("Start")->Find("Loading")->GetComponent<Marker>();
+    std::vector<std::string> unloaded;
+    scenes.sceneUnloaded.Add([&](Scene* scene) { unloaded.push_back(scene->Name()); });
+    class Unloader : public Behaviour {
+    public:
+        bool stillThere = false;
+
+    protected:
+        void Update() override {
+            SceneManager& scenes = Application::Current()->Scenes();
+            if (!scenes.GetSceneByName("Start")) return;
+            scenes.UnloadScene("Start");
+            stillThere = scenes.GetSceneByName("Start") != nullptr;
+        }
+    };
+    auto unloader = GameObject::Create("Unloader")->AddComponent<Unloader>();  // in the active "Game"
+    app.RunFrames(2);
+    EXPECT_TRUE(unloader->stillThere) << "inside a frame it waits for the frame's end";
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"Start"}));
+    EXPECT_EQ(loading->destroyed, 1);
+    ASSERT_EQ(scenes.LoadedScenes().size(), 1u);
+    EXPECT_EQ(scenes.ActiveScene().Name(), "Game");
+    EXPECT_NE(scenes.ActiveScene().Find("Home"), nullptr);
+    EXPECT_THROW(scenes.UnloadScene("Start"), SceneLoadError);
+    scenes.sceneUnloaded.Clear();
+}
+
 TEST_F(SceneTest, AwaitingTheLoadResumesAfterActivation) {
     auto operation = scenes.LoadSceneAsync("Game");
     std::string seen;
