@@ -53,12 +53,12 @@ void RegisterAnimComponentTypes(ComponentRegistry& registry) {
     registry.Register<SkeletonAnimation>("SkeletonAnimation")
         .Base<Behaviour>()
         .Field("timeScale", &SkeletonAnimation::timeScale)
-        .Field("sortingLayerName", &SkeletonAnimation::sortingLayerName)
+        .Field("sortingLayerName", &SkeletonAnimation::sortingLayerName, KnownSortingLayer())
         .Field("sortingOrder", &SkeletonAnimation::sortingOrder);
     registry.Register<ParticleEmitter>("ParticleEmitter")
         .Base<Behaviour>()
         .Field("playOnAwake", &ParticleEmitter::playOnAwake)
-        .Field("sortingLayerName", &ParticleEmitter::sortingLayerName)
+        .Field("sortingLayerName", &ParticleEmitter::sortingLayerName, KnownSortingLayer())
         .Field("sortingOrder", &ParticleEmitter::sortingOrder);
 }
 

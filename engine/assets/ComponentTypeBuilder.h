@@ -39,14 +39,23 @@ public:
 
     template <class V, class C>
     ComponentTypeBuilder& Field(std::string name, V C::*member) {
+        return Field(std::move(name), member, [](const V&) {});
+    }
+
+    // A field whose values are also checked by `check(value)`, which throws FieldValueError
+    // for one the field cannot take (a drawing layer that does not exist). It runs wherever
+    // the documents are checked, so it must be thread-safe.
+    template <class V, class C, class Check>
+    ComponentTypeBuilder& Field(std::string name, V C::*member, Check check) {
         static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type or a base");
         using Codec = FieldCodec<V>;
         Codec::CheckRegistered(m_Registry, name);
         FieldInfo field;
         field.name = std::move(name);
         field.typeName = Codec::TypeName(m_Registry);
-        field.read = [member](Component* target, const Json& value, FieldReadContext& context) {
+        field.read = [member, check](Component* target, const Json& value, FieldReadContext& context) {
             V decoded = Codec::Read(value, context);
+            check(std::as_const(decoded));
             if (target) static_cast<T&>(*target).*member = std::move(decoded);
         };
         field.write = [member](Component& source, FieldWriteContext& context) {

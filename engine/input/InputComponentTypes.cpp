@@ -8,6 +8,7 @@
 #include "engine/input/HitArea2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SortingGroup.h"
+#include "engine/render/SortingLayers.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -38,6 +39,17 @@ std::shared_ptr<Sprite> SpriteFromPicture(const std::shared_ptr<Asset>& asset) {
 
 }  // namespace
 
+std::function<void(const std::string&)> KnownSortingLayer() {
+    return [layers = SortingLayers::Current().Names()](const std::string& name) {
+        std::string known;
+        for (const auto& layer : layers) {
+            if (layer == name) return;
+            known += (known.empty() ? "" : ", ") + layer;
+        }
+        throw FieldValueError("\"" + name + "\" is not a drawing layer (" + known + ")");
+    };
+}
+
 void RegisterInputComponentTypes(ComponentRegistry& registry) {
     registry.RegisterAssetType<Sprite>("Sprite", {AssetKind::Picture}, &SpriteFromPicture);
 
@@ -50,17 +62,22 @@ void RegisterInputComponentTypes(ComponentRegistry& registry) {
         .Base<Behaviour>()
         .Field("sprite", &SpriteRenderer::sprite)
         .Field("color", &SpriteRenderer::color)
-        .Field("sortingLayerName", &SpriteRenderer::sortingLayerName)
+        .Field("sortingLayerName", &SpriteRenderer::sortingLayerName, KnownSortingLayer())
         .Field("sortingOrder", &SpriteRenderer::sortingOrder)
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY);
     registry.Register<SortingGroup>("SortingGroup")
         .Base<Behaviour>()
-        .Field("sortingLayerName", &SortingGroup::sortingLayerName)
+        .Field("sortingLayerName", &SortingGroup::sortingLayerName, KnownSortingLayer())
         .Field("sortingOrder", &SortingGroup::sortingOrder);
     registry.RegisterAbstract<HitArea2D>("HitArea2D")
         .Base<Behaviour>()
-        .Field("layer", &HitArea2D::layer)
+        .Field("layer", &HitArea2D::layer,
+               [](int layer) {
+                   // Query masks have 32 bits; an area outside them could never be found.
+                   if (layer < 0 || layer > 31)
+                       throw FieldValueError("the layer " + std::to_string(layer) + " is not between 0 and 31");
+               })
         .Field("offset", &HitArea2D::offset);
     registry.Register<BoxHitArea2D>("BoxHitArea2D").Base<HitArea2D>().Field("size", &BoxHitArea2D::size);
     registry.Register<CircleHitArea2D>("CircleHitArea2D").Base<HitArea2D>().Field("radius", &CircleHitArea2D::radius);

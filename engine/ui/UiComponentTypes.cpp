@@ -116,7 +116,7 @@ void RegisterUiComponentTypes(ComponentRegistry& registry) {
         .Field("renderMode", &Canvas::renderMode)
         .Field("worldCamera", &Canvas::worldCamera)
         .Field("pixelPerfect", &Canvas::pixelPerfect)
-        .Field("sortingLayerName", &Canvas::sortingLayerName)
+        .Field("sortingLayerName", &Canvas::sortingLayerName, KnownSortingLayer())
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("overrideSorting", &Canvas::overrideSorting);
     registry.Register<CanvasScaler>("CanvasScaler")

@@ -265,7 +265,22 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"abstract type", R"({"name": "Broken", "components": [{"$type": "Graphic"}]})", "Broken",
                     "components[0]", "abstract"},
         ProblemCase{"component without a type", R"({"name": "Broken", "components": [{"color": "#FFFFFF"}]})", "Broken",
-                    "components[0]", "needs its \"$type\""}),
+                    "components[0]", "needs its \"$type\""},
+        ProblemCase{"unknown drawing layer",
+                    R"({"name": "Broken", "components": [{"$type": "SpriteRenderer", "sortingLayerName": "Popups"}]})",
+                    "Broken", "SpriteRenderer.sortingLayerName", "\"Popups\" is not a drawing layer"},
+        ProblemCase{"unknown canvas layer",
+                    R"({"name": "Broken", "components": [{"$type": "Canvas", "sortingLayerName": "top"}]})", "Broken",
+                    "Canvas.sortingLayerName", "\"top\" is not a drawing layer"},
+        ProblemCase{"unknown skeleton layer",
+                    R"({"name": "Broken", "components": [{"$type": "SkeletonAnimation", "sortingLayerName": ""}]})",
+                    "Broken", "SkeletonAnimation.sortingLayerName", "is not a drawing layer"},
+        ProblemCase{"hit layer above 31",
+                    R"({"name": "Broken", "components": [{"$type": "CircleHitArea2D", "layer": 32}]})", "Broken",
+                    "CircleHitArea2D.layer", "the layer 32 is not between 0 and 31"},
+        ProblemCase{"negative hit layer",
+                    R"({"name": "Broken", "components": [{"$type": "BoxHitArea2D", "layer": -1}]})", "Broken",
+                    "BoxHitArea2D.layer", "not between 0 and 31"}),
     [](const ::testing::TestParamInfo<ProblemCase>& info) {
         std::string name = info.param.what;
         for (char& c : name) {
