@@ -1,6 +1,12 @@
 #include "devserver/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace devserver {
 
@@ -81,7 +87,31 @@ bool Statement::IsNull(int column) const {
     return sqlite3_column_type(m_Stmt, column) == SQLITE_NULL;
 }
 
+namespace {
+
+// The database holds every player's token. SQLite creates its file under the umask and gives
+// new -wal and -shm files the database file's mode, so the file is made owner-only before it
+// is opened; -wal and -shm files left by an earlier run are made so too.
+void MakePrivate(const std::string& path) {
+    if (path.empty() || path == ":memory:") return;  // no file
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw DatabaseError("cannot open database " + path + ": " + std::strerror(errno));
+    int result = ::fchmod(fd, 0600);
+    int error = errno;
+    ::close(fd);
+    if (result != 0) throw DatabaseError("cannot make database " + path + " private: " + std::strerror(error));
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::string companion = path + suffix;
+        if (::chmod(companion.c_str(), 0600) != 0 && errno != ENOENT) {
+            throw DatabaseError("cannot make " + companion + " private: " + std::strerror(errno));
+        }
+    }
+}
+
+}  // namespace
+
 Database::Database(const std::string& path) {
+    MakePrivate(path);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_Db, flags, nullptr) != SQLITE_OK) {
         std::string message = "cannot open database " + path + ": " + (m_Db ? sqlite3_errmsg(m_Db) : "out of memory");

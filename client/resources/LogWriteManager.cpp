@@ -5,6 +5,9 @@
 #include "engine/core/Services.h"
 #include "engine/storage/DataFolder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +71,12 @@ void LogWriteManager::OnLogMessage(const std::string& logString, const std::stri
 }
 
 bool LogWriteManager::FlushList(std::vector<std::string>& entries, const std::string& path) {
+    if (!entries.empty()) {
+        // The log holds the device identifier: a new file is its owner's only, whatever the
+        // umask says. A file that cannot be made fails below, where it is written.
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     const std::vector<std::string> snapshot = entries;
     for (const std::string& entry : snapshot) {
         std::ofstream file(path, std::ios::app | std::ios::binary);

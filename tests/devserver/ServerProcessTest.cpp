@@ -108,7 +108,11 @@ protected:
 
 TEST_F(DevServerProcess, InitWritesPrivateFilesThatMatchEachOther) {
     EXPECT_EQ(m_BaseUrl, "http://127.0.0.1:" + std::to_string(m_Config.port) + "/dev");
-    for (const char* name : {"devserver.json", "client-settings.json"}) {
+    auto http = Client();
+    ASSERT_EQ(Post(http, "/api/user/login", {{"device_id", "private"}}).code, 0);
+    // The database and its log hold every player's token.
+    for (const char* name : {"devserver.json", "client-settings.json", "devserver.sqlite", "devserver.sqlite-wal",
+                             "devserver.sqlite-shm"}) {
         struct stat st {};
         ASSERT_EQ(::stat((m_Dir / name).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
@@ -214,6 +218,27 @@ TEST(DevServerConfigFile, BadConfigurationsAreRefusedWithAReason) {
         } catch (const ConfigError& e) {
             EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
         }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A database left by an earlier run under a looser umask is made private when it is opened,
+// its write-ahead log too.
+TEST(DevServerConfigFile, AnExistingDatabaseAndItsLogAreMadePrivate) {
+    auto dir = std::filesystem::temp_directory_path() / ("devserver-mode-" + RandomKey());
+    std::filesystem::create_directories(dir);
+    auto config = FreshServerConfig();
+    config.databasePath = (dir / "db.sqlite").string();
+    for (const char* name : {"db.sqlite", "db.sqlite-wal"}) {
+        std::ofstream(dir / name).flush();
+        std::filesystem::permissions(dir / name, std::filesystem::perms(0644));
+    }
+    { GameServer server(config); }
+    for (const char* name : {"db.sqlite", "db.sqlite-wal"}) {
+        if (!std::filesystem::exists(dir / name)) continue;  // SQLite may remove an empty log on close
+        EXPECT_EQ(std::filesystem::status(dir / name).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms(0600))
+            << name;
     }
     std::filesystem::remove_all(dir);
 }

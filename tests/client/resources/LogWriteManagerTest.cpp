@@ -8,6 +8,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,22 @@ TEST_F(LogWriteManagerTest, EachLevelGoesToItsOwnFileAtTheNextFrame) {
     EXPECT_EQ(ReadFile(File("outLogWarining.txt")), "careful\nat Warn()\n");
     EXPECT_TRUE(writer.PendingLog().empty());
     EXPECT_EQ(ReadFile(File("outLog.txt")).find("never written"), std::string::npos);
+}
+
+// The log holds the device identifier, so its files are the owner's only under any umask.
+TEST_F(LogWriteManagerTest, TheFilesAreReadableByTheirOwnerOnly) {
+    mode_t previous = ::umask(022);
+    LogWriteManager& writer = StartWriter();
+    writer.OnLogMessage("device a1b2", "", engine::LogType::Log);
+    writer.OnLogMessage("broken", "", engine::LogType::Error);
+    writer.OnLogMessage("careful", "", engine::LogType::Warning);
+    m_App->RunFrames(1);
+    ::umask(previous);
+    for (const char* name : {"outLog.txt", "outLogError.txt", "outLogWarining.txt"}) {
+        EXPECT_EQ(std::filesystem::status(File(name)).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << name;
+    }
 }
 
 TEST_F(LogWriteManagerTest, TheEngineLogReachesTheFiles) {
