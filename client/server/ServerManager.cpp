@@ -76,6 +76,44 @@ ServerTimeResponse ReadServerTime(const std::string& text) {
     return engine::FromJson<ServerTimeResponse>(reply);
 }
 
+// How a session request reports a failed attempt: the error log line (after `logPrefix`) and a
+// toast whose {} is the zero-based number of the attempt that failed.
+struct SessionRetry {
+    const char* missingData;
+    const char* logPrefix;
+    const char* toastFormat;
+};
+
+constexpr SessionRetry kLoginRetry{"login reply without data", "=======", "登陆失败，尝试第{}次重试"};
+constexpr SessionRetry kUserInfoRetry{"user info reply without data", "", "获取用户数据失败，尝试第{}次重试"};
+
+// Sends the request that `makeRequest` builds to `api` up to kSessionAttempts times in a row,
+// with no pause, and stops at the first attempt that yields a reply (a code of 0 must carry
+// data). Empty when every attempt failed. NOTE: pass the builder as a named local; see the
+// compiler trap in docs/tasks-and-lifetime.md.
+template <class T, class MakeRequest>
+engine::Task<std::optional<ServerResponse<T>>> PostWithRetryToasts(std::string api, MakeRequest makeRequest,
+                                                                   SessionRetry retry) {
+    std::optional<ServerResponse<T>> reply;
+    for (int attempt = 0; attempt < kSessionAttempts && !reply; ++attempt) {
+        std::exception_ptr failure;
+        try {
+            reply = co_await ServerManager::PostDataAsync<T>(api, makeRequest(), false);
+            if (reply->code == 0 && !reply->data) {
+                reply.reset();
+                throw ServerReplyError(retry.missingData);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            engine::Debug::LogError(retry.logPrefix + ErrorText(failure));
+            UIToastPopup::Show(fmt::format(fmt::runtime(retry.toastFormat), attempt));
+        }
+    }
+    co_return reply;
+}
+
 struct UserInfoOutcome {
     std::optional<UserInfo> info;
     // The code of a reply that refused the request (the session token, as a rule); nothing
@@ -83,28 +121,17 @@ struct UserInfoOutcome {
     std::optional<int> refusedWithCode;
 };
 
-// The user-info call: up to five attempts while no reply comes, one toast per failure.
+// The user-info call: up to five attempts while no reply comes, one toast per failure; the
+// outcome also tells a refusal from no reply at all.
 engine::Task<UserInfoOutcome> FetchUserInfo() {
     engine::Debug::LogWarning("user info for device " + Utility::GetDeviceId());
-    std::optional<ServerResponse<UserInfo>> reply;
-    for (int attempt = 0; attempt < kSessionAttempts && !reply; ++attempt) {
-        std::exception_ptr failure;
-        try {
-            UserInfoRequest request;
-            request.android_id = Utility::GetAndroidID();
-            reply = co_await ServerManager::PostDataAsync<UserInfo>("/api/user/info", request, false);
-            if (reply->code == 0 && !reply->data) {
-                reply.reset();
-                throw ServerReplyError("user info reply without data");
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            UIToastPopup::Show(fmt::format("获取用户数据失败，尝试第{}次重试", attempt));
-            engine::Debug::LogError(ErrorText(failure));
-        }
-    }
+    // A fresh request each attempt: the Android id is read again.
+    auto freshRequest = [] {
+        UserInfoRequest request;
+        request.android_id = Utility::GetAndroidID();
+        return request;
+    };
+    auto reply = co_await PostWithRetryToasts<UserInfo>("/api/user/info", freshRequest, kUserInfoRetry);
     UserInfoOutcome outcome;
     if (!reply) co_return outcome;
     if (reply->code != 0) {
@@ -229,23 +256,8 @@ engine::Task<bool> ServerManager::LoginAsync() {
     request.device_id = Utility::GetDeviceId();
     engine::Debug::Log("login request: " + engine::ToJsonText(request));
 
-    std::optional<ServerResponse<LoginResponse>> reply;
-    for (int attempt = 0; attempt < kSessionAttempts && !reply; ++attempt) {
-        std::exception_ptr failure;
-        try {
-            reply = co_await PostDataAsync<LoginResponse>("/api/user/login", request, false);
-            if (reply->code == 0 && !reply->data) {
-                reply.reset();
-                throw ServerReplyError("login reply without data");
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            engine::Debug::LogError("=======" + ErrorText(failure));
-            UIToastPopup::Show(fmt::format("登陆失败，尝试第{}次重试", attempt));
-        }
-    }
+    auto sameRequest = [request] { return request; };
+    auto reply = co_await PostWithRetryToasts<LoginResponse>("/api/user/login", sameRequest, kLoginRetry);
     if (!reply || reply->code != 0) co_return false;
 
     m_Token().SetValue(reply->data->token);
