@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "client/framework/E_UILayer.h"
@@ -101,7 +102,11 @@ protected:
 private:
     template <class T>
     static bool IsPage(const UIBasePage& page) {
-        return dynamic_cast<const T*>(&page) != nullptr;
+        if constexpr (std::is_base_of_v<T, UIBasePage>) {
+            return true;  // every page is one; a cast would only draw a warning
+        } else {
+            return dynamic_cast<const T*>(&page) != nullptr;
+        }
     }
 
     void CreateCanvases();
