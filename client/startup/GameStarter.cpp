@@ -1,5 +1,6 @@
 #include "client/startup/GameStarter.h"
 
+#include "client/ads/AdsHelper.h"
 #include "client/ads/Bridge.h"
 #include "client/framework/UIManager.h"
 #include "client/game/ConfigController.h"
@@ -46,6 +47,8 @@ void GameStarter::Awake() {
 
 void GameStarter::Start() {
     Bridge::Instance();
+    // After the bridge: the helper listens to every ad report from then on.
+    AdsHelper::Instance();
 }
 
 void GameStarter::StartModuels() {
