@@ -15,7 +15,7 @@
 
 namespace {
 
-float Now() {
+float RealSecondsNow() {
     return static_cast<float>(engine::Time::RealtimeSinceStartup());
 }
 
@@ -53,14 +53,14 @@ void AdsHelper::ShowAd(const std::string& placement, BridgeAdType type) {
 bool AdsHelper::ShouldShowInterAd() const {
     const auto& config = *AdsConfig::Instance();
     if (config.PublicAdCdTime == 0 && config.InterAdCdTime == 0) return true;
-    const float now = Now();
+    const float now = RealSecondsNow();
     if (now - m_lastAdShowTime() < static_cast<float>(config.PublicAdCdTime)) return false;
     return !(now - m_lastInterAdShowTime < static_cast<float>(config.InterAdCdTime));
 }
 
 void AdsHelper::ShowNativeAd(const std::string& placement) {
     if (auto* bridge = Bridge::Instance()) bridge->ShowAd(placement, BridgeAdType::Native);
-    LastBannerAdShowTime = Now();
+    LastBannerAdShowTime = RealSecondsNow();
 }
 
 void AdsHelper::RemoveNativeAd(const std::string& placement) {
@@ -69,8 +69,8 @@ void AdsHelper::RemoveNativeAd(const std::string& placement) {
 }
 
 void AdsHelper::RecordAdShowTime(const std::string&, BridgeAdType type) {
-    if (type == BridgeAdType::RewardedVideo) m_lastRvAdShowTime = Now();
-    if (type == BridgeAdType::Interstitial) m_lastInterAdShowTime = Now();
+    if (type == BridgeAdType::RewardedVideo) m_lastRvAdShowTime = RealSecondsNow();
+    if (type == BridgeAdType::Interstitial) m_lastInterAdShowTime = RealSecondsNow();
 }
 
 void AdsHelper::OnAdMessage(const AdsStateMessage& message) {

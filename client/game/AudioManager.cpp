@@ -20,12 +20,12 @@ constexpr const char* kMainVolumeKey = "mainVolume";
 constexpr const char* kMusicVolumeKey = "musicVolume";
 constexpr const char* kSoundVolumeKey = "soundVolume";
 
-engine::StoredSettings& Settings() {
+engine::StoredSettings& AudioSettings() {
     return engine::Application::Require("AudioManager").Services().Get<engine::StoredSettings>();
 }
 
 float ReadVolume(const char* key) {
-    return std::clamp(Settings().GetFloat(key, 1.0f), 0.0f, 1.0f);
+    return std::clamp(AudioSettings().GetFloat(key, 1.0f), 0.0f, 1.0f);
 }
 
 // NaN compares false with everything, so it would pass a plain clamp; it counts as silence.
@@ -35,7 +35,7 @@ float ClampVolume(float value) {
 }
 
 void StoreVolume(const char* key, float value) {
-    Settings().SetFloat(key, value);  // a set is a committed write
+    AudioSettings().SetFloat(key, value);  // a set is a committed write
 }
 
 }  // namespace

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr float kPopSeconds = 0.3f;
+constexpr float kItemPopSeconds = 0.3f;
 
-void PlaySound(const char* path) {
+void PlayItemPopupSound(const char* path) {
     if (auto* audio = AudioManager::Instance()) audio->PlaySound(path);
 }
 
@@ -30,7 +30,7 @@ void PlaySound(const char* path) {
 void UIItemPopup::Awake() {
     m_NativeShowed = false;
     if (MainContent) MainContent->SetLocalScale({0, 0, 0});
-    PlaySound("Game/Audios/sound_boom.mp3");
+    PlayItemPopupSound("Game/Audios/sound_boom.mp3");
     std::weak_ptr<UIItemPopup> weak = SharedFromThis<UIItemPopup>();
     if (AdsButton) {
         AdsButton->ShouldShowAd = [] { return true; };
@@ -63,7 +63,7 @@ void UIItemPopup::OnCreate(const UIArgs& objects) {
     InitStatus();
     if (MainContent) {
         MainContent->SetLocalScale({0, 0, 0});
-        engine::DoScale(*MainContent, 1.0f, kPopSeconds)->SetEase(engine::Ease::OutBack);
+        engine::DoScale(*MainContent, 1.0f, kItemPopSeconds)->SetEase(engine::Ease::OutBack);
     }
 }
 
@@ -110,7 +110,7 @@ void UIItemPopup::OnAdReward() {
 }
 
 void UIItemPopup::OnClose() {
-    PlaySound("Game/Audios/sound_click.mp3");
+    PlayItemPopupSound("Game/Audios/sound_click.mp3");
     AdsHelper::Instance()->RemoveNativeAd(nativePlacement);
 }
 

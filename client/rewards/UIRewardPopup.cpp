@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr float kPopSeconds = 0.3f;
+constexpr float kRewardPopSeconds = 0.3f;
 
-void PlaySound(const char* path) {
+void PlayRewardPopupSound(const char* path) {
     if (auto* audio = AudioManager::Instance()) audio->PlaySound(path);
 }
 
@@ -38,7 +38,7 @@ void UIRewardPopup::Awake() {
             },
             *this, kClickGuardSeconds);
     }
-    PlaySound("Game/Audios/sound_boom.mp3");
+    PlayRewardPopupSound("Game/Audios/sound_boom.mp3");
 }
 
 void UIRewardPopup::OnCreate(const UIArgs& objects) {
@@ -50,7 +50,7 @@ void UIRewardPopup::OnCreate(const UIArgs& objects) {
     InitStatus();
     if (MainContent) {
         MainContent->SetLocalScale({0, 0, 0});
-        engine::DoScale(*MainContent, 1.0f, kPopSeconds)->SetEase(engine::Ease::OutBack);
+        engine::DoScale(*MainContent, 1.0f, kRewardPopSeconds)->SetEase(engine::Ease::OutBack);
     }
 }
 
@@ -91,7 +91,7 @@ void UIRewardPopup::InitStatus() {
 engine::Task<> UIRewardPopup::OnCloseClicked() {
     auto self = SharedFromThis<UIRewardPopup>();  // keeps the popup's memory valid
     AdsHelper::Instance()->RemoveNativeAd(nativePlacement);
-    PlaySound("Game/Audios/sound_click.mp3");
+    PlayRewardPopupSound("Game/Audios/sound_click.mp3");
     Close();  // leaves the screen now, before the server answers
     const auto serverType = ServerRewardTypeOf(curType);
     if (!serverType) co_return;
