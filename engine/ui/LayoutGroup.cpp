@@ -45,9 +45,11 @@ float AlignmentOn(TextAnchor anchor, int axis) {
     return axis == 0 ? (index % 3) * 0.5f : (index / 3) * 0.5f;
 }
 
-// Places a child `size` long at `pos` from the parent's leading edge (left, or top).
-void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
+// Anchors the child at the parent's leading edge (left, or top) on the axis and puts it at
+// `pos` from that edge; `size` < 0 keeps its size.
+void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size = -1) {
     Vec2 min = child.AnchorMin(), max = child.AnchorMax();
+    if (size < 0) size = SizeOnAxis(child, axis);
     Vec2 anchored = child.AnchoredPosition();
     Vec2 delta = child.SizeDelta();
     Vec2 pivot = child.Pivot();
@@ -65,16 +67,28 @@ void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
     child.SetAnchoredPosition(anchored);
 }
 
-}  // namespace
+ContentSizeFitter::FitMode FitOn(GameObject& object, int axis) {
+    auto* fitter = object.GetComponent<ContentSizeFitter>();
+    if (!fitter || !fitter->Enabled()) return ContentSizeFitter::FitMode::Unconstrained;
+    return axis == 0 ? fitter->horizontalFit : fitter->verticalFit;
+}
 
-LayoutSizes ElementSizes(RectTransform& element, int axis) {
+LayoutGroup* GroupOn(GameObject& object) {
+    auto* group = object.GetComponent<LayoutGroup>();
+    return group && group->Enabled() ? group : nullptr;
+}
+
+// The element's own sizes: its group's (from the children's sizes this pass computed), else
+// its graphics', overridden by a LayoutElement.
+LayoutSizes OwnSizes(RectTransform& element, int axis) {
     GameObject& object = element.GetGameObject();
     LayoutSizes sizes;
-    if (auto* group = object.GetComponent<LayoutGroup>(); group && group->Enabled()) {
+    if (LayoutGroup* group = GroupOn(object)) {
         sizes = group->Calculate(element, axis);
     } else {
-        for (Graphic* graphic : object.GetComponents<Graphic>()) {
-            if (!graphic->Enabled()) continue;
+        for (const auto& component : object.Components()) {
+            auto* graphic = dynamic_cast<Graphic*>(component.get());
+            if (!graphic || graphic->IsDestroyed() || !graphic->Enabled()) continue;
             float preferred = axis == 0 ? graphic->PreferredWidth() : graphic->PreferredHeight();
             sizes.preferred = std::max(sizes.preferred, preferred);
         }
@@ -91,22 +105,73 @@ LayoutSizes ElementSizes(RectTransform& element, int axis) {
     return sizes;
 }
 
+// Bottom-up: the sizes of every element a group or a fitter needs, children before parents.
+// A fitter sizes its element here, as soon as its content is known, so the group above it
+// reads the element's final size in the same pass: nested fitters settle in one frame.
+void CalculatePass(RectTransform& node, int axis, bool needed, bool applyFitters) {
+    GameObject& object = node.GetGameObject();
+    if (!object.ActiveInHierarchy()) return;
+    bool hasGroup = GroupOn(object) != nullptr;
+    for (const auto& child : object.Children()) {
+        if (auto* rect = RectOf(*child)) CalculatePass(*rect, axis, hasGroup, applyFitters);
+    }
+    auto fit = FitOn(object, axis);
+    if (!needed && !hasGroup && fit == ContentSizeFitter::FitMode::Unconstrained) return;
+    LayoutSizes sizes = OwnSizes(node, axis);
+    node.SetLayoutSizes(axis, sizes);
+    if (applyFitters && fit != ContentSizeFitter::FitMode::Unconstrained) {
+        float size = fit == ContentSizeFitter::FitMode::MinSize ? sizes.min : sizes.preferred;
+        if (SizeOnAxis(node, axis) != size)
+            node.SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
+                                           size);
+    }
+}
+
+// Top-down: groups place their children from the sizes of the pass above.
+void SetPass(RectTransform& node, int axis) {
+    GameObject& object = node.GetGameObject();
+    if (!object.ActiveInHierarchy()) return;
+    if (LayoutGroup* group = GroupOn(object)) group->SetChildren(node, axis);
+    for (const auto& child : object.Children()) {
+        if (auto* rect = RectOf(*child)) SetPass(*rect, axis);
+    }
+}
+
+}  // namespace
+
+LayoutSizes ElementSizes(RectTransform& element, int axis) {
+    CalculatePass(element, axis, true, false);
+    return element.GetLayoutSizes(axis);
+}
+
+LayoutSizes HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child, int axis) const {
+    bool controls = axis == 0 ? childControlWidth : childControlHeight;
+    bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    LayoutSizes sizes;
+    if (controls) {
+        sizes = child.GetLayoutSizes(axis);
+    } else {
+        // A child whose size the group leaves alone offers exactly that size.
+        sizes.min = sizes.preferred = SizeOnAxis(child, axis);
+    }
+    if (expand) sizes.flexible = std::max(sizes.flexible, 1.0f);
+    return sizes;
+}
+
 LayoutSizes HorizontalOrVerticalLayoutGroup::Calculate(RectTransform& self, int axis) {
     bool along = (axis == 1) == m_Vertical;
-    bool controls = axis == 0 ? childControlWidth : childControlHeight;
-    LayoutSizes total;
+    float pad = Padding(padding, axis);
+    LayoutSizes total{pad, pad, 0};
     int count = 0;
     ForEachLaidOutChild(self, [&](RectTransform& child) {
-        LayoutSizes s = ElementSizes(child, axis);
-        float preferred = controls ? s.preferred : SizeOnAxis(child, axis);
-        float min = controls ? s.min : preferred;
+        LayoutSizes s = ChildSizes(child, axis);
         if (along) {
-            total.min += min;
-            total.preferred += preferred;
+            total.min += s.min;
+            total.preferred += s.preferred;
             total.flexible += s.flexible;
         } else {
-            total.min = std::max(total.min, min);
-            total.preferred = std::max(total.preferred, preferred);
+            total.min = std::max(total.min, s.min + pad);
+            total.preferred = std::max(total.preferred, s.preferred + pad);
             total.flexible = std::max(total.flexible, s.flexible);
         }
         ++count;
@@ -115,53 +180,61 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::Calculate(RectTransform& self, int 
         total.min += spacing * static_cast<float>(count - 1);
         total.preferred += spacing * static_cast<float>(count - 1);
     }
-    total.min += Padding(padding, axis);
-    total.preferred += Padding(padding, axis);
+    total.preferred = std::max(total.preferred, total.min);
     return total;
 }
 
 void HorizontalOrVerticalLayoutGroup::SetChildren(RectTransform& self, int axis) {
     bool along = (axis == 1) == m_Vertical;
     bool controls = axis == 0 ? childControlWidth : childControlHeight;
-    bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
-    float available = SizeOnAxis(self, axis) - Padding(padding, axis);
+    float size = SizeOnAxis(self, axis);
+    float inner = size - Padding(padding, axis);
     float alignment = AlignmentOn(childAlignment, axis);
 
     if (!along) {
         ForEachLaidOutChild(self, [&](RectTransform& child) {
-            LayoutSizes s = ElementSizes(child, axis);
-            float size = controls ? (expand || s.flexible > 0 ? available : std::min(available, s.preferred))
-                                  : SizeOnAxis(child, axis);
-            float pos = Leading(padding, axis) + (available - size) * alignment;
-            SetChildAlongAxis(child, axis, pos, size);
+            LayoutSizes s = ChildSizes(child, axis);
+            // As much of the space as the child takes: all of it when flexible, else its
+            // preferred size, never below its minimum.
+            float space = std::max(s.min, std::min(inner, s.flexible > 0 ? inner : s.preferred));
+            float pos = Leading(padding, axis) + (inner - space) * alignment;
+            if (controls) {
+                SetChildAlongAxis(child, axis, pos, space);
+            } else {
+                SetChildAlongAxis(child, axis, pos + (space - SizeOnAxis(child, axis)) * alignment);
+            }
         });
         return;
     }
-    // Along the axis: preferred sizes, the surplus shared by flexible (or, when forced, all)
-    // children, the rest placed by the alignment.
-    float used = 0, flexibleTotal = 0;
-    int count = 0;
-    ForEachLaidOutChild(self, [&](RectTransform& child) {
-        LayoutSizes s = ElementSizes(child, axis);
-        used += controls ? s.preferred : SizeOnAxis(child, axis);
-        flexibleTotal += expand ? std::max(1.0f, s.flexible) : s.flexible;
-        ++count;
-    });
-    if (count == 0) return;
-    used += spacing * static_cast<float>(count - 1);
-    float surplus = std::max(0.0f, available - used);
+    // Along the axis: each child between its minimum and preferred size as the space allows,
+    // the surplus beyond the preferred sizes shared by the flexible children; without any,
+    // the alignment places the run.
+    LayoutSizes total = Calculate(self, axis);
     float pos = Leading(padding, axis);
-    if (flexibleTotal == 0 || !controls) pos += surplus * alignment;
+    float perFlexible = 0;
+    float surplus = size - total.preferred;
+    if (surplus > 0) {
+        if (total.flexible > 0) {
+            perFlexible = surplus / total.flexible;
+        } else {
+            pos += surplus * alignment;
+        }
+    }
+    float towardsPreferred = 1;
+    if (total.preferred > total.min)
+        towardsPreferred = std::clamp((size - total.min) / (total.preferred - total.min), 0.0f, 1.0f);
     ForEachLaidOutChild(self, [&](RectTransform& child) {
-        LayoutSizes s = ElementSizes(child, axis);
-        float size = controls ? s.preferred : SizeOnAxis(child, axis);
-        float flexible = expand ? std::max(1.0f, s.flexible) : s.flexible;
-        if (controls && flexibleTotal > 0) size += surplus * flexible / flexibleTotal;
-        SetChildAlongAxis(child, axis, pos, size);
-        pos += size + spacing;
+        LayoutSizes s = ChildSizes(child, axis);
+        float childSize = s.min + (s.preferred - s.min) * towardsPreferred + s.flexible * perFlexible;
+        if (controls) {
+            SetChildAlongAxis(child, axis, pos, childSize);
+        } else {
+            // The child keeps its size inside the slot it was given.
+            SetChildAlongAxis(child, axis, pos + (childSize - SizeOnAxis(child, axis)) * alignment);
+        }
+        pos += childSize + spacing;
     });
 }
-
 int GridLayoutGroup::Columns(RectTransform& self, int childCount) const {
     switch (constraint) {
         case Constraint::FixedColumnCount:
@@ -215,33 +288,12 @@ void GridLayoutGroup::SetChildren(RectTransform& self, int axis) {
     });
 }
 
-namespace {
-
-void SetPass(RectTransform& node, int axis) {
-    GameObject& object = node.GetGameObject();
-    if (!object.ActiveInHierarchy()) return;
-    if (auto* fitter = object.GetComponent<ContentSizeFitter>(); fitter && fitter->Enabled()) {
-        auto mode = axis == 0 ? fitter->horizontalFit : fitter->verticalFit;
-        if (mode != ContentSizeFitter::FitMode::Unconstrained) {
-            LayoutSizes s = ElementSizes(node, axis);
-            float size = mode == ContentSizeFitter::FitMode::MinSize ? s.min : s.preferred;
-            node.SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
-                                           size);
-        }
-    }
-    if (auto* group = object.GetComponent<LayoutGroup>(); group && group->Enabled()) group->SetChildren(node, axis);
-    for (const auto& child : object.Children()) {
-        if (auto* rect = RectOf(*child)) SetPass(*rect, axis);
-    }
-}
-
-}  // namespace
-
 void RunLayout(RectTransform& root) {
-    // Sizes are computed on demand from the children (ElementSizes recurses), so each axis
-    // needs only its top-down pass; widths first so that text wraps to its final width.
-    SetPass(root, 0);
-    SetPass(root, 1);
+    // Widths first, so that text wraps to its final width before heights are computed.
+    for (int axis = 0; axis < 2; ++axis) {
+        CalculatePass(root, axis, false, true);
+        SetPass(root, axis);
+    }
 }
 
 }  // namespace engine

@@ -1,14 +1,17 @@
 // Automatic layout: horizontal, vertical and grid groups that place their children, a
 // content size fitter that sizes its rectangle to its content, and a layout element that
-// overrides a child's sizes. The layout runs before each frame is drawn, in four passes:
-// widths bottom-up, widths top-down, then heights bottom-up (text wraps to its new width)
-// and heights top-down. Placed children are anchored at their parent's top-left corner.
-// Main thread only.
+// overrides a child's sizes. The layout runs once before each frame is drawn, widths first
+// and then heights (text wraps to its final width): for each axis a bottom-up pass computes
+// the sizes that groups and fitters need, children first, and applies fitters as it goes,
+// then a top-down pass lets groups place their children. So a change anywhere settles in
+// the frame it is made, however deep the nesting. Placed children are anchored at their
+// parent's top-left corner. Main thread only.
 #pragma once
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/TextLayout.h"
+#include "engine/ui/LayoutSizes.h"
 
 namespace engine {
 
@@ -19,13 +22,6 @@ struct RectOffset {
     float right = 0;
     float top = 0;
     float bottom = 0;
-};
-
-// Sizes one element offers its group along one axis.
-struct LayoutSizes {
-    float min = 0;
-    float preferred = 0;
-    float flexible = 0;
 };
 
 class LayoutElement : public Behaviour {
@@ -42,7 +38,8 @@ public:
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
-    // The group's own sizes from its children's, computed by the layout pass.
+    // The group's own sizes from its children's, which the layout pass has computed just
+    // before (RectTransform::GetLayoutSizes).
     virtual LayoutSizes Calculate(RectTransform& self, int axis) = 0;
     // Places the children along the axis inside the group's rectangle.
     virtual void SetChildren(RectTransform& self, int axis) = 0;
@@ -63,6 +60,10 @@ protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : m_Vertical(vertical) {}
 
 private:
+    // What a child offers this group: its own sizes when the group controls that size, else
+    // exactly its size; flexible at least 1 when the group expands children on the axis.
+    LayoutSizes ChildSizes(RectTransform& child, int axis) const;
+
     bool m_Vertical;
 };
 
@@ -100,11 +101,12 @@ public:
     FitMode verticalFit = FitMode::Unconstrained;
 };
 
-// The layout sizes of an element along an axis (0 horizontal, 1 vertical), as its group sees
-// them: its own group's, else its graphics', overridden by a LayoutElement.
+// The layout sizes of an element along an axis (0 horizontal, 1 vertical), computed now from
+// its subtree: its own group's, else its graphics', overridden by a LayoutElement. Sizes
+// nothing.
 LayoutSizes ElementSizes(RectTransform& element, int axis);
 
-// Runs the four layout passes over a subtree.
+// Lays out a subtree: both axes, each computing sizes bottom-up and placing top-down.
 void RunLayout(RectTransform& root);
 
 }  // namespace engine

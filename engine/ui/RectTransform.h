@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Affine2D.h"
 #include "engine/render/Geometry.h"
+#include "engine/ui/LayoutSizes.h"
 
 namespace engine {
 
@@ -53,6 +54,11 @@ public:
     // The screen height that turns UI world y into screen y; set by the UI system.
     static float ScreenHeight();
 
+    // The element's sizes along an axis (0 horizontal, 1 vertical) as the layout pass last
+    // computed them; kept here so that a group reads its children's without computing again.
+    const LayoutSizes& GetLayoutSizes(int axis) const { return m_LayoutSizes[axis == 0 ? 0 : 1]; }
+    void SetLayoutSizes(int axis, const LayoutSizes& sizes) { m_LayoutSizes[axis == 0 ? 0 : 1] = sizes; }
+
 private:
     RectF ParentRect() const;
     Vec2 AnchorReference() const;
@@ -64,6 +70,7 @@ private:
     Vec2 m_SizeDelta{100, 100};
     Vec2 m_Written;
     bool m_HasWritten = false;
+    LayoutSizes m_LayoutSizes[2];
 };
 
 }  // namespace engine

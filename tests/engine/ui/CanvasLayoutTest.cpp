@@ -124,5 +124,116 @@ TEST_F(Layout, GridPlacesCellsInRowsOfTheFixedColumnCount) {
     EXPECT_NEAR(ElementSizes(*gridRect, 1).preferred, 2 * 50 + 20, 0.01f);
 }
 
+RectTransform& LaidOut(GameObject& object) {
+    return *dynamic_cast<RectTransform*>(&object.GetTransform());
+}
+
+// A popup sized by its fitter around a vertical group: a panel (itself a fitted group around
+// a body sized by its own fitter) and a button under it.
+TEST_F(Layout, NestedFittersSettleInTheFrameTheyChange) {
+    auto canvas = MakeCanvas("Canvas");
+    auto popup = MakeRect("Popup", *canvas, {0, 0}, {500, 0});
+    auto vertical = [](GameObject& object) {
+        auto group = object.AddComponent<VerticalLayoutGroup>();
+        group->padding = RectOffset{0, 0, 10, 10};
+        group->spacing = 20;
+        group->childControlHeight = false;
+        group->childForceExpandHeight = false;
+        object.AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    };
+    vertical(*popup);
+    auto panel = MakeRect("Panel", *popup, {0, 0}, {500, 0});
+    vertical(*panel);
+    auto body = MakeRect("Body", *panel, {0, 0}, {500, 0});
+    auto bodySize = body->AddComponent<LayoutElement>();
+    bodySize->preferredHeight = 100;
+    body->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    auto button = MakeRect("Button", *popup, {0, 0}, {200, 80});
+    app.RunFrames(1);
+
+    for (float height : {100.0f, 340.0f, 60.0f}) {
+        bodySize->preferredHeight = height;
+        app.RunFrames(1);  // one frame, however deep the nesting
+        EXPECT_NEAR(LaidOut(*body).Rect().h, height, 0.01f);
+        EXPECT_NEAR(LaidOut(*panel).Rect().h, 10 + height + 10, 0.01f);
+        EXPECT_NEAR(LaidOut(*popup).Rect().h, 10 + (height + 20) + 20 + 80 + 10, 0.01f);
+        RectF top = LaidOut(*popup).ScreenRect();
+        EXPECT_NEAR(LaidOut(*button).ScreenRect().y - top.y, 10 + height + 20 + 20, 0.01f) << height;
+    }
+}
+
+struct SpreadCase {
+    const char* name;
+    bool forceExpand;
+    TextAnchor alignment;
+    float x[3];  // left edges of the three 100-wide children in the 600-wide group
+};
+
+void PrintTo(const SpreadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LayoutSpread : public test::UIFixture, public ::testing::WithParamInterface<SpreadCase> {};
+
+TEST_P(LayoutSpread, ForceExpandSpreadsChildrenOverTheSpace) {
+    const SpreadCase& c = GetParam();
+    auto canvas = MakeCanvas("Canvas");
+    auto row = MakeRect("Row", *canvas, {0, 0}, {600, 100});
+    auto group = row->AddComponent<HorizontalLayoutGroup>();
+    group->childControlWidth = false;
+    group->childForceExpandWidth = c.forceExpand;
+    group->childAlignment = c.alignment;
+    for (int i = 0; i < 3; ++i) MakeRect("Cell" + std::to_string(i), *row, {0, 0}, {100, 50});
+    app.RunFrames(1);
+    float left = LaidOut(*row).ScreenRect().x;
+    for (int i = 0; i < 3; ++i) {
+        RectF cell = LaidOut(*row->GetChild(i)).ScreenRect();
+        EXPECT_NEAR(cell.x - left, c.x[i], 0.01f) << i;
+        EXPECT_NEAR(cell.w, 100, 0.01f) << i;  // the group does not size them
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, LayoutSpread,
+                         ::testing::Values(SpreadCase{"ExpandLeft", true, TextAnchor::UpperLeft, {0, 200, 400}},
+                                           SpreadCase{"ExpandCentre", true, TextAnchor::UpperCenter, {50, 250, 450}},
+                                           SpreadCase{"ExpandRight", true, TextAnchor::UpperRight, {100, 300, 500}},
+                                           SpreadCase{"PackedLeft", false, TextAnchor::UpperLeft, {0, 100, 200}},
+                                           SpreadCase{"PackedCentre", false, TextAnchor::UpperCenter, {150, 250, 350}}),
+                         [](const ::testing::TestParamInfo<SpreadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Layout, ChildrenShrinkTowardsTheirMinimumWhenTheSpaceIsShort) {
+    auto canvas = MakeCanvas("Canvas");
+    auto row = MakeRect("Row", *canvas, {0, 0}, {400, 100});
+    auto group = row->AddComponent<HorizontalLayoutGroup>();
+    group->childControlWidth = true;
+    group->childControlHeight = true;
+    group->childForceExpandWidth = false;
+    group->childForceExpandHeight = false;
+    group->spacing = 10;
+    // Minimum 100 and 50, preferred 200 and 150 wide; 80 high at least, 120 preferred.
+    float mins[2] = {100, 50}, preferred[2] = {200, 150};
+    for (int i = 0; i < 2; ++i) {
+        auto element = MakeRect("Cell" + std::to_string(i), *row, {0, 0}, {10, 10})->AddComponent<LayoutElement>();
+        element->minWidth = mins[i];
+        element->preferredWidth = preferred[i];
+        element->minHeight = 80;
+        element->preferredHeight = 120;
+    }
+    struct Case {
+        float width, height, first, second, cellHeight;
+    };
+    // Room for both preferred widths; halfway between minimum and preferred; less than the
+    // minimum (the children stay at it and overflow). Heights shrink the same way.
+    for (Case c : {Case{400, 130, 200, 150, 120}, Case{260, 100, 150, 100, 100}, Case{100, 50, 100, 50, 80}}) {
+        LaidOut(*row).SetSizeDelta({c.width, c.height});
+        app.RunFrames(1);
+        EXPECT_NEAR(LaidOut(*row->GetChild(0)).Rect().w, c.first, 0.01f) << c.width;
+        EXPECT_NEAR(LaidOut(*row->GetChild(1)).Rect().w, c.second, 0.01f) << c.width;
+        EXPECT_NEAR(LaidOut(*row->GetChild(1)).Rect().h, c.cellHeight, 0.01f) << c.height;
+        EXPECT_NEAR(LaidOut(*row->GetChild(1)).ScreenRect().x - LaidOut(*row->GetChild(0)).ScreenRect().XMax(), 10,
+                    0.01f);
+    }
+}
+
 }  // namespace
 }  // namespace engine
