@@ -56,7 +56,11 @@ void Image::OnPopulateMesh(UIMesh& mesh, const RectF& rect) {
             break;
         }
         case Type::Sliced:
-            if (active) {
+            if (active && spriteBorder > 0 && active->border.IsZero()) {
+                Sprite bordered = *active;
+                bordered.border = SpriteBorder{spriteBorder, spriteBorder, spriteBorder, spriteBorder};
+                BuildSlicedMesh(mesh, rect, bordered, 1.0f / PixelsPerUnit(), color);
+            } else if (active) {
                 BuildSlicedMesh(mesh, rect, *active, 1.0f / PixelsPerUnit(), color);
             } else {
                 BuildSimpleMesh(mesh, rect, uv, color);

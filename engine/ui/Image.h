@@ -20,6 +20,9 @@ public:
     // Shown instead of `sprite` when set.
     std::shared_ptr<Sprite> overrideSprite;
     Type type = Type::Simple;
+    // Nine-slice border on every side, in sprite pixels, for a sliced picture whose sprite
+    // carries none (a pill or a rounded panel, whose corners must not stretch).
+    float spriteBorder = 0;
     bool preserveAspect = false;
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;

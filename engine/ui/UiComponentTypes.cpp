@@ -146,6 +146,7 @@ void RegisterUiComponentTypes(ComponentRegistry& registry) {
         .Field("sprite", &Image::sprite)
         .Field("overrideSprite", &Image::overrideSprite)
         .Field("type", &Image::type)
+        .Field("spriteBorder", &Image::spriteBorder)
         .Field("preserveAspect", &Image::preserveAspect)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)

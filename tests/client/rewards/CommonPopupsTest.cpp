@@ -4,6 +4,7 @@
 
 #include "client/framework/CircleImage.h"
 #include "client/framework/ToastHistory.h"
+#include "client/framework/ToastStack.h"
 #include "client/framework/UIToastPopup.h"
 #include "client/rewards/GameUIUtils.h"
 #include "client/rewards/UIBindPopup.h"
@@ -61,6 +62,37 @@ TEST_F(CommonPopupsTest, ToastsOneSecondApartEachCloseTwoSecondsAfterTheirOwnOpe
     EXPECT_NEAR(closedAt[0] - first, 2.0, 0.05);
     EXPECT_NEAR(closedAt[1] - second, 2.0, 0.05);
     EXPECT_EQ(ToastHistory::Current().Texts(), (std::vector<std::string>{"网络异常，请稍后再试", ""}));
+}
+
+TEST_F(CommonPopupsTest, ToastsStackWithoutOverlapAndALongOneWrapsInsideItsPill) {
+    Preload({UIToastPopup::kPagePath});
+    auto pillRect = [](UIToastPopup* toast) {
+        auto& pill = dynamic_cast<engine::RectTransform&>(*toast->MessageLbl->GetGameObject().GetTransform().Parent());
+        return pill.ScreenRect();
+    };
+    UIToastPopup::Show("领取成功，水滴+500g");
+    app.RunFrames(1);
+    float oneLine = pillRect(OpenToasts()[0]).h;
+    UIToastPopup::Show("抱歉！网络出问题了，获取奖励失败！请检查网络连接后再试一次，奖励会为您保留到明天。");
+    app.RunFrames(2);
+    auto toasts = OpenToasts();
+    ASSERT_EQ(toasts.size(), 2u);
+    engine::RectF older = pillRect(toasts[0]);
+    engine::RectF newer = pillRect(toasts[1]);
+    EXPECT_GT(newer.h, oneLine * 1.4f) << "the long toast's pill grew";
+    EXPECT_LE(older.YMax(), newer.y) << "the older toast sits wholly above the newer one (y down)";
+    const auto& layout = toasts[1]->MessageLbl->Cache().Layout();
+    EXPECT_GE(layout.lines.size(), 3u);
+    EXPECT_FALSE(layout.truncated) << "every line of the message is shown";
+
+    // More toasts than the screen keeps: the oldest gives way, the rest stay apart.
+    for (int i = 0; i < 3; ++i) UIToastPopup::Show("第" + std::to_string(i + 3) + "条提示");
+    app.RunFrames(2);
+    toasts = OpenToasts();
+    ASSERT_EQ(toasts.size(), ToastStack::kMaxShown);
+    for (size_t i = 0; i + 1 < toasts.size(); ++i) {
+        EXPECT_LE(pillRect(toasts[i]).YMax(), pillRect(toasts[i + 1]).y) << i;
+    }
 }
 
 TEST_F(CommonPopupsTest, BindTypeReplacesTheMessage) {
