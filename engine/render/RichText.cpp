@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 
-enum class TagKind { Bold, Italic, Size, Color };
+enum class TagKind { Bold, Italic, Underline, Strikethrough, Size, Color };
 
 struct Token {
     std::string_view raw;  // the characters as written
@@ -40,9 +40,12 @@ bool ReadTag(std::string_view raw, Token& token) {
         hasValue = true;
     }
     if (token.closing && hasValue) return false;
-    if (name == "b" || name == "i") {
+    if (name == "b" || name == "i" || name == "u" || name == "s") {
         if (hasValue) return false;
-        token.kind = name == "b" ? TagKind::Bold : TagKind::Italic;
+        token.kind = name == "b"   ? TagKind::Bold
+                     : name == "i" ? TagKind::Italic
+                     : name == "u" ? TagKind::Underline
+                                   : TagKind::Strikethrough;
         return true;
     }
     if (name == "size") {
@@ -154,6 +157,12 @@ std::vector<TextRun> ParseRichText(std::string_view markup) {
                 break;
             case TagKind::Italic:
                 next.italic = true;
+                break;
+            case TagKind::Underline:
+                next.underline = true;
+                break;
+            case TagKind::Strikethrough:
+                next.strikethrough = true;
                 break;
             case TagKind::Size:
                 next.size = token.size;

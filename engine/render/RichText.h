@@ -1,5 +1,6 @@
-// Rich-text markup for labels: <b>, <i>, <size=N> and <color=...> (a "#RRGGBB" value or a
-// colour name, bare or in single or double quotes), nested. A tag that is unknown, malformed,
+// Rich-text markup for labels: <b>, <i>, <u> (underline), <s> (strike through), <size=N>
+// (N in the label's own units, so it scales with the label) and <color=...> (a "#RRGGBB"
+// value or a colour name, bare or in single or double quotes), nested. A tag that is unknown, malformed,
 // never closed or closed out of order is kept as plain text, so a label never loses
 // characters to the parser. Pure functions; any thread.
 #pragma once
@@ -18,6 +19,8 @@ struct TextStyle {
     bool italic = false;
     int size = 0;                // point size; 0 means the label's own size
     std::optional<Color> color;  // none means the label's own colour
+    bool underline = false;
+    bool strikethrough = false;
 
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };

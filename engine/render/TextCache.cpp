@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Renderer.h"
@@ -40,6 +41,27 @@ void Composite(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
     }
 }
 
+// The underline and strike-through rules of a piece: solid bars of its colour as wide as its
+// advance, under the baseline and through the middle of its letters, a sixteenth of the line
+// thick, so they stay in proportion at every size.
+void DrawRules(SDL_Surface* target, const TextPiece& piece, const RectF& bounds) {
+    if (!piece.underline && !piece.strikethrough) return;
+    int ascent = TTF_FontAscent(piece.face);
+    int thickness = std::max(1, static_cast<int>(std::lround(TTF_FontHeight(piece.face) / 16.0)));
+    int x = static_cast<int>(std::lround(piece.x - bounds.x));
+    int w = static_cast<int>(std::lround(piece.width));
+    int baseline = static_cast<int>(std::lround(piece.y - bounds.y)) + ascent;
+    Uint32 argb = SDL_MapRGBA(target->format, piece.color.R8(), piece.color.G8(), piece.color.B8(), 255);
+    if (piece.underline) {
+        SDL_Rect bar{x, baseline + std::max(1, ascent / 10), w, thickness};
+        SDL_FillRect(target, &bar, argb);
+    }
+    if (piece.strikethrough) {
+        SDL_Rect bar{x, baseline - static_cast<int>(std::lround(ascent * 0.36)) - thickness / 2, w, thickness};
+        SDL_FillRect(target, &bar, argb);
+    }
+}
+
 }  // namespace
 
 SDL_Surface* RasterizeText(const TextLayoutResult& layout) {
@@ -66,6 +88,7 @@ SDL_Surface* RasterizeText(const TextLayoutResult& layout) {
                 if (argb != rendered) SDL_FreeSurface(argb);
             }
             SDL_FreeSurface(rendered);
+            DrawRules(target, piece, layout.bounds);
         }
     }
     return target;

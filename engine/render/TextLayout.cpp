@@ -56,10 +56,10 @@ float Advance(TTF_Font* face, char32_t cp) {
 std::vector<Glyph> Shape(FontLibrary& fonts, const std::vector<TextRun>& runs, const TextSettings& s, int size) {
     std::vector<Glyph> glyphs;
     for (const TextRun& run : runs) {
-        int runSize =
-            run.style.size > 0
-                ? std::max(1, static_cast<int>(std::lround(static_cast<double>(run.style.size) * size / s.fontSize)))
-                : size;
+        int runSize = run.style.size > 0
+                          ? std::max(1, static_cast<int>(std::lround(static_cast<double>(run.style.size) *
+                                                                     s.markupScale * size / s.fontSize)))
+                          : size;
         const FontChain& chain = fonts.Get(runSize, s.bold || run.style.bold, s.italic || run.style.italic);
         Color color = run.style.color ? Color{run.style.color->r, run.style.color->g, run.style.color->b,
                                               run.style.color->a * s.color.a}
@@ -318,7 +318,8 @@ TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view text, const Tex
                          line.pieces.back().color == g.color && i > range.begin && glyphs[i - 1].run == g.run;
             if (!joins) {
                 float top = y + static_cast<float>(m.ascent - TTF_FontAscent(g.face));
-                line.pieces.push_back(TextPiece{std::string(), g.face, g.color, x, top, 0});
+                line.pieces.push_back(TextPiece{std::string(), g.face, g.color, x, top, 0, g.run->style.underline,
+                                                g.run->style.strikethrough});
             }
             line.pieces.back().text.append(g.run->text, g.begin, g.end - g.begin);
             line.pieces.back().width += g.advance;

@@ -44,6 +44,9 @@ struct TextSettings {
     bool richText = true;
     float width = 0;  // the box; 0 width with wrapping means no wrapping
     float height = 0;
+    // Pixels per unit of a <size=N> in the markup: the label's own scale, so a sized run
+    // grows and shrinks with the text around it.
+    float markupScale = 1;
     // Best fit: when the text does not fit the box whole at fontSize (a line dropped, a word
     // cut, a line wider than the box), the largest size down to bestFitMinSize that does.
     bool bestFit = false;
@@ -60,6 +63,8 @@ struct TextPiece {
     float x = 0;  // left edge, relative to the layout box
     float y = 0;  // top edge of the face's line box
     float width = 0;
+    bool underline = false;
+    bool strikethrough = false;
 };
 
 struct TextLine {

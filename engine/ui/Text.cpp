@@ -33,6 +33,7 @@ TextSettings Text::SettingsFor(float scale, float width, float height) const {
     s.horizontalOverflow = horizontalOverflow;
     s.verticalOverflow = verticalOverflow;
     s.richText = supportRichText;
+    s.markupScale = scale;
     s.width = std::round(width * scale);
     s.height = std::round(height * scale);
     s.bestFit = resizeTextForBestFit;

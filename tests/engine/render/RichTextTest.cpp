@@ -9,6 +9,13 @@ TextStyle Style(bool bold, bool italic, int size = 0, std::optional<Color> color
     return TextStyle{bold, italic, size, color};
 }
 
+TextStyle Ruled(bool underline, bool strikethrough) {
+    TextStyle style;
+    style.underline = underline;
+    style.strikethrough = strikethrough;
+    return style;
+}
+
 Color Rgb(uint8_t r, uint8_t g, uint8_t b) {
     return Color::FromRgba8(r, g, b);
 }
@@ -42,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         RichTextCase{"<size=20>a<b>b</b>c</size>",
                      {{"a", Style(false, false, 20)}, {"b", Style(true, false, 20)}, {"c", Style(false, false, 20)}}},
         // Unclosed, unknown and malformed tags stay as the player typed them.
-        RichTextCase{"<b>没有结束", {{"<b>没有结束", {}}}}, RichTextCase{"<u>下划线</u>", {{"<u>下划线</u>", {}}}},
+        RichTextCase{"原价<s>99元</s>，<u>立即兑换</u>",
+                     {{"原价", {}}, {"99元", Ruled(false, true)}, {"，", {}}, {"立即兑换", Ruled(true, false)}}},
+        RichTextCase{"<u><s>x</s></u>", {{"x", Ruled(true, true)}}}, RichTextCase{"<b>没有结束", {{"<b>没有结束", {}}}},
+        RichTextCase{"<u=1>x</u>", {{"<u=1>x</u>", {}}}},
         RichTextCase{"<size=abc>x</size>", {{"<size=abc>x</size>", {}}}},
         RichTextCase{"<color=#12345G>x</color>", {{"<color=#12345G>x</color>", {}}}},
         RichTextCase{"1 < 2 > 0", {{"1 < 2 > 0", {}}}}, RichTextCase{"a</b>c", {{"a</b>c", {}}}},
