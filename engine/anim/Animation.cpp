@@ -1,5 +1,6 @@
 #include "engine/anim/Animation.h"
 
+#include "engine/anim/SpriteByAddress.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -140,7 +141,22 @@ void Animation::SampleAt(double playTime) {
         GameObject* object = curves[i].path.empty() ? &root : root.Find(curves[i].path);
         // A path that names nothing is skipped, so one clip can serve templates that lack a part.
         if (!object || object->IsDestroyed()) continue;
-        ApplyCurve(*object, curves[i], clip->SampleCurve(i, clipTime), spriteResolver);
+        ApplyCurve(*object, curves[i], clip->SampleCurve(i, clipTime),
+                   spriteResolver ? spriteResolver : SpriteByAddress());
+    }
+}
+
+std::vector<std::shared_ptr<const AnimationClip>> Animation::Clips() const {
+    std::vector<std::shared_ptr<const AnimationClip>> clips;
+    for (const auto& [name, clip] : m_Clips) clips.push_back(clip);
+    return clips;
+}
+
+void Animation::SetClips(const std::vector<std::shared_ptr<const AnimationClip>>& clips) {
+    Stop();
+    m_Clips.clear();
+    for (const auto& clip : clips) {
+        if (clip) AddClip(clip, clip->Name());
     }
 }
 

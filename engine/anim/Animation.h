@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
@@ -22,7 +23,8 @@ class Animation : public AnimatedBehaviour {
 public:
     // Playback speed; 1 is the clip's own.
     float speed = 1;
-    // Turns the names of sprite keys into sprites for images and sprite renderers.
+    // Turns the names of sprite keys into sprites for images and sprite renderers; without
+    // one they are asset addresses (SpriteByAddress.h).
     SpriteResolver spriteResolver;
 
     // Adds or replaces the clip under `name`.
@@ -30,6 +32,9 @@ public:
     void RemoveClip(std::string_view name);
     std::shared_ptr<const AnimationClip> GetClip(std::string_view name) const;
     std::size_t ClipCount() const { return m_Clips.size(); }
+    // The content field: every clip, each under its own name. Setting it replaces the clips.
+    std::vector<std::shared_ptr<const AnimationClip>> Clips() const;
+    void SetClips(const std::vector<std::shared_ptr<const AnimationClip>>& clips);
 
     // Starts the named clip from its start, sampled at once, under its own wrap mode or the
     // one given. False (and nothing changes) when no clip has that name.

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SpriteByAddress.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SortingGroup.h"
@@ -25,6 +27,16 @@ void ParticleEmitter::SetSettings(ParticleSettings settings, std::optional<uint3
                         : std::make_unique<ParticleSimulation>(std::move(settings));
     m_SpriteResolved = false;
     SyncDrawing();
+}
+
+void ParticleEmitter::SetSettingsAsset(std::shared_ptr<const ParticleSettings> settings) {
+    m_SettingsAsset = std::move(settings);
+    if (m_SettingsAsset) {
+        SetSettings(*m_SettingsAsset);
+    } else {
+        m_Simulation.reset();
+        SyncDrawing();
+    }
 }
 
 const ParticleSettings& ParticleEmitter::Settings() const {
@@ -60,11 +72,13 @@ void ParticleEmitter::SyncDrawing() {
     const auto& particles = Particles();
     if (!m_SpriteResolved && m_Simulation) {
         m_SpriteResolved = true;
-        m_Sprite = spriteResolver && !Settings().sprite.empty() ? spriteResolver(Settings().sprite) : nullptr;
+        const std::string& name = Settings().sprite;
+        m_Sprite = name.empty() ? nullptr : spriteResolver ? spriteResolver(name) : SpriteByAddress()(name);
         for (auto& object : m_Pool) object->GetComponent<SpriteRenderer>()->sprite = m_Sprite;
     }
-    if (!particles.empty()) {
-        // The particles draw as one unit, so two effects at one order never interleave.
+    // The particles draw as one unit, so two effects at one order never interleave. A
+    // skeleton on the same object keeps the group at its own place, with the particles in it.
+    if (!particles.empty() && !GetGameObject().GetComponent<SkeletonAnimation>()) {
         auto* group = GetGameObject().GetComponent<SortingGroup>();
         if (!group) group = GetGameObject().AddComponent<SortingGroup>().get();
         group->sortingLayerName = sortingLayerName;
@@ -72,6 +86,7 @@ void ParticleEmitter::SyncDrawing() {
     }
     while (m_Pool.size() < particles.size()) {
         auto object = GameObject::Create("particle", GetGameObject());
+        object->MarkGenerated();
         auto renderer = object->AddComponent<SpriteRenderer>();
         renderer->sprite = m_Sprite;
         m_Pool.push_back(std::move(object));

@@ -2,7 +2,9 @@
 // frame, its particles placed relative to the object. Play, stop (particles live out) and
 // clear. Each living particle is drawn by a pooled child object with a SpriteRenderer
 // (position, size as scale, alpha), showing the settings' sprite through the resolver; a
-// SortingGroup on the object (added when missing) draws them all as one unit.
+// SortingGroup on the object (added when missing) draws them all as one unit; with a
+// SkeletonAnimation on the same object they draw inside the skeleton's unit. The pooled
+// objects are generated: copies and saved documents leave them out.
 // Main thread only; advanced by the AnimationSystem while enabled on an active object.
 #pragma once
 
@@ -21,12 +23,16 @@ class ParticleEmitter : public AnimatedBehaviour {
 public:
     // Starts emitting as soon as the object is enabled.
     bool playOnAwake = false;
+    // Without one, the settings' sprite is an asset address (SpriteByAddress.h).
     SpriteResolver spriteResolver;
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
 
     void SetSettings(ParticleSettings settings, std::optional<uint32_t> seed = std::nullopt);
     const ParticleSettings& Settings() const;
+    // The content field: settings loaded by address (null leaves the emitter without any).
+    void SetSettingsAsset(std::shared_ptr<const ParticleSettings> settings);
+    const std::shared_ptr<const ParticleSettings>& SettingsAsset() const { return m_SettingsAsset; }
 
     void Play();
     void Stop();
@@ -49,6 +55,7 @@ private:
     void SyncDrawing();
 
     std::unique_ptr<ParticleSimulation> m_Simulation;
+    std::shared_ptr<const ParticleSettings> m_SettingsAsset;
     std::vector<std::shared_ptr<GameObject>> m_Pool;
     std::size_t m_Shown = 0;
     std::shared_ptr<Sprite> m_Sprite;

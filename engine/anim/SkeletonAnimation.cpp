@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/anim/SpriteByAddress.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -26,6 +27,7 @@ void SkeletonAnimation::SetSkeleton(std::shared_ptr<const SkeletonData> data) {
     for (const auto& bone : m_Data->Bones()) {
         GameObject& parent = bone.parent < 0 ? root : *m_BoneObjects[bone.parent];
         m_BoneObjects.push_back(GameObject::Create(bone.name, parent));
+        m_BoneObjects.back()->MarkGenerated();
     }
     for (const auto& slot : m_Data->Slots()) {
         m_SlotObjects.push_back(GameObject::Create(slot.name, *m_BoneObjects[slot.bone]));
@@ -39,14 +41,35 @@ void SkeletonAnimation::SetSkeleton(std::shared_ptr<const SkeletonData> data) {
     ApplyPose();
 }
 
-void SkeletonAnimation::SetAnimation(std::string_view name, bool loop) {
+void SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
+    if (data == m_Data) return;
+    if (data) {
+        SetSkeleton(std::move(data));
+        return;
+    }
+    for (auto& object : m_BoneObjects) Destroy(object.get());
+    m_BoneObjects.clear();
+    m_SlotObjects.clear();
+    m_Data.reset();
+    m_Pose.reset();
+    m_Animation = nullptr;
+    m_AnimationName.clear();
+}
+
+void SkeletonAnimation::Awake() {
+    if (m_Data && !animationName.empty() && !m_Animation) SetAnimation(animationName, loop);
+}
+
+void SkeletonAnimation::SetAnimation(std::string_view name, bool looping) {
     if (!m_Data) throw std::logic_error("SkeletonAnimation: no skeleton set");
     const auto* animation = m_Data->FindAnimation(name);
     if (!animation)
         throw std::invalid_argument("SkeletonAnimation: the skeleton has no animation \"" + std::string(name) + "\"");
     m_Animation = animation;
     m_AnimationName = std::string(name);
-    m_Loop = loop;
+    m_Loop = looping;
+    animationName = m_AnimationName;
+    loop = looping;
     m_Time = 0;
     m_Complete = false;
     ApplyPose();
@@ -55,6 +78,7 @@ void SkeletonAnimation::SetAnimation(std::string_view name, bool loop) {
 void SkeletonAnimation::ClearAnimation() {
     m_Animation = nullptr;
     m_AnimationName.clear();
+    animationName.clear();
     m_Complete = false;
     m_Time = 0;
     if (m_Pose) ApplyPose();
@@ -127,7 +151,7 @@ void SkeletonAnimation::ApplyPose() {
         // Pictures are resolved only when they change, not every frame.
         if (m_SlotSprites[i] != slots[i].sprite) {
             m_SlotSprites[i] = slots[i].sprite;
-            WriteSprite(object, slots[i].sprite, spriteResolver);
+            WriteSprite(object, slots[i].sprite, spriteResolver ? spriteResolver : SpriteByAddress());
         }
     }
 }

@@ -4,6 +4,8 @@
 // makes the whole skeleton draw as one unit at its layer and order; slot colours and sprites go to the slot objects as
 // GraphicWriter.h describes. One animation plays at a time,
 // once or looping, with a completion callback at the end of every loop.
+// The bone objects are generated: copies and saved documents leave them out, and a copy
+// makes its own from the skeleton data it is given.
 // Main thread only; advanced by the AnimationSystem while enabled on an active object.
 #pragma once
 
@@ -25,8 +27,12 @@ class SkeletonAnimation : public AnimatedBehaviour {
 public:
     float timeScale = 1;
     // Turns slot sprite names into the sprites that the slots' renderers draw; set it before
-    // SetSkeleton.
+    // SetSkeleton. Without one, the names are asset addresses (SpriteByAddress.h).
     SpriteResolver spriteResolver;
+    // The animation that plays from when the component wakes, if any (and whether it loops);
+    // SetAnimation keeps them current, so copies and saved documents play what was playing.
+    std::string animationName;
+    bool loop = false;
     // Where the skeleton draws among the world's renderers; its slots draw in the order
     // they are listed, as one unit.
     std::string sortingLayerName = "Default";
@@ -38,6 +44,9 @@ public:
     // the setup pose.
     void SetSkeleton(std::shared_ptr<const SkeletonData> data);
     const SkeletonData* Skeleton() const { return m_Data.get(); }
+    const std::shared_ptr<const SkeletonData>& SkeletonDataShared() const { return m_Data; }
+    // The content field: null clears the skeleton (its bones go).
+    void SetSkeletonData(std::shared_ptr<const SkeletonData> data);
 
     // Starts the named animation from its start, from the setup pose. Throws
     // std::invalid_argument naming the animation when the skeleton has none of that name.
@@ -57,6 +66,7 @@ public:
     void AdvanceAnimation(double dt) override;
 
 protected:
+    void Awake() override;
     void OnDestroy() override;
 
 private:

@@ -71,6 +71,9 @@ struct AssetTypeInfo {
     std::type_index type = typeid(void);
     std::vector<AssetKind> kinds;
     std::function<std::shared_ptr<void>(const std::shared_ptr<Asset>&)> convert;
+    // Optional, thread-safe: throws when the asset would not convert (a clip or skeleton
+    // that does not decode), so that a document's check finds it before anything is built.
+    std::function<void(const std::shared_ptr<Asset>&)> check;
 };
 
 struct ConfigTypeInfo {
@@ -113,14 +116,15 @@ public:
 
     // What an asset reference of type T is made from: files of the given kinds, converted on
     // the main thread when an object is built. Converted assets are kept per address.
+    // `check`, when given, is AssetTypeInfo::check.
     template <class T>
     void RegisterAssetType(std::string name, std::vector<AssetKind> kinds,
-                           std::function<std::shared_ptr<T>(const std::shared_ptr<Asset>&)> convert) {
-        AssetTypeInfo info{
-            std::move(name), std::type_index(typeid(T)), std::move(kinds),
-            [convert = std::move(convert)](const std::shared_ptr<Asset>& asset) -> std::shared_ptr<void> {
-                return convert(asset);
-            }};
+                           std::function<std::shared_ptr<T>(const std::shared_ptr<Asset>&)> convert,
+                           std::function<void(const std::shared_ptr<Asset>&)> check = {}) {
+        AssetTypeInfo info{std::move(name), std::type_index(typeid(T)), std::move(kinds),
+                           [convert = std::move(convert)](
+                               const std::shared_ptr<Asset>& asset) -> std::shared_ptr<void> { return convert(asset); },
+                           std::move(check)};
         AddAssetType(std::move(info));
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/async/Cancellation.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <unordered_map>
@@ -45,7 +46,8 @@ void ReportUnreadable(const ParsedContent& content, const std::string& address, 
     }
 }
 
-// Missing assets and assets of the wrong kind, leaving out those already reported unreadable.
+// Missing assets and assets of the wrong kind, leaving out those already reported unreadable;
+// then the assets that would not convert, where their types can tell.
 void CheckReadableAssets(const ParsedContent& content, const LoadedAssets& assets,
                          const std::set<std::string>& unreadable, std::vector<ContentProblem>& problems) {
     std::vector<AssetReference> readable;
@@ -53,6 +55,17 @@ void CheckReadableAssets(const ParsedContent& content, const LoadedAssets& asset
         if (!unreadable.count(reference.address)) readable.push_back(reference);
     }
     CheckReferencedAssets(readable, assets, content.tree.file, problems);
+    for (const auto& reference : readable) {
+        auto found = assets.find(reference.address);
+        if (found == assets.end() || !found->second || !reference.type->check) continue;
+        const auto& kinds = reference.type->kinds;
+        if (std::find(kinds.begin(), kinds.end(), found->second->Kind()) == kinds.end()) continue;  // reported
+        try {
+            reference.type->check(found->second);
+        } catch (const std::exception& e) {
+            problems.push_back({content.tree.file, reference.objectPath, reference.field, e.what()});
+        }
+    }
 }
 
 // Makes the field forms of the loaded assets now, so that an asset that does not convert

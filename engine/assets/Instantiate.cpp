@@ -36,7 +36,7 @@ void CheckCopyable(const ComponentRegistry& registry, const GameObject& object) 
         if (!component->IsDestroyed()) RegisteredType(registry, *component);
     }
     for (const auto& child : object.Children()) {
-        if (!child->IsDestroyed()) CheckCopyable(registry, *child);
+        if (!child->IsDestroyed() && !child->IsGenerated()) CheckCopyable(registry, *child);
     }
 }
 
@@ -83,7 +83,7 @@ void CopyStructure(const ComponentRegistry& registry, GameObject& original, Game
         copied.push_back({component.get(), made.get(), &type});
     }
     for (const auto& child : original.Children()) {
-        if (child->IsDestroyed()) continue;
+        if (child->IsDestroyed() || child->IsGenerated()) continue;
         auto childCopy = GameObject::Create(child->Name(), copy);
         childCopy->SetActive(child->ActiveSelf());
         CopyStructure(registry, *child, *childCopy, map, copied);
@@ -239,7 +239,7 @@ ObjectDesc SaveObject(GameObject& object, SaveContext& context, const std::strin
         }
     }
     for (const auto& child : object.Children()) {
-        if (!child->IsDestroyed()) desc.children.push_back(SaveObject(*child, context, path));
+        if (!child->IsDestroyed() && !child->IsGenerated()) desc.children.push_back(SaveObject(*child, context, path));
     }
     return desc;
 }

@@ -21,7 +21,8 @@ class Scene;
 std::shared_ptr<GameObject> Instantiate(const ObjectTemplate& source, GameObject* parent = nullptr,
                                         bool worldPositionStays = false);
 
-// A copy of `original` and its descendants. Without a parent the copy is a root of the
+// A copy of `original` and its descendants, leaving out generated objects (a skeleton's bones:
+// the copied component makes its own). Without a parent the copy is a root of the
 // original's scene with the original's world placement. Throws std::logic_error, before
 // creating anything, when a component's type is not registered.
 std::shared_ptr<GameObject> Instantiate(GameObject& original, GameObject* parent = nullptr,

@@ -50,6 +50,12 @@ public:
 
     Transform& GetTransform() const { return *m_Transform; }
 
+    // Made and kept up by a component above it (a skeleton's bones, an effect's particles):
+    // copies and saved documents leave it and its subtree out, since that component makes
+    // them again.
+    bool IsGenerated() const { return m_Generated; }
+    void MarkGenerated() { m_Generated = true; }
+
     // Bound to the object's life: they end with it, after the OnDestroy calls (they belong to
     // its Transform, which lives as long as the object).
     void AddDestroyCallback(std::function<void()> callback);
@@ -152,6 +158,7 @@ private:
     std::vector<std::shared_ptr<Component>> m_Components;
     Transform* m_Transform = nullptr;
     bool m_LifeEnded = false;
+    bool m_Generated = false;
 };
 
 }  // namespace engine

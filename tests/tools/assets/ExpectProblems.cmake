@@ -9,6 +9,10 @@ foreach(expected
     "Page.prefab: Page/ok: Button.targetGraphic: no object at the path \"nowhere\""
     "Scenes/Bad.scene: Canvas: Canvas.renderMode: expected one of"
     "Config.asset: type: unknown configuration type \"Nothing\""
+    "Cow.prefab: Cow: SkeletonAnimation.skeletonData: the asset \"Skeletons/cow.json\" does not decode: slots[0].bone: no bone \"neck\""
+    "Cow.prefab: Cow: Animation.clips: the asset \"Clips/moo.json\" does not decode"
+    "Cow.prefab: Cow: SkeletonAnimation.sortingLayerName: \"Cows\" is not a drawing layer"
+    "Cow.prefab: Cow: CircleHitArea2D.layer: the layer 40 is not between 0 and 31"
     "Truncated.prefab"
     "Textures/bad.png")
   string(FIND "${out}" "${expected}" at)
