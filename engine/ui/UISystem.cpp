@@ -118,25 +118,41 @@ std::vector<Canvas*> UISystem::SortedCanvases() const {
 
 void UISystem::SortCanvasesInto(std::vector<Canvas*>& sorted) const {
     sorted.clear();
+    m_SortKeys.clear();
     const SortingLayers& layers = SortingLayers::Current();
     for (const auto& weak : m_Canvases) {
         auto canvas = weak.lock();
-        if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
-        sorted.push_back(canvas.get());
+        if (!canvas || !canvas->IsActiveAndEnabled()) continue;
+        CanvasSortKey key;
+        key.canvas = canvas.get();
+        key.layer = layers.IndexOf(canvas->sortingLayerName);
+        key.order = canvas->sortingOrder;
+        key.enableOrder = canvas->EnableOrder();
+        key.rootEnableOrder = key.enableOrder;
+        if (!canvas->IsRootCanvas()) {
+            // Other nested canvases draw as part of the canvas above them.
+            if (!canvas->overrideSorting) continue;
+            key.rootEnableOrder = canvas->RootCanvas()->EnableOrder();
+            for (GameObject* at = canvas->GetGameObject().Parent(); at; at = at->Parent()) ++key.depth;
+        }
+        m_SortKeys.push_back(key);
     }
     // The enable order breaks every tie, so a plain sort is deterministic (and, unlike
     // stable_sort, needs no temporary buffer each frame).
-    std::sort(sorted.begin(), sorted.end(), [&](Canvas* a, Canvas* b) {
-        int la = layers.IndexOf(a->sortingLayerName), lb = layers.IndexOf(b->sortingLayerName);
-        if (la != lb) return la < lb;
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->EnableOrder() < b->EnableOrder();
+    std::sort(m_SortKeys.begin(), m_SortKeys.end(), [](const CanvasSortKey& a, const CanvasSortKey& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.rootEnableOrder != b.rootEnableOrder) return a.rootEnableOrder < b.rootEnableOrder;
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.enableOrder < b.enableOrder;
     });
+    for (const CanvasSortKey& key : m_SortKeys) sorted.push_back(key.canvas);
 }
 
 void UISystem::UpdateLayout() {
     Vec2 screen = ScreenSize();
     for (Canvas* canvas : SortedCanvases()) {
+        if (!canvas->IsRootCanvas()) continue;  // laid out with its root
         canvas->PlaceOnScreen(screen);
         RunLayout(canvas->GetRectTransform());
     }
@@ -149,6 +165,7 @@ void UISystem::RenderFrame() {
     Vec2 screen = ScreenSize();
     SortCanvasesInto(m_SortScratch);
     for (Canvas* canvas : m_SortScratch) {
+        if (!canvas->IsRootCanvas()) continue;  // laid out with its root
         canvas->PlaceOnScreen(screen);
         RunLayout(canvas->GetRectTransform());
     }
@@ -193,13 +210,27 @@ void UISystem::CollectWorld(Camera2D* camera) {
 
 void UISystem::DrawCanvas(Canvas& canvas, int canvasOrder) {
     m_Depth = 0;
-    m_WorldUnitInCanvas = canvas.ReferencePixelsPerUnit();
-    GameObject& root = canvas.GetGameObject();
-    auto* raycaster = root.GetComponent<GraphicRaycaster>();
+    Canvas* root = canvas.RootCanvas();
+    m_WorldUnitInCanvas = root->ReferencePixelsPerUnit();
+    GameObject& object = canvas.GetGameObject();
+    m_CanvasRoot = &object;
+    auto* raycaster = object.GetComponent<GraphicRaycaster>();
+    // A nested canvas without a raycaster of its own takes hits through its root's.
+    if (!raycaster && root != &canvas) raycaster = root->GetGameObject().GetComponent<GraphicRaycaster>();
     bool raycasts = raycaster && raycaster->Enabled();
-    // The canvas's own placement is in screen pixels (y up); its parent, if any, is not UI.
+    // A root canvas's placement is in screen pixels (y up); its parent, if any, is not UI. A
+    // nested canvas drawn on its own still sits where its parents put it and fades with
+    // their canvas groups.
     Affine2D parent;
-    DrawNode(root, parent, parent, 1.0f, true, canvasOrder, raycasts);
+    float alpha = 1;
+    bool blocks = true;
+    if (GameObject* up = object.Parent(); up && root != &canvas) {
+        if (auto* rect = dynamic_cast<RectTransform*>(&up->GetTransform())) parent = rect->WorldMatrix();
+        CanvasGroup::Effect effect = CanvasGroup::EffectOn(*up);
+        alpha = effect.alpha;
+        blocks = effect.blocksRaycasts;
+    }
+    DrawNode(object, parent, parent, alpha, blocks, canvasOrder, raycasts);
 }
 
 namespace {
@@ -219,6 +250,11 @@ bool DrawsInUi(const SpriteRenderer& renderer) {
 void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const Affine2D& parentPlain, float alpha,
                         bool blocks, int canvasOrder, bool raycaster) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
+    if (&object != m_CanvasRoot) {
+        // A nested canvas that overrides sorting is drawn in its own place in the order.
+        if (auto* nested = object.GetComponent<Canvas>(); nested && nested->overrideSorting && nested->Enabled())
+            return;
+    }
     auto* rect = dynamic_cast<RectTransform*>(&object.GetTransform());
     // UI rectangles place themselves from the nearest rectangle above them; objects with a
     // plain transform (world renderers, bones, particles) follow their own transforms below
@@ -254,7 +290,8 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
             RectF local = rect->Rect();
             m_Mesh.Clear();
             graphic->OnPopulateMesh(m_Mesh, local);
-            if (!hideOwnGraphic) EmitMesh(m_Mesh, world, graphic->MainTexture(), graphic->tint, alpha);
+            if (!hideOwnGraphic && !CulledByClip(m_Mesh, world))
+                EmitMesh(m_Mesh, world, graphic->MainTexture(), graphic->tint, alpha);
             if (graphic->raycastTarget) {
                 DrawnGraphic drawn;
                 drawn.graphic = graphic->WeakFromThis<Graphic>();
@@ -314,6 +351,22 @@ void UISystem::DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain,
         if (DrawingGroupOf(object)) continue;  // drawn with its group
         renderer->DrawThrough(m_List, toScreen, alpha);
     }
+}
+
+bool UISystem::CulledByClip(const UIMesh& mesh, const Affine2D& world) const {
+    if (m_ClipStack.empty() || mesh.vertices.empty()) return false;
+    const RectF& clip = m_ClipStack.back();
+    float h = ScreenSize().y;
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    for (const UIVertex& v : mesh.vertices) {
+        Vec2 p = world.Apply(v.position);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, h - p.y);
+        maxY = std::max(maxY, h - p.y);
+    }
+    return maxX <= clip.x || minX >= clip.XMax() || maxY <= clip.y || minY >= clip.YMax();
 }
 
 void UISystem::EmitMesh(const UIMesh& mesh, const Affine2D& world, const Texture* texture, const Color& tint,

@@ -58,7 +58,8 @@ public:
     FontLibrary* FontsOrNull();
     Vec2 ScreenSize() const;
 
-    // Root canvases in drawing order (bottom first).
+    // The canvases that draw on their own, in drawing order (bottom first): root canvases and
+    // nested canvases that override sorting.
     std::vector<Canvas*> SortedCanvases() const;
     void SortCanvasesInto(std::vector<Canvas*>& sorted) const;
     void AddCanvas(Canvas* canvas);
@@ -95,6 +96,8 @@ private:
     void DrawNode(GameObject& object, const Affine2D& parentWorld, const Affine2D& parentPlain, float alpha,
                   bool blocks, int canvasOrder, bool raycaster);
     void DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain, float alpha);
+    // Whether the mesh lies wholly outside the clip rectangle in force (so it is not drawn).
+    bool CulledByClip(const UIMesh& mesh, const Affine2D& world) const;
     void EmitMesh(const UIMesh& mesh, const Affine2D& world, const Texture* texture, const Color& tint, float alpha);
 
     Application& m_App;
@@ -114,6 +117,18 @@ private:
     std::vector<DrawnGraphic> m_Drawn;
     std::vector<RectF> m_ClipStack;
     std::vector<Canvas*> m_SortScratch;
+    struct CanvasSortKey {
+        int layer = 0;
+        int order = 0;
+        long long rootEnableOrder = 0;  // a nested canvas keeps its root's place among equals
+        int depth = 0;                  // then nested canvases come after their parents
+        long long enableOrder = 0;
+        Canvas* canvas = nullptr;
+    };
+    mutable std::vector<CanvasSortKey> m_SortKeys;
+    // The object of the canvas being drawn: nested canvases below it that override sorting
+    // are skipped, to be drawn in their own place.
+    GameObject* m_CanvasRoot = nullptr;
     std::vector<SpriteRenderer*> m_Sprites;
     std::vector<WorldItem> m_World;
     std::vector<WorldItem> m_GroupScratch;
