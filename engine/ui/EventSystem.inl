@@ -39,7 +39,7 @@ bool EventSystem::Execute(GameObject* target, Fn&& fn) {
     bool any = false;
     // Held for the call: a handler may destroy its own object.
     auto keep = target->template SharedFromThis<GameObject>();
-    auto components = target->Components();   // a handler may add or remove components
+    auto components = target->Components();  // a handler may add or remove components
     for (const auto& component : components) {
         auto* handler = dynamic_cast<Handler*>(component.get());
         if (!handler || !detail::HandlerEnabled(component.get())) continue;
