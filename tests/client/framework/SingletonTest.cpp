@@ -140,6 +140,17 @@ TEST(CSharpSingleton, SameObjectOnEveryCallAndAFailedConstructorLeavesNone) {
     EXPECT_NE(Throwing::Instance(), nullptr);
 }
 
+template <class List>
+constexpr bool kHasUncheckedAccess = requires(List& list) {
+    list[0];
+}
+|| requires(List& list) {
+    list.at(0);
+}
+|| requires(List& list) {
+    list.data();
+};
+
 TEST(LoopList, ReadsWrapAndWritesDoNot) {
     LoopList<int> list{10, 11, 12};
     EXPECT_EQ(list.Get(4), 11);
@@ -150,4 +161,10 @@ TEST(LoopList, ReadsWrapAndWritesDoNot) {
     EXPECT_EQ(list.Get(7), 99);
     EXPECT_THROW(list.Get(-1), std::out_of_range);  // remainder keeps the sign
     EXPECT_THROW(LoopList<int>{}.Get(0), std::out_of_range);
+    // Only the wrapping read and the checked write reach the elements.
+    EXPECT_FALSE(kHasUncheckedAccess<LoopList<int>>);
+    EXPECT_TRUE(kHasUncheckedAccess<std::vector<int>>);
+    list.push_back(13);
+    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Get(7), 13);
 }
