@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -50,20 +50,40 @@ void LogWriteManager::OnDisable() {
     m_Subscription.Dispose();
 }
 
+namespace {
+
+constexpr int kLogList = 0;
+constexpr int kErrorList = 1;
+constexpr int kWarningList = 2;
+
+}  // namespace
+
+std::vector<std::string>& LogWriteManager::List(int list) {
+    return list == kLogList ? m_WriteLogTxt : list == kErrorList ? m_WriteErrorTxt : m_WriteWarningTxt;
+}
+
+void LogWriteManager::Queue(int list, const std::string& message, const std::string& second) {
+    std::vector<std::string>& entries = List(list);
+    // Two entries a message.
+    if (entries.size() >= 2 * kMaxPendingMessages) {
+        ++m_Dropped[list];
+        return;
+    }
+    entries.push_back(message);
+    entries.push_back(second);
+}
+
 void LogWriteManager::OnLogMessage(const std::string& logString, const std::string& stackTrace, engine::LogType type) {
     switch (type) {
         case engine::LogType::Error:
         case engine::LogType::Exception:
-            m_WriteErrorTxt.push_back(logString);
-            m_WriteErrorTxt.push_back(stackTrace);
+            Queue(kErrorList, logString, stackTrace);
             break;
         case engine::LogType::Warning:
-            m_WriteWarningTxt.push_back(logString);
-            m_WriteWarningTxt.push_back(stackTrace);
+            Queue(kWarningList, logString, stackTrace);
             break;
         case engine::LogType::Log:
-            m_WriteLogTxt.push_back(logString);
-            m_WriteLogTxt.emplace_back();
+            Queue(kLogList, logString, std::string());
             break;
         case engine::LogType::Assert:
             break;
@@ -77,31 +97,44 @@ bool LogWriteManager::FlushList(std::vector<std::string>& entries, const std::st
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (fd >= 0) ::close(fd);
     }
-    const std::vector<std::string> snapshot = entries;
-    for (const std::string& entry : snapshot) {
+    // Entries are only ever appended, so what has been written is always a prefix; it is
+    // removed in one step rather than entry by entry.
+    std::size_t written = 0;
+    bool ok = true;
+    for (; written < entries.size(); ++written) {
         std::ofstream file(path, std::ios::app | std::ios::binary);
-        if (file) file << entry << '\n';
+        if (file) file << entries[written] << '\n';
         file.close();
-        if (!file) return false;
-        auto it = std::find(entries.begin(), entries.end(), entry);
-        if (it != entries.end()) entries.erase(it);
+        if (!file) {
+            ok = false;
+            break;
+        }
     }
-    return true;
+    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(written));
+    return ok;
 }
 
 void LogWriteManager::Update() {
-    std::vector<std::string>* lists[] = {&m_WriteLogTxt, &m_WriteErrorTxt, &m_WriteWarningTxt};
     const std::string* paths[] = {&outPathLog, &outPathError, &outPathWarning};
+    std::string newFailures;
     for (int i = 0; i < 3; ++i) {
-        if (lists[i]->empty()) continue;
-        if (FlushList(*lists[i], *paths[i])) {
+        std::vector<std::string>& entries = List(i);
+        if (entries.empty()) continue;
+        bool written = FlushList(entries, *paths[i]);
+        if (written && m_Dropped[i] > 0) {
+            std::vector<std::string> note = {"[LogWriteManager] " + std::to_string(m_Dropped[i]) +
+                                                 " messages were dropped while this file could not be written",
+                                             ""};
+            written = FlushList(note, *paths[i]);
+            if (written) m_Dropped[i] = 0;
+        }
+        if (written) {
             m_Failing[i] = false;
             continue;
         }
-        // The rest of this list and the lists after it wait for a later frame.
-        const bool firstFailure = !m_Failing[i];
+        // Only this file waits for a later frame; the others are written all the same.
+        if (!m_Failing[i]) newFailures += (newFailures.empty() ? "" : ", ") + *paths[i];
         m_Failing[i] = true;
-        if (firstFailure) throw LogFileWriteError("cannot write the log file " + *paths[i]);
-        return;
     }
+    if (!newFailures.empty()) throw LogFileWriteError("cannot write the log file " + newFailures);
 }

@@ -112,4 +112,45 @@ TEST_F(LogWriteManagerTest, AnUnwritableFileKeepsItsEntriesAndIsReportedOnce) {
     EXPECT_EQ(ReadFile(File("outLog.txt")).substr(0, 6), "kept\n\n");
 }
 
+TEST_F(LogWriteManagerTest, AnUnwritableFileHoldsUpNoOtherFile) {
+    LogWriteManager& writer = StartWriter();
+    std::filesystem::create_directory(File("outLog.txt"));
+    engine::test::ExpectLog(engine::LogType::Exception, "cannot write the log file");
+
+    writer.OnLogMessage("stuck", "", engine::LogType::Log);
+    writer.OnLogMessage("broken", "at Error()", engine::LogType::Error);
+    writer.OnLogMessage("careful", "at Warn()", engine::LogType::Warning);
+    m_App->RunFrames(3);
+    EXPECT_EQ(writer.PendingLog().size(), 2u);
+    EXPECT_EQ(ReadFile(File("outLogError.txt")).substr(0, 18), "broken\nat Error()\n");
+    EXPECT_EQ(ReadFile(File("outLogWarining.txt")), "careful\nat Warn()\n");
+    writer.OnLogMessage("careful again", "", engine::LogType::Warning);
+    m_App->RunFrames(1);
+    EXPECT_EQ(ReadFile(File("outLogWarining.txt")), "careful\nat Warn()\ncareful again\n\n");
+}
+
+TEST_F(LogWriteManagerTest, AQueueThatCannotDrainIsCappedAndCountsWhatItDropped) {
+    LogWriteManager& writer = StartWriter();
+    std::filesystem::create_directory(File("outLog.txt"));
+    engine::test::ExpectLog(engine::LogType::Exception, "cannot write the log file");
+    const std::size_t extra = 10;
+    for (std::size_t i = 0; i < LogWriteManager::kMaxPendingMessages + extra; ++i) {
+        writer.OnLogMessage("line " + std::to_string(i), "", engine::LogType::Log);
+        if (i % 1000 == 0) m_App->RunFrames(1);
+    }
+    m_App->RunFrames(1);
+    EXPECT_EQ(writer.PendingLog().size(), 2 * LogWriteManager::kMaxPendingMessages);
+
+    std::filesystem::remove(File("outLog.txt"));
+    m_App->RunFrames(1);
+    EXPECT_TRUE(writer.PendingLog().empty());
+    std::string text = ReadFile(File("outLog.txt"));
+    EXPECT_EQ(text.substr(0, 8), "line 0\n\n");
+    EXPECT_NE(text.find("line " + std::to_string(LogWriteManager::kMaxPendingMessages - 1) + "\n\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("line " + std::to_string(LogWriteManager::kMaxPendingMessages) + "\n"), std::string::npos);
+    EXPECT_NE(text.find("[LogWriteManager] 10 messages were dropped while this file could not be written\n"),
+              std::string::npos);
+}
+
 }  // namespace
