@@ -5,6 +5,7 @@
 #include "client/framework/UIReactiveExtensions.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ComponentTypeBuilder.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -16,9 +17,16 @@ engine::Task<std::shared_ptr<UIBindPopup>> UIBindPopup::Show(std::string message
 void UIBindPopup::SetBindType(UIBindType type) {
     m_BindType = type;
     if (MessageLbl) MessageLbl->SetText(type == UIBindType::Alipay ? "邀请者需先绑定支付宝" : "邀请者需先绑定微信");
+    ShowIconOf(type);
+}
+
+void UIBindPopup::ShowIconOf(UIBindType type) {
+    const auto& icon = type == UIBindType::Alipay ? AlipayIcon : WechatIcon;
+    if (AppIcon && icon) AppIcon->sprite = icon;
 }
 
 void UIBindPopup::Awake() {
+    ShowIconOf(m_BindType);
     if (!closeButton) return;
     std::weak_ptr<UIBindPopup> weak = SharedFromThis<UIBindPopup>();
     UIReactiveExtensions::AddButtonClickListenner(
@@ -45,6 +53,8 @@ void UIBindPopup::RegisterType(engine::ComponentRegistry& registry) {
         .Field("AppIcon", &UIBindPopup::AppIcon)
         .Field("UserThumb", &UIBindPopup::UserThumb)
         .Field("closeButton", &UIBindPopup::closeButton)
+        .Field("WechatIcon", &UIBindPopup::WechatIcon)
+        .Field("AlipayIcon", &UIBindPopup::AlipayIcon)
         .Property("m_BindType", &UIBindPopup::BindType,
                   [](UIBindPopup& page, UIBindType type) { page.m_BindType = type; });
 }

@@ -1,7 +1,7 @@
 // Tells the player that a WeChat or Alipay binding is needed first: Show(message) opens
-// "Common/UIBindPopup"; setting BindType replaces the message with the matching sentence.
-// The app icon and the round user picture are set up in the page template. The close button
-// ignores clicks within 0.5 s of an accepted one. Main thread only.
+// "Common/UIBindPopup"; setting BindType replaces the message with the matching sentence and
+// shows the matching app icon (both icons come from the page template, as does the round user
+// picture). The close button ignores clicks within 0.5 s of an accepted one. Main thread only.
 #pragma once
 
 #include <memory>
@@ -16,6 +16,7 @@ namespace engine {
 class Button;
 class ComponentRegistry;
 class Image;
+class Sprite;
 class Text;
 }  // namespace engine
 
@@ -32,6 +33,9 @@ public:
     std::shared_ptr<engine::Image> AppIcon;
     std::shared_ptr<CircleImage> UserThumb;
     std::shared_ptr<engine::Button> closeButton;
+    // What AppIcon shows for each bind type.
+    std::shared_ptr<engine::Sprite> WechatIcon;
+    std::shared_ptr<engine::Sprite> AlipayIcon;
 
     UIBindType BindType() const { return m_BindType; }
     void SetBindType(UIBindType type);
@@ -46,5 +50,7 @@ protected:
     void Awake() override;
 
 private:
+    void ShowIconOf(UIBindType type);
+
     UIBindType m_BindType = UIBindType::Alipay;
 };

@@ -95,18 +95,21 @@ TEST_F(CommonPopupsTest, ToastsStackWithoutOverlapAndALongOneWrapsInsideItsPill)
     }
 }
 
-TEST_F(CommonPopupsTest, BindTypeReplacesTheMessage) {
+TEST_F(CommonPopupsTest, BindTypeReplacesTheMessageAndTheIcon) {
     auto popup = Await(UIBindPopup::Show("需要先绑定"));
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->MessageLbl->GetText(), "需要先绑定");
     EXPECT_EQ(popup->BindType(), UIBindType::Alipay);
+    ASSERT_TRUE(popup->UserThumb && popup->AppIcon && popup->WechatIcon && popup->AlipayIcon);
+    EXPECT_NE(popup->WechatIcon, popup->AlipayIcon);
+    EXPECT_EQ(popup->AppIcon->sprite, popup->AlipayIcon);
     for (auto [type, text] :
          {std::pair{UIBindType::Wechat, "邀请者需先绑定微信"}, std::pair{UIBindType::Alipay, "邀请者需先绑定支付宝"}}) {
         popup->SetBindType(type);
         EXPECT_EQ(popup->BindType(), type);
         EXPECT_EQ(popup->MessageLbl->GetText(), text);
+        EXPECT_EQ(popup->AppIcon->sprite, type == UIBindType::Wechat ? popup->WechatIcon : popup->AlipayIcon);
     }
-    ASSERT_TRUE(popup->UserThumb && popup->AppIcon);
     EXPECT_NE(popup->UserThumb->overrideSprite(), nullptr);
     popup->closeButton->Press();
     EXPECT_TRUE(popup->IsClosed());
