@@ -29,6 +29,8 @@ public:
 
 protected:
     void OnEnable() override;
+    // The check graphic may be set after the toggle enabled (a page built in code).
+    void Start() override { ShowGraphic(); }
     void OnDisable() override;
     void OnDestroy() override { onValueChanged.Clear(); }
 
