@@ -1,7 +1,9 @@
 // orchard: the desktop client. Windowed by default; --offscreen draws into memory and
 // --headless draws nothing (both on a manual clock). --automation reads driver commands as
-// JSON lines on standard input and answers on standard output; --screenshot FILE (offscreen)
-// runs --seconds of game time and writes the last frame.
+// JSON lines on standard input and answers on standard output, --automation-port PORT on a
+// loopback socket instead; --screenshot FILE (offscreen) runs --seconds of game time and
+// writes the last frame.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,6 +23,7 @@ namespace {
 struct CommandLine {
     ClientHostOptions host;
     bool automation = false;
+    int automationPort = -1;  // -1: no socket
     std::string screenshot;
     double seconds = 4.0;
 };
@@ -28,10 +31,14 @@ struct CommandLine {
 [[noreturn]] void Usage(const std::string& problem) {
     if (!problem.empty()) std::cerr << "orchard: " << problem << "\n";
     std::cerr << "usage: orchard [--offscreen | --headless] [--settings FILE] [--data DIR] [--assets DIR]\n"
-                 "               [--automation] [--screenshot FILE [--seconds S]] [--no-sound]\n"
+                 "               [--automation | --automation-port PORT] [--screenshot FILE [--seconds S]]\n"
+                 "               [--no-sound]\n"
                  "  --settings FILE  deployment settings (default: DATA/client-settings.json)\n"
                  "  --data DIR       persistent data folder (default: "
-              << ClientHost::DefaultDataFolder().string() << ")\n";
+              << ClientHost::DefaultDataFolder().string()
+              << ")\n"
+                 "  --automation-port PORT  driver commands on 127.0.0.1:PORT (0 picks a free one;\n"
+                 "                   the port is printed on standard output)\n";
     std::exit(2);
 }
 
@@ -58,6 +65,14 @@ CommandLine Parse(int argc, char** argv) {
             line.host.assetsFolder = value(i);
         } else if (arg == "--automation") {
             line.automation = true;
+        } else if (arg == "--automation-port") {
+            const std::string text = value(i);
+            char* end = nullptr;
+            long port = std::strtol(text.c_str(), &end, 10);
+            if (end == text.c_str() || *end != '\0' || port < 0 || port > 65535) {
+                Usage("--automation-port takes a port from 0 to 65535");
+            }
+            line.automationPort = static_cast<int>(port);
         } else if (arg == "--screenshot") {
             line.screenshot = value(i);
         } else if (arg == "--seconds") {
@@ -78,7 +93,10 @@ CommandLine Parse(int argc, char** argv) {
     if (!line.screenshot.empty() && line.host.mode != ClientMode::Offscreen) {
         Usage("--screenshot needs --offscreen");
     }
-    if (!line.screenshot.empty() && line.automation) Usage("--screenshot and --automation do not go together");
+    if (line.automation && line.automationPort >= 0) Usage("choose one of --automation and --automation-port");
+    if (!line.screenshot.empty() && (line.automation || line.automationPort >= 0)) {
+        Usage("--screenshot and the automation driver do not go together");
+    }
     if (line.host.dataFolder.empty()) line.host.dataFolder = ClientHost::DefaultDataFolder();
     if (line.host.settingsFile.empty()) line.host.settingsFile = line.host.dataFolder / "client-settings.json";
     return line;
@@ -105,6 +123,9 @@ int TakeScreenshot(ClientHost& host, const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (a script's pipe, a socket) is an error on that write, after
+    // which the client ends cleanly; the default SIGPIPE would kill it mid-frame.
+    ::signal(SIGPIPE, SIG_IGN);
     CommandLine line = Parse(argc, argv);
     try {
         ClientHost host(line.host);
@@ -116,8 +137,14 @@ int main(int argc, char** argv) {
             host.Driver().ServeLines(STDIN_FILENO, STDOUT_FILENO, line.host.mode == ClientMode::Window);
             return 0;
         }
+        if (line.automationPort >= 0) {
+            host.Driver().ServeLoopback(line.automationPort, line.host.mode == ClientMode::Window,
+                                        [](int port) { std::cout << "automation on 127.0.0.1:" << port << std::endl; });
+            return 0;
+        }
         if (line.host.mode != ClientMode::Window) {
-            std::cerr << "orchard: without a window the game only runs under --automation or --screenshot\n";
+            std::cerr << "orchard: without a window the game only runs under --automation, --automation-port or "
+                         "--screenshot\n";
             return 2;
         }
         host.App().Run();

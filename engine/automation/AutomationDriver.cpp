@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 #include "engine/assets/AssetLoader.h"
 #include "engine/automation/AutomationHooks.h"
+#include "engine/automation/DriverText.h"
 #include "engine/automation/ObjectPath.h"
 #include "engine/automation/ObjectRecords.h"
 #include "engine/core/Application.h"
@@ -53,11 +56,74 @@ std::string RequireString(const Json& request, const char* member) {
     return it->get<std::string>();
 }
 
-double NumberOr(const Json& request, const char* member, double fallback) {
+std::string StringOr(const Json& request, const char* member, const std::string& fallback) {
+    return request.contains(member) ? RequireString(request, member) : fallback;
+}
+
+bool BoolOr(const Json& request, const char* member, bool fallback) {
     auto it = request.find(member);
     if (it == request.end()) return fallback;
-    if (!it->is_number()) throw CommandError(std::string("\"") + member + "\" must be a number");
-    return it->get<double>();
+    if (!it->is_boolean()) throw CommandError(std::string("\"") + member + "\" must be true or false");
+    return it->get<bool>();
+}
+
+std::string Bound(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+// A number member within [min, max]; `fallback` when it is absent. Large or odd numbers are
+// refused rather than cast, where they would wrap or be cut to some other value.
+double NumberIn(const Json& request, const char* member, double fallback, double min, double max) {
+    auto it = request.find(member);
+    if (it == request.end()) return fallback;
+    double value = it->is_number() ? it->get<double>() : NAN;
+    if (!(value >= min && value <= max)) {
+        throw CommandError(std::string("\"") + member + "\" must be a number from " + Bound(min) + " to " + Bound(max));
+    }
+    return value;
+}
+
+int64_t WholeNumberIn(const Json& request, const char* member, int64_t fallback, int64_t min, int64_t max) {
+    auto it = request.find(member);
+    if (it == request.end()) return fallback;
+    double value = it->is_number() ? it->get<double>() : NAN;
+    if (!(value >= static_cast<double>(min) && value <= static_cast<double>(max)) || value != std::floor(value)) {
+        throw CommandError(std::string("\"") + member + "\" must be a whole number from " + std::to_string(min) +
+                           " to " + std::to_string(max));
+    }
+    return static_cast<int64_t>(value);
+}
+
+// An error's text as the answer carries it: bounded, printable, and without the JSON
+// library's "[json.exception.type_error.302] " prefix.
+std::string ErrorText(std::string_view what) {
+    if (what.starts_with("[json.exception.")) {
+        if (auto end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
+    }
+    return DriverExcerpt(what, 2000);
+}
+
+// Screen coordinates and distances: far beyond any screen, still exact as floats.
+constexpr double kMaxPixels = 1e6;
+
+// The one member of `choices` present in the request; an error when none or several are.
+std::string OneOf(const Json& request, const char* command, std::initializer_list<const char*> choices) {
+    std::string names;
+    for (const char* choice : choices) names += std::string(names.empty() ? "" : ", ") + "\"" + choice + "\"";
+    std::string found;
+    for (const char* choice : choices) {
+        if (!request.contains(choice)) continue;
+        if (!found.empty()) {
+            throw CommandError(std::string(command) + " takes one of " + names + ", not both \"" + found + "\" and \"" +
+                               choice + "\"");
+        }
+        found = choice;
+    }
+    if (found.empty()) throw CommandError(std::string(command) + " needs one of " + names);
+    return found;
 }
 
 UISystem& RequireUI() {
@@ -112,10 +178,23 @@ std::string AutomationDriver::HandleLine(std::string_view line) {
     try {
         request = ParseJson(line);
     } catch (const std::exception& e) {
-        return DumpCompact(
-            Json{{"id", nullptr}, {"ok", false}, {"error", std::string("not a JSON line: ") + e.what()}});
+        // The parser's message quotes the input; only a short, escaped excerpt of it is kept.
+        return EncodeAnswer(
+            Json{{"id", nullptr}, {"ok", false}, {"error", "not a JSON line: " + DriverExcerpt(e.what(), 200)}});
     }
-    return DumpCompact(Execute(request));
+    return EncodeAnswer(Execute(request));
+}
+
+std::string AutomationDriver::EncodeAnswer(Json answer) {
+    MakeEncodable(answer);
+    try {
+        return DumpCompact(answer);
+    } catch (const std::exception& e) {
+        Json id = answer.is_object() && answer.contains("id") ? answer["id"] : Json(nullptr);
+        return DumpCompact(Json{{"id", MakeEncodable(id) ? Json(nullptr) : id},
+                                {"ok", false},
+                                {"error", "the answer could not be written: " + DriverExcerpt(e.what())}});
+    }
 }
 
 Json AutomationDriver::Execute(const Json& request) {
@@ -128,7 +207,9 @@ Json AutomationDriver::Execute(const Json& request) {
         if (m_App.IsInFrame()) throw CommandError("the driver cannot run commands from inside a frame");
         answer = Dispatch(cmd->get<std::string>(), request);
     } catch (const std::exception& e) {
-        return Json{{"id", id}, {"ok", false}, {"error", e.what()}};
+        return Json{{"id", id}, {"ok", false}, {"error", ErrorText(e.what())}};
+    } catch (...) {
+        return Json{{"id", id}, {"ok", false}, {"error", "the command failed with an unknown error"}};
     }
     Json full = Json{{"id", id}, {"ok", true}};
     for (auto& [key, value] : answer.items()) full[key] = value;
@@ -157,7 +238,7 @@ Json AutomationDriver::Dispatch(const std::string& command, const Json& request)
         m_App.Quit();
         return Json::object();
     }
-    throw CommandError("unknown command \"" + command + "\"");
+    throw CommandError("unknown command " + DriverQuote(command));
 }
 
 std::vector<GameObject*> AutomationDriver::Roots() const {
@@ -196,7 +277,7 @@ std::vector<GameObject*> AutomationDriver::Resolve(const std::string& path) cons
 GameObject& AutomationDriver::One(const Json& request, const char* member) const {
     std::string path = RequireString(request, member);
     auto found = Resolve(path);
-    if (found.empty()) throw CommandError("no object matches \"" + path + "\"");
+    if (found.empty()) throw CommandError("no object matches " + DriverQuote(path));
     return *found.front();
 }
 
@@ -249,17 +330,19 @@ Json AutomationDriver::Dump(const Json& request) {
 }
 
 Json AutomationDriver::Find(const Json& request) {
-    bool all = request.value("all", false);
+    bool all = BoolOr(request, "all", false);
     std::vector<GameObject*> found;
     std::string what;
-    if (request.contains("path")) {
-        what = "path \"" + RequireString(request, "path") + "\"";
-        found = Resolve(RequireString(request, "path"));
-    } else if (request.contains("text") || request.contains("component")) {
-        bool byText = request.contains("text");
-        std::string wanted = RequireString(request, byText ? "text" : "component");
-        bool contains = request.value("contains", false);
-        what = (byText ? "text \"" : "component \"") + wanted + "\"";
+    std::string by = OneOf(request, "find", {"path", "text", "component"});
+    if (by == "path") {
+        std::string path = RequireString(request, "path");
+        what = "path " + DriverQuote(path);
+        found = Resolve(path);
+    } else {
+        bool byText = by == "text";
+        std::string wanted = RequireString(request, by.c_str());
+        bool contains = BoolOr(request, "contains", false);
+        what = by + " " + DriverQuote(wanted);
         auto visit = [&](auto& self, GameObject& object) -> void {
             bool match = false;
             if (byText) {
@@ -276,8 +359,6 @@ Json AutomationDriver::Find(const Json& request) {
             }
         };
         for (GameObject* root : Roots()) visit(visit, *root);
-    } else {
-        throw CommandError("find needs \"path\", \"text\" or \"component\"");
     }
     if (found.empty()) throw CommandError("nothing matches " + what);
     Json objects = Json::array();
@@ -290,19 +371,19 @@ Json AutomationDriver::Find(const Json& request) {
 
 Json AutomationDriver::Click(const Json& request) {
     GameObject& target = One(request);
-    std::string path = target.Path();
-    if (!target.ActiveInHierarchy()) throw CommandError("\"" + path + "\" is inactive");
+    std::string path = DriverQuote(target.Path());
+    if (!target.ActiveInHierarchy()) throw CommandError(path + " is inactive");
     if (auto* selectable = target.GetComponentInParent<Selectable>(); selectable && !selectable->IsInteractable()) {
-        throw CommandError("\"" + path + "\" is not interactable");
+        throw CommandError(path + " is not interactable");
     }
     auto rect = ScreenRectOf(target);
-    if (!rect) throw CommandError("\"" + path + "\" has no place on the screen");
+    if (!rect) throw CommandError(path + " has no place on the screen");
     Vec2 centre = rect->Center();
     UISystem& ui = RequireUI();
     GameObject* hit = ui.Events().RaycastTop(centre);
-    if (!hit) throw CommandError("\"" + path + "\" takes no pointer input at its centre");
+    if (!hit) throw CommandError(path + " takes no pointer input at its centre");
     if (!IsInSubtreeOrAncestor(hit, &target)) {
-        throw CommandError("\"" + path + "\" is covered by \"" + hit->Path() + "\"");
+        throw CommandError(path + " is covered by " + DriverQuote(hit->Path()));
     }
     std::string hitPath = hit->Path();
     PressAndRelease(centre.x, centre.y);
@@ -310,8 +391,8 @@ Json AutomationDriver::Click(const Json& request) {
 }
 
 Json AutomationDriver::Tap(const Json& request) {
-    float x = static_cast<float>(NumberOr(request, "x", NAN));
-    float y = static_cast<float>(NumberOr(request, "y", NAN));
+    float x = static_cast<float>(NumberIn(request, "x", NAN, -kMaxPixels, kMaxPixels));
+    float y = static_cast<float>(NumberIn(request, "y", NAN, -kMaxPixels, kMaxPixels));
     if (std::isnan(x) || std::isnan(y)) throw CommandError("tap needs \"x\" and \"y\"");
     GameObject* hit = RequireUI().Events().RaycastTop({x, y});
     Json hitPath = hit ? Json(hit->Path()) : Json(nullptr);
@@ -324,14 +405,17 @@ Json AutomationDriver::Drag(const Json& request) {
     if (request.contains("path")) {
         GameObject& target = One(request);
         auto rect = ScreenRectOf(target);
-        if (!target.ActiveInHierarchy() || !rect) throw CommandError("\"" + target.Path() + "\" is not on the screen");
+        if (!target.ActiveInHierarchy() || !rect)
+            throw CommandError(DriverQuote(target.Path()) + " is not on the screen");
         from = rect->Center();
     } else {
-        from = Vec2{static_cast<float>(NumberOr(request, "x", NAN)), static_cast<float>(NumberOr(request, "y", NAN))};
+        from = Vec2{static_cast<float>(NumberIn(request, "x", NAN, -kMaxPixels, kMaxPixels)),
+                    static_cast<float>(NumberIn(request, "y", NAN, -kMaxPixels, kMaxPixels))};
         if (std::isnan(from.x) || std::isnan(from.y)) throw CommandError("drag needs \"path\" or \"x\" and \"y\"");
     }
-    Vec2 by{static_cast<float>(NumberOr(request, "dx", 0)), static_cast<float>(NumberOr(request, "dy", 0))};
-    int frames = std::max(1, static_cast<int>(NumberOr(request, "frames", 10)));
+    Vec2 by{static_cast<float>(NumberIn(request, "dx", 0, -kMaxPixels, kMaxPixels)),
+            static_cast<float>(NumberIn(request, "dy", 0, -kMaxPixels, kMaxPixels))};
+    int frames = static_cast<int>(WholeNumberIn(request, "frames", 10, 1, kMaxCommandFrames));
     PointerInput& input = RequireUI().Input();
     input.Inject(PointerEvent::Mouse(PointerEvent::Kind::MouseMove, from));
     input.Inject(PointerEvent::Mouse(PointerEvent::Kind::MouseDown, from));
@@ -350,8 +434,8 @@ Json AutomationDriver::Type(const Json& request) {
     GameObject& target = One(request);
     std::string text = RequireString(request, "text");
     auto* field = target.GetComponent<InputField>();
-    if (!field) throw CommandError("\"" + target.Path() + "\" has no input field");
-    if (!field->IsInteractable()) throw CommandError("\"" + target.Path() + "\" is not interactable");
+    if (!field) throw CommandError(DriverQuote(target.Path()) + " has no input field");
+    if (!field->IsInteractable()) throw CommandError(DriverQuote(target.Path()) + " is not interactable");
     UISystem& ui = RequireUI();
     ui.Events().SetSelectedGameObject(&target);
     field->ActivateInputField();
@@ -368,14 +452,15 @@ Json AutomationDriver::ReadText(const Json& request) {
     GameObject& target = One(request);
     if (auto text = VisibleTextOf(target)) return Json{{"text", *text}};
     if (auto* label = target.GetComponentInChildren<Text>(true)) return Json{{"text", label->VisibleText()}};
-    throw CommandError("\"" + target.Path() + "\" has no text");
+    throw CommandError(DriverQuote(target.Path()) + " has no text");
 }
 
 Json AutomationDriver::Wait(const Json& request) {
-    double timeout = NumberOr(request, "timeout", 10);
+    std::string by = OneOf(request, "wait", {"path", "text", "toast", "scene"});
+    double timeout = NumberIn(request, "timeout", 10, 0, kMaxCommandSeconds);
     std::function<bool()> done;
     std::function<std::string()> seen;
-    if (request.contains("path")) {
+    if (by == "path") {
         std::string path = RequireString(request, "path");
         done = [this, path] {
             for (GameObject* object : Resolve(path)) {
@@ -384,10 +469,10 @@ Json AutomationDriver::Wait(const Json& request) {
             return false;
         };
         seen = [this, path] {
-            return Resolve(path).empty() ? "no object matches \"" + path + "\""
-                                         : "\"" + path + "\" exists but is inactive";
+            return Resolve(path).empty() ? "no object matches " + DriverQuote(path)
+                                         : DriverQuote(path) + " exists but is inactive";
         };
-    } else if (request.contains("text")) {
+    } else if (by == "text") {
         std::string wanted = RequireString(request, "text");
         auto texts = [this] {
             std::vector<std::string> shown;
@@ -401,10 +486,10 @@ Json AutomationDriver::Wait(const Json& request) {
         seen = [texts] {
             std::string list;
             auto shown = texts();
-            for (size_t i = 0; i < shown.size() && i < 20; ++i) list += (i ? ", \"" : "\"") + shown[i] + "\"";
+            for (size_t i = 0; i < shown.size() && i < 20; ++i) list += (i ? ", " : "") + DriverQuote(shown[i]);
             return "texts on screen: " + (list.empty() ? std::string("none") : list);
         };
-    } else if (request.contains("toast")) {
+    } else if (by == "toast") {
         std::string wanted = RequireString(request, "toast");
         done = [this, wanted] {
             auto* hooks = m_App.Services().Find<AutomationHooks>();
@@ -420,23 +505,22 @@ Json AutomationDriver::Wait(const Json& request) {
             std::string list;
             const auto& toasts = hooks->Toasts();
             for (size_t i = toasts.size() > 5 ? toasts.size() - 5 : 0; i < toasts.size(); ++i) {
-                list += (list.empty() ? "\"" : ", \"") + toasts[i].text + "\"";
+                list += (list.empty() ? "" : ", ") + DriverQuote(toasts[i].text);
             }
             return "last toasts: " + (list.empty() ? std::string("none") : list);
         };
-    } else if (request.contains("scene")) {
+    } else {
         std::string wanted = RequireString(request, "scene");
         done = [this, wanted] { return m_App.Scenes().ActiveScene().Name() == wanted; };
-        seen = [this] { return "the active scene is \"" + m_App.Scenes().ActiveScene().Name() + "\""; };
-    } else {
-        throw CommandError("wait needs \"path\", \"text\", \"toast\" or \"scene\"");
+        seen = [this] { return "the active scene is " + DriverQuote(m_App.Scenes().ActiveScene().Name()); };
     }
     double start = m_App.Frame().unscaledTime;
     int frames = 0;
     while (!done()) {
         if (m_App.IsQuitRequested()) throw CommandError("the application quit while waiting");
-        if (m_App.Frame().unscaledTime - start >= timeout) {
-            throw CommandError("timed out after " + std::to_string(timeout) + " s: " + seen());
+        // The frame count bounds a wait whose clock does not move as frames pass.
+        if (m_App.Frame().unscaledTime - start >= timeout || frames >= kMaxCommandFrames) {
+            throw CommandError("timed out after " + Bound(timeout) + " s: " + seen());
         }
         StepFrame();
         ++frames;
@@ -445,24 +529,29 @@ Json AutomationDriver::Wait(const Json& request) {
 }
 
 Json AutomationDriver::Frames(const Json& request) {
-    int n = static_cast<int>(NumberOr(request, "n", 1));
-    if (n < 0) throw CommandError("\"n\" must not be negative");
+    int n = static_cast<int>(WholeNumberIn(request, "n", 1, 0, kMaxCommandFrames));
     for (int i = 0; i < n && !m_App.IsQuitRequested(); ++i) StepFrame();
     return Json{{"frame", m_App.Frame().frameCount}};
 }
 
 Json AutomationDriver::Advance(const Json& request) {
-    double seconds = NumberOr(request, "seconds", NAN);
-    if (!(seconds >= 0)) throw CommandError("advance needs \"seconds\" of zero or more");
+    if (!request.contains("seconds")) throw CommandError("advance needs \"seconds\"");
+    double seconds = NumberIn(request, "seconds", 0, 0, kMaxCommandSeconds);
     if (!m_App.ManualFrameClock()) throw CommandError("advance needs the manual clock (headless or offscreen runs)");
     // Frame by frame, so timers, waits and tweens see every step.
     int frames = FramesFor(seconds);
+    if (frames > kMaxCommandFrames) {
+        throw CommandError("advancing " + Bound(seconds) + " s takes " + std::to_string(frames) +
+                           " frames, more than " + std::to_string(kMaxCommandFrames) + " a command may step");
+    }
     for (int i = 0; i < frames && !m_App.IsQuitRequested(); ++i) StepFrame();
     return Json{{"frame", m_App.Frame().frameCount}};
 }
 
 Json AutomationDriver::Screenshot(const Json& request) {
-    std::string file = RequireString(request, "file");
+    // A relative file is taken from the client's working folder, like any path given to a
+    // program; the answer names the file written.
+    std::string file = std::filesystem::absolute(RequireString(request, "file")).string();
     Renderer& renderer = RequireUI().GetRenderer();
     renderer.SaveScreenshot(file);
     return Json{{"file", file}, {"width", renderer.ScreenWidth()}, {"height", renderer.ScreenHeight()}};
@@ -487,11 +576,35 @@ Json AutomationDriver::Toasts(const Json&) {
 Json AutomationDriver::Prefs(const Json&) {
     auto* settings = m_App.Services().Find<StoredSettings>();
     if (!settings) throw CommandError("this run has no stored settings");
+    // Every value the store can hold is answered; what JSON cannot carry as it is (a float
+    // that is not finite, text that is not UTF-8) is listed under "unshown" with the reason.
     Json prefs = Json::object();
+    Json unshown = Json::object();
     for (const auto& entry : settings->Entries()) {
-        std::visit([&](const auto& value) { prefs[entry.key] = value; }, entry.value);
+        std::string key = ValidUtf8(entry.key);
+        if (key != entry.key) unshown[key] = "the key is not UTF-8: shown with U+FFFD";
+        std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, float>) {
+                    if (std::isfinite(value)) {
+                        prefs[key] = value;
+                    } else {
+                        prefs[key] = nullptr;
+                        unshown[key] = std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
+                    }
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    prefs[key] = ValidUtf8(value);
+                    if (!IsValidUtf8(value)) unshown[key] = "the text is not UTF-8: shown with U+FFFD";
+                } else {
+                    prefs[key] = value;
+                }
+            },
+            entry.value);
     }
-    return Json{{"prefs", std::move(prefs)}};
+    Json answer = Json{{"prefs", std::move(prefs)}};
+    if (!unshown.empty()) answer["unshown"] = std::move(unshown);
+    return answer;
 }
 
 Json AutomationDriver::Opened(const Json&) {
@@ -501,10 +614,10 @@ Json AutomationDriver::Opened(const Json&) {
 }
 
 Json AutomationDriver::Log(const Json& request) {
-    std::string level = request.value("level", std::string("Log"));
+    std::string level = StringOr(request, "level", "Log");
     int minimum = level == "Log" ? 0 : level == "Warning" ? 1 : level == "Error" ? 2 : -1;
     if (minimum < 0) throw CommandError("\"level\" must be \"Log\", \"Warning\" or \"Error\"");
-    size_t count = static_cast<size_t>(std::max(0.0, NumberOr(request, "count", 100)));
+    auto count = static_cast<size_t>(WholeNumberIn(request, "count", 100, 0, static_cast<int64_t>(kLogLines)));
     std::vector<LogLine> picked;
     {
         std::lock_guard lock(*m_LogMutex);

@@ -22,6 +22,11 @@ class GameObject;
 
 class AutomationDriver {
 public:
+    // The most one command may step: an hour of game time at 60 frames a second. A script
+    // cannot stop a command once sent, so none may run for longer than this.
+    static constexpr double kMaxCommandSeconds = 3600;
+    static constexpr int kMaxCommandFrames = 216000;
+
     explicit AutomationDriver(Application& app);
     ~AutomationDriver();
     AutomationDriver(const AutomationDriver&) = delete;
@@ -37,8 +42,9 @@ public:
     // `runWhileIdle` (real-clock runs) frames keep running while no request is waiting;
     // otherwise the game only moves when a command steps it.
     void ServeLines(int inputFd, int outputFd, bool runWhileIdle);
-    // Listens on 127.0.0.1:`port` (0 picks one; `onListening` gets it) and serves one
-    // connection at a time the same way, until "quit".
+    // Listens on 127.0.0.1:`port` (0 picks one; `onListening` gets it) and serves every
+    // client that connects the same way, each read as its bytes arrive, until "quit" (from
+    // any client) or the application quits.
     void ServeLoopback(int port, bool runWhileIdle, const std::function<void(int)>& onListening = {});
 
     // All roots of the loaded scenes, kept objects included.
@@ -47,6 +53,7 @@ public:
     std::vector<GameObject*> Resolve(const std::string& path) const;
 
 private:
+    struct LineStream;
     struct LogLine {
         int level;
         std::string text;
@@ -54,6 +61,8 @@ private:
     };
 
     Json Dispatch(const std::string& command, const Json& request);
+    // The answer line: never throws, whatever the answer holds.
+    static std::string EncodeAnswer(Json answer);
     // Steps one frame, paced to real time while HTTP requests are in flight or asset loads
     // are pending.
     void StepFrame();

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -103,6 +104,66 @@ TEST_F(AutomationDriverTest, BadLinesGetErrorAnswersAndTheDriverGoesOn) {
     }
     EXPECT_EQ(driver.HandleLine("   "), "");
     EXPECT_EQ(ParseJson(driver.HandleLine(R"({"id":9,"cmd":"frames","n":2})"))["ok"], true);
+}
+
+// Whatever bytes a script sends, the answer is one short line of valid JSON: the error quotes
+// a bounded, escaped excerpt, never raw bytes or the JSON library's own prefix.
+TEST_F(AutomationDriverTest, HostileLinesGetShortValidAnswers) {
+    struct Case {
+        std::string line;
+        std::string errorPart;
+    };
+    const std::vector<Case> cases{
+        {"\xff", "\\xff"},
+        {R"({"id":1,"cmd":"text","path":")"
+         "\xe4\xb8"
+         R"("})",
+         "UTF-8"},
+        {"{\"a\":\"" + std::string(900000, 'x'), "bytes in all"},
+        {R"({"id":2,"cmd":"fly\u0000away"})", "fly\\x00away"},
+        {R"({"id":3,"cmd":"text","path":"//\u001b[2J"})", "\\x1b[2J"},
+    };
+    for (const auto& c : cases) {
+        std::string line = driver.HandleLine(c.line);
+        EXPECT_LT(line.size(), 700u) << line.substr(0, 700);
+        Json answer = ParseJson(line);
+        EXPECT_EQ(answer["ok"], false) << line;
+        EXPECT_NE(answer["error"].get<std::string>().find(c.errorPart), std::string::npos) << line;
+        EXPECT_EQ(line.find("json.exception"), std::string::npos) << line;
+    }
+}
+
+// Numbers out of range are refused with the member's name: a huge count would run for hours
+// or wrap in a cast, a fraction would be cut to another number.
+TEST_F(AutomationDriverTest, MembersAreCheckedAndNamedInTheError) {
+    struct Case {
+        Json request;
+        std::string errorPart;
+    };
+    const std::vector<Case> cases{
+        {{{"cmd", "frames"}, {"n", 1e9}}, "\"n\" must be a whole number from 0 to 216000"},
+        {{{"cmd", "frames"}, {"n", 1e10}}, "\"n\""},
+        {{{"cmd", "frames"}, {"n", 2.7}}, "\"n\" must be a whole number"},
+        {{{"cmd", "frames"}, {"n", "3"}}, "\"n\""},
+        {{{"cmd", "wait"}, {"path", "//a"}, {"timeout", 1e308}}, "\"timeout\" must be a number from 0 to 3600"},
+        {{{"cmd", "advance"}, {"seconds", 3.7e7}}, "\"seconds\""},
+        {{{"cmd", "advance"}}, "\"seconds\""},
+        {{{"cmd", "log"}, {"count", 1e20}}, "\"count\" must be a whole number from 0 to 1000"},
+        {{{"cmd", "log"}, {"level", 5}}, "\"level\""},
+        {{{"cmd", "tap"}, {"x", 1e39}, {"y", 0}}, "\"x\""},
+        {{{"cmd", "drag"}, {"x", 1}, {"y", 1}, {"frames", 0}}, "\"frames\""},
+        {{{"cmd", "find"}, {"text", "同意"}, {"all", "yes"}}, "\"all\" must be true or false"},
+        {{{"cmd", "find"}, {"text", "同意"}, {"contains", 1}}, "\"contains\""},
+        {{{"cmd", "wait"}, {"path", "//a"}, {"text", "b"}}, "not both \"path\" and \"text\""},
+        {{{"cmd", "find"}, {"path", "//a"}, {"component", "Button"}}, "not both \"path\" and \"component\""},
+    };
+    long long frame = app.Frame().frameCount;
+    for (const auto& c : cases) {
+        std::string error = Error(c.request);
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << DumpCompact(c.request) << " -> " << error;
+        EXPECT_EQ(error.find("json.exception"), std::string::npos) << error;
+    }
+    EXPECT_EQ(app.Frame().frameCount, frame) << "no refused command stepped a frame";
 }
 
 TEST_F(AutomationDriverTest, ClickGoesThroughTheEventSystemAndRefusesWhatAPlayerCouldNotPress) {
@@ -214,6 +275,20 @@ TEST_F(AutomationDriverTest, ReportsTheLayersRegisteredAsServices) {
     EXPECT_EQ(toasts[0]["text"], "网络异常");
     EXPECT_EQ(toasts[0]["frame"], app.Frame().frameCount);
     Ok({{"cmd", "wait"}, {"toast", "网络异常"}, {"timeout", 0.1}});
+
+    // What JSON cannot carry as it is (the store reads SQL NULL as NaN) is still answered,
+    // and the answer says what could not be shown.
+    settings->SetFloat("Volume", std::nanf(""));
+    settings->SetFloat("Far", INFINITY);
+    settings->SetString("Broken", "ab\xff");
+    Json answer = ParseJson(driver.HandleLine(R"({"id":1,"cmd":"prefs"})"));
+    ASSERT_EQ(answer["ok"], true) << DumpCompact(answer);
+    EXPECT_TRUE(answer["prefs"]["Volume"].is_null());
+    EXPECT_EQ(answer["unshown"]["Volume"], "NaN");
+    EXPECT_EQ(answer["unshown"]["Far"], "Infinity");
+    EXPECT_EQ(answer["prefs"]["Broken"], "ab\xef\xbf\xbd");
+    EXPECT_NE(answer["unshown"]["Broken"].get<std::string>().find("not UTF-8"), std::string::npos);
+    EXPECT_EQ(answer["prefs"]["GuideStep"], 3);
     app.Services().Remove<StoredSettings>();
     settings.reset();
     std::filesystem::remove_all(folder);
@@ -330,6 +405,36 @@ TEST_F(AutomationDriverTest, LogKeepsRecentLinesByLevel) {
     for (const auto& line : warnings) EXPECT_NE(line["level"], "Log");
 }
 
+// A line past 1 MiB is answered once with an error and skipped; the next line is served.
+TEST_F(AutomationDriverTest, AnOverlongLineIsRefusedWithoutBeingKept) {
+    int requests[2], answers[2];
+    ASSERT_EQ(::pipe(requests), 0);
+    ASSERT_EQ(::pipe(answers), 0);
+    std::thread writer([fd = requests[1]] {
+        std::string script = std::string(3 << 20, 'x') + "\n" + R"({"id":2,"cmd":"scene"})" + "\n";
+        for (size_t sent = 0; sent < script.size();) {
+            ssize_t n = ::write(fd, script.data() + sent, script.size() - sent);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        ::close(fd);
+    });
+    driver.ServeLines(requests[0], answers[1], false);
+    writer.join();
+    ::close(answers[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(answers[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
+    ::close(requests[0]);
+    ::close(answers[0]);
+    EXPECT_LT(output.size(), 1000u);
+    auto first = output.find('\n');
+    ASSERT_NE(first, std::string::npos) << output.substr(0, 300);
+    EXPECT_NE(ParseJson(output.substr(0, first))["error"].get<std::string>().find("longer than"), std::string::npos);
+    EXPECT_EQ(ParseJson(output.substr(first + 1, output.find('\n', first + 1) - first - 1))["id"], 2) << output;
+}
+
 TEST_F(AutomationDriverTest, ScreenshotAndQuitOverJsonLines) {
     auto file =
         (std::filesystem::temp_directory_path() / ("automation-shot-" + std::to_string(::getpid()) + ".png")).string();
@@ -379,21 +484,35 @@ TEST_F(AutomationDriverTest, ScreenshotAndQuitOverJsonLines) {
 namespace engine {
 namespace {
 
-// A script connects to the loopback port, sends two requests and reads both answers.
+int ConnectLoopback(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A script connects to the loopback port, sends two requests and reads both answers, while
+// two other clients hold connections open: one that sent nothing and one that stopped in the
+// middle of a line. Neither holds it up.
 TEST_F(AutomationDriverTest, ServesTheSameProtocolOnALoopbackSocket) {
     std::string received;
     std::thread client;
+    int idle = -1, half = -1;
     driver.ServeLoopback(0, false, [&](int port) {
+        idle = ConnectLoopback(port);
+        half = ConnectLoopback(port);
+        (void)::send(half, "{\"id\":9,\"cmd\":", 13, MSG_NOSIGNAL);
         client = std::thread([port, &received] {
-            int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(static_cast<uint16_t>(port));
-            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-                ::close(fd);
-                return;
-            }
+            int fd = ConnectLoopback(port);
+            if (fd < 0) return;
+            timeval timeout{10, 0};  // the answers come at once, or never
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
             std::string script = "{\"id\":1,\"cmd\":\"text\",\"path\":\"//Title\"}\n{\"id\":2,\"cmd\":\"quit\"}\n";
             if (::send(fd, script.data(), script.size(), 0) < 0) {
                 ::close(fd);
@@ -407,6 +526,10 @@ TEST_F(AutomationDriverTest, ServesTheSameProtocolOnALoopbackSocket) {
     });
     // The driver closes the connection after "quit", which ends the client's read.
     client.join();
+    EXPECT_GE(idle, 0);
+    EXPECT_GE(half, 0);
+    ::close(idle);
+    ::close(half);
     EXPECT_NE(received.find(R"({"id":1,"ok":true,"text":"用户协议与隐私政策"})"), std::string::npos) << received;
     EXPECT_NE(received.find(R"({"id":2,"ok":true})"), std::string::npos) << received;
     EXPECT_TRUE(driver.QuitRequested());

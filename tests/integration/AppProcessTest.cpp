@@ -1,0 +1,152 @@
+// The orchard program itself, started as a script starts it, against the reference server on
+// loopback: what happens at the edges of its automation transports.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/json/Json.h"
+#include "tests/support/LoopbackDevServer.h"
+
+namespace {
+
+class AppProcessTest : public ::testing::Test {
+protected:
+    AppProcessTest() {
+        engine::Json settings = {{"SERVER_URL", m_Server.BaseUrl()},
+                                 {"SERVER_TIME_URL", m_Server.BaseUrl() + "/v1/now"},
+                                 {"SIGN_KEY", m_Server.Config().signKey},
+                                 {"AES_KEY", m_Server.Config().aesKey}};
+        std::ofstream(m_Server.Folder() / "client-settings.json") << engine::DumpIndented(settings);
+    }
+
+    ~AppProcessTest() override {
+        if (m_Pid > 0) {
+            ::kill(m_Pid, SIGKILL);
+            ::waitpid(m_Pid, nullptr, 0);
+        }
+        for (int fd : {m_Stdin, m_Stdout}) {
+            if (fd >= 0) ::close(fd);
+        }
+    }
+
+    // Starts orchard headless with `extra` arguments; its standard input and output are pipes.
+    void Start(std::vector<std::string> extra) {
+        std::vector<std::string> args = {ORCHARD_APP_EXE,
+                                         "--headless",
+                                         "--no-sound",
+                                         "--settings",
+                                         (m_Server.Folder() / "client-settings.json").string(),
+                                         "--data",
+                                         (m_Server.Folder() / "client").string(),
+                                         "--assets",
+                                         ORCHARD_ASSETS_DIR};
+        args.insert(args.end(), extra.begin(), extra.end());
+        int in[2], out[2];
+        ASSERT_EQ(::pipe(in), 0);
+        ASSERT_EQ(::pipe(out), 0);
+        std::string errors = (m_Server.Folder() / "stderr.txt").string();
+        m_Pid = ::fork();
+        if (m_Pid == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            int log = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(log, STDERR_FILENO);
+            for (int fd : {in[0], in[1], out[0], out[1], log}) ::close(fd);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            // The test ignores SIGPIPE; the program must cope with the default it starts with.
+            ::signal(SIGPIPE, SIG_DFL);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        m_Stdin = in[1];
+        m_Stdout = out[0];
+    }
+
+    std::string ReadLine(int fd) {
+        std::string line;
+        char c;
+        while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+
+    // The exit status, or -signal when a signal ended it; -1000 when it did not end in 60 s.
+    int WaitForExit() {
+        for (int i = 0; i < 6000; ++i) {
+            int status = 0;
+            if (::waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+                m_Pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1000;
+    }
+
+    devserver::test::LoopbackDevServer m_Server{"orchard-app-"};
+    pid_t m_Pid = -1;
+    int m_Stdin = -1;
+    int m_Stdout = -1;
+};
+
+TEST_F(AppProcessTest, AReaderThatGoesAwayEndsTheClientCleanly) {
+    Start({"--automation"});
+    ::close(m_Stdout);
+    m_Stdout = -1;
+    std::string request = "{\"id\":1,\"cmd\":\"scene\"}\n";
+    ASSERT_EQ(::write(m_Stdin, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    EXPECT_EQ(WaitForExit(), 0) << "not killed by SIGPIPE";
+}
+
+int Connect(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval timeout{20, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    return fd;
+}
+
+// --automation-port serves the driver on loopback; a client that connects and sends nothing
+// holds up no other.
+TEST_F(AppProcessTest, TheAutomationPortServesEachClientAsItsLinesArrive) {
+    Start({"--automation-port", "0"});
+    std::string banner = ReadLine(m_Stdout);
+    ASSERT_EQ(banner.rfind("automation on 127.0.0.1:", 0), 0u) << banner;
+    int port = std::stoi(banner.substr(banner.rfind(':') + 1));
+    int idle = Connect(port);
+    ASSERT_GE(idle, 0);
+    int script = Connect(port);
+    ASSERT_GE(script, 0);
+    std::string requests = "{\"id\":1,\"cmd\":\"scene\"}\n{\"id\":2,\"cmd\":\"quit\"}\n";
+    ASSERT_EQ(::send(script, requests.data(), requests.size(), MSG_NOSIGNAL), static_cast<ssize_t>(requests.size()));
+    std::string first = ReadLine(script), second = ReadLine(script);
+    EXPECT_EQ(engine::ParseJson(first)["ok"], true) << first;
+    EXPECT_EQ(engine::ParseJson(second)["id"], 2) << second;
+    EXPECT_EQ(WaitForExit(), 0);
+    ::close(idle);
+    ::close(script);
+}
+
+}  // namespace
