@@ -1,6 +1,7 @@
 #include "engine/assets/ComponentRegistry.h"
 
 #include "engine/assets/ComponentTypeBuilder.h"
+#include "engine/assets/ContentLoader.h"
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Services.h"
@@ -21,6 +22,7 @@ ComponentRegistry::ComponentRegistry() {
         .Property("localEulerAngles", &Transform::LocalEulerAngles, &Transform::SetLocalEulerAngles)
         .Property("localScale", &Transform::LocalScale, &Transform::SetLocalScale);
     RegisterAbstract<Behaviour>("Behaviour").Property("enabled", &Behaviour::Enabled, &Behaviour::SetEnabled);
+    RegisterTemplateAssetType(*this);
 }
 
 ComponentRegistry::~ComponentRegistry() = default;

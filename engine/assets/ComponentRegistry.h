@@ -90,7 +90,8 @@ class ComponentTypeBuilder;
 
 class ComponentRegistry {
 public:
-    // Knows the plain Transform from the start: every object has one.
+    // Knows the plain Transform from the start (every object has one), and the asset type
+    // ObjectTemplate (ContentLoader.h), so that fields may hold templates.
     ComponentRegistry();
     ~ComponentRegistry();
     ComponentRegistry(const ComponentRegistry&) = delete;

@@ -214,6 +214,41 @@ std::shared_ptr<const ObjectTemplate> LoadBuiltinTemplate(std::string_view path)
     return std::make_shared<const ObjectTemplate>(std::move(parsed.tree), std::move(assets), std::move(converted));
 }
 
+void RegisterTemplateAssetType(ComponentRegistry& registry) {
+    const ComponentRegistry* checking = &registry;
+    registry.RegisterAssetType<ObjectTemplate>(
+        "ObjectTemplate", {AssetKind::Json},
+        [](const std::shared_ptr<Asset>& asset) -> std::shared_ptr<ObjectTemplate> {
+            auto* document = dynamic_cast<const JsonAsset*>(asset.get());
+            if (!document) return nullptr;
+            // The templates being made on this thread, outermost first: a cycle would never end.
+            thread_local std::vector<std::string> making;
+            const std::string& address = asset->Address();
+            if (std::find(making.begin(), making.end(), address) != making.end()) {
+                throw FieldValueError("the template \"" + address + "\" refers to itself through its fields");
+            }
+            making.push_back(address);
+            struct Done {
+                ~Done() { making.pop_back(); }
+            } done;
+            ComponentRegistry& registry = ComponentRegistry::Current();
+            AssetLoader& loader = AssetLoader::Current();
+            std::vector<ContentProblem> problems;
+            ParsedContent parsed = ParseTemplateDocument(document->Document(), address, registry, problems);
+            LoadedAssets assets = ReadReferencedAssets(loader.Addressable(), parsed, problems);
+            ThrowIfProblems(problems);
+            auto converted = ConvertReferencedAssets(registry, parsed, assets, problems);
+            ThrowIfProblems(problems);
+            return std::make_shared<ObjectTemplate>(std::move(parsed.tree), std::move(assets), std::move(converted));
+        },
+        [checking](const std::shared_ptr<Asset>& asset) {
+            std::vector<ContentProblem> problems;
+            ParseTemplateDocument(static_cast<const JsonAsset&>(*asset).Document(), asset->Address(), *checking,
+                                  problems);
+            ThrowIfProblems(problems);
+        });
+}
+
 void InstallSceneFiles(Application& app, std::string folder) {
     // The loader and the registry are looked up when a scene is asked for, so the provider
     // may be installed before them; the recipe holds them until the scene is built.

@@ -46,6 +46,13 @@ Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string addres
 // The same from the built-in resources, now; the path may leave out the extension.
 std::shared_ptr<const ObjectTemplate> LoadBuiltinTemplate(std::string_view path);
 
+// The asset type "ObjectTemplate" that lets a field hold a template by address (a page's
+// row template): a ".prefab" document checked and made a template with its own assets, read
+// from the addressable root at once (the document itself was loaded with the referring
+// one). A template that refers to itself, directly or not, is a load error. The check
+// half (thread-safe) checks the document's structure and fields.
+void RegisterTemplateAssetType(ComponentRegistry& registry);
+
 // Lets the scene manager find scenes as files: LoadScene("StartScene") builds the objects
 // of "<folder>/StartScene.scene" under the addressable root. Needs the application's asset
 // loader and registry, which must outlive its scene loads.

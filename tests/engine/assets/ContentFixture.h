@@ -47,6 +47,7 @@ public:
     std::vector<std::weak_ptr<Text>> labels;
     std::shared_ptr<Sprite> icon;
     std::shared_ptr<const AnimationClip> createAni;
+    std::shared_ptr<const ObjectTemplate> rowTemplate;
 
     // What Awake saw, to show that fields are set before it runs.
     std::string titleInAwake;
@@ -77,7 +78,8 @@ inline void RegisterProbeTypes(ComponentRegistry& registry) {
         .Field("agreeButton", &ProbePage::agreeButton)
         .Field("labels", &ProbePage::labels)
         .Field("icon", &ProbePage::icon)
-        .Field("createAni", &ProbePage::createAni);
+        .Field("createAni", &ProbePage::createAni)
+        .Field("rowTemplate", &ProbePage::rowTemplate);
 }
 
 inline fs::path SourceAssets() {

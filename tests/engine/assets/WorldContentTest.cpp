@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 #include "tests/engine/assets/ContentFixture.h"
 
 namespace engine::test {
@@ -101,6 +102,36 @@ TEST_F(WorldContent, ASkeletonWithAMissingBoneFailsTheLoad) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].field, "SkeletonAnimation.skeletonData");
     EXPECT_NE(problems[0].message.find("no bone \"neck\""), std::string::npos) << problems[0].Text();
+}
+
+TEST_F(WorldContent, ATemplateFieldHoldsAnotherTemplate) {
+    Write("Rows/Row.prefab", R"({"name": "Row", "components": [{"$type": "Image", "sprite": "Textures/panel.png"}]})");
+    Write("Pages/List.prefab",
+          R"({"name": "List", "components": [{"$type": "ProbePage", "rowTemplate": "Rows/Row.prefab"}]})");
+    auto list = Instantiate(*Load("Pages/List.prefab"));
+    auto row = list->GetComponent<ProbePage>()->rowTemplate;
+    ASSERT_NE(row, nullptr);
+    auto first = Instantiate(*row, list.get());
+    auto second = Instantiate(*row, list.get());
+    ASSERT_NE(first->GetComponent<Image>()->sprite, nullptr);
+    EXPECT_EQ(first->GetComponent<Image>()->sprite, second->GetComponent<Image>()->sprite);
+    EXPECT_NE(SaveTemplate(*list).dump().find("Rows/Row.prefab"), std::string::npos);
+
+    // A template may not lead back to itself, and a row with a problem fails its page.
+    Write("Rows/Loop.prefab",
+          R"({"name": "Loop", "components": [{"$type": "ProbePage", "rowTemplate": "Rows/Back.prefab"}]})");
+    Write("Rows/Back.prefab",
+          R"({"name": "Back", "components": [{"$type": "ProbePage", "rowTemplate": "Rows/Loop.prefab"}]})");
+    auto problems = LoadProblems("Rows/Loop.prefab");
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems[0].message.find("refers to itself"), std::string::npos) << problems[0].Text();
+    Write("Rows/Bad.prefab", R"({"name": "Bad", "components": [{"$type": "Image", "colr": 1}]})");
+    Write("Pages/BadList.prefab",
+          R"({"name": "BadList", "components": [{"$type": "ProbePage", "rowTemplate": "Rows/Bad.prefab"}]})");
+    problems = LoadProblems("Pages/BadList.prefab");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].field, "ProbePage.rowTemplate");
+    EXPECT_NE(problems[0].message.find("Image.colr: unknown field"), std::string::npos) << problems[0].Text();
 }
 
 }  // namespace
