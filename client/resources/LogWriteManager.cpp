@@ -42,7 +42,11 @@ void LogWriteManager::OnEnable() {
     // must never keep a destroyed writer alive.
     std::weak_ptr<LogWriteManager> weak = SharedFromThis<LogWriteManager>();
     m_Subscription = engine::LogEvents::OnMainThread().Subscribe([weak](const engine::LogMessage& message) {
-        if (auto self = weak.lock()) self->OnLogMessage(message.text, message.stackTrace, message.type);
+        // Only warnings and errors keep their trace; naming its frames is the costly part.
+        if (auto self = weak.lock()) {
+            bool traced = message.type != engine::LogType::Log && message.type != engine::LogType::Assert;
+            self->OnLogMessage(message.text, traced ? message.StackTraceText() : std::string(), message.type);
+        }
     });
 }
 

@@ -1,14 +1,14 @@
 #include "engine/log/Debug.h"
 
 #include "engine/log/LogEvents.h"
-
-#include <execinfo.h>
+#include "engine/log/StackTrace.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,23 +42,6 @@ LogState& State() {
 }
 
 thread_local int t_dispatchDepth = 0;
-
-std::string CaptureStackTrace() {
-    void* frames[48];
-    int count = backtrace(frames, 48);
-    // The first three frames are this function, Write and the public entry point.
-    constexpr int skipped = 3;
-    if (count <= skipped) return {};
-    char** symbols = backtrace_symbols(frames + skipped, count - skipped);
-    if (!symbols) return {};
-    std::string trace;
-    for (int i = 0; i < count - skipped; ++i) {
-        trace += symbols[i];
-        trace += '\n';
-    }
-    std::free(symbols);
-    return trace;
-}
 
 void WriteConsole(LogState& state, const LogMessage& message, bool onMainThread) {
     if (!state.console.load(std::memory_order_relaxed)) return;
@@ -101,6 +84,13 @@ void Dispatch(LogState& state, int channel, const LogMessage& message) {
 
 }  // namespace
 
+std::string LogMessage::StackTraceText() const {
+    // The log's own frames are left out by file, not counted: inlining and tail calls change
+    // how many there are.
+    static const std::vector<std::string> ownSources{"engine/log/Debug.cpp", "engine/log/StackTrace.cpp"};
+    return stackTrace.ToString(ownSources);
+}
+
 std::string_view LogTypeName(LogType type) {
     switch (type) {
         case LogType::Log:
@@ -119,7 +109,7 @@ std::string_view LogTypeName(LogType type) {
 
 void Debug::Write(LogType type, std::string_view text) {
     LogState& state = State();
-    LogMessage message{type, std::string(text), CaptureStackTrace()};
+    LogMessage message{type, std::string(text), StackTrace::Capture()};
     bool onMainThread = LogContext::IsMainThread();
     WriteConsole(state, message, onMainThread);
     // A message logged by a log handler stops at the console: delivering it again could

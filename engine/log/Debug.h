@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/log/StackTrace.h"
+
 namespace engine {
 
 enum class LogType { Log, Warning, Error, Exception, Assert };
@@ -14,8 +16,12 @@ enum class LogType { Log, Warning, Error, Exception, Assert };
 struct LogMessage {
     LogType type = LogType::Log;
     std::string text;
-    // A backtrace of the logging call where the platform gives one, otherwise empty.
-    std::string stackTrace;
+    // The frames of the logging call, innermost first (empty where the platform gives none).
+    StackTrace stackTrace;
+
+    // The frames named, one a line, starting with the function that logged (the log's own
+    // functions left out). Looked up on each call: a handler that does not ask pays nothing.
+    std::string StackTraceText() const;
 };
 
 // The level's name as printed on the console ("Log", "Warning", "Error", ...).

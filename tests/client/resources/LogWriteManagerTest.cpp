@@ -96,6 +96,27 @@ TEST_F(LogWriteManagerTest, TheEngineLogReachesTheFiles) {
     EXPECT_NE(ReadFile(File("outLogWarining.txt")).find("a warning line\n"), std::string::npos);
 }
 
+volatile int g_afterForcedError = 0;
+
+[[gnu::noinline]] void FailToWaterTheTree() {
+    engine::Debug::LogError("forced error");
+    g_afterForcedError = g_afterForcedError + 1;  // keeps this frame: no tail call
+}
+
+// The error file's entry names, right after the message, the function that logged it, with
+// its source file and line.
+TEST_F(LogWriteManagerTest, AForcedErrorsEntryNamesTheFunctionThatRaisedIt) {
+    StartWriter();
+    engine::test::ExpectLog(engine::LogType::Error, "forced error");
+    FailToWaterTheTree();
+    m_App->RunFrames(2);
+    std::string errors = ReadFile(File("outLogError.txt"));
+    ASSERT_TRUE(errors.starts_with("forced error\n")) << errors;
+    std::string firstFrame = errors.substr(13, errors.find('\n', 13) - 13);
+    EXPECT_NE(firstFrame.find("FailToWaterTheTree()"), std::string::npos) << errors;
+    EXPECT_NE(firstFrame.find("tests/client/resources/LogWriteManagerTest.cpp:"), std::string::npos) << errors;
+}
+
 TEST_F(LogWriteManagerTest, AnUnwritableFileKeepsItsEntriesAndIsReportedOnce) {
     LogWriteManager& writer = StartWriter();
     std::filesystem::create_directory(File("outLog.txt"));

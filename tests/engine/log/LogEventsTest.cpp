@@ -66,8 +66,36 @@ TEST(LogEvents, EachLevelArrivesWithItsTypeAndAStackTrace) {
     const LogType expected[] = {LogType::Log, LogType::Warning, LogType::Error, LogType::Exception, LogType::Assert};
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].type, expected[i]);
-        EXPECT_FALSE(seen[i].stackTrace.empty()) << "glibc gives a backtrace";
+        EXPECT_FALSE(seen[i].stackTrace.Empty()) << "glibc gives a backtrace";
     }
+}
+
+namespace {
+
+volatile int g_afterForcedError = 0;
+int g_forcedErrorLine = 0;
+
+[[gnu::noinline]] void RaiseForcedError() {
+    g_forcedErrorLine = __LINE__ + 1;
+    Debug::LogError("forced error");
+    // Work after the call keeps this frame on the stack: a tail call would leave it out.
+    g_afterForcedError = g_afterForcedError + 1;
+}
+
+}  // namespace
+
+TEST(LogEvents, AnErrorsStackTraceStartsWithTheFunctionFileAndLineThatLoggedIt) {
+    std::string trace;
+    auto subscription = LogEvents::OnMainThread().Subscribe([&](const LogMessage& m) { trace = m.StackTraceText(); });
+    ExpectLog(LogType::Error, "forced error");
+    RaiseForcedError();
+    std::string first = trace.substr(0, trace.find('\n'));
+    EXPECT_NE(first.find("RaiseForcedError()"), std::string::npos) << trace;
+    EXPECT_NE(first.find("tests/engine/log/LogEventsTest.cpp:" + std::to_string(g_forcedErrorLine)), std::string::npos)
+        << trace;
+    // The test that called it is named further down, the log's own functions nowhere.
+    EXPECT_NE(trace.find("AnErrorsStackTraceStartsWithTheFunctionFileAndLineThatLoggedIt"), std::string::npos);
+    EXPECT_EQ(trace.find("engine/log/Debug.cpp"), std::string::npos) << trace;
 }
 
 TEST(LogEvents, DisposedSubscriptionHearsNothingMore) {
