@@ -10,7 +10,8 @@
 namespace client_test {
 namespace {
 
-const std::filesystem::path kReferences = std::filesystem::path(ORCHARD_SOURCE_DIR) / "tests/client/rewards/references";
+const std::filesystem::path kRewardPopupReferences =
+    std::filesystem::path(ORCHARD_SOURCE_DIR) / "tests/client/rewards/references";
 
 // The two reward popups drawn offscreen over the meadow green, once their opening animation
 // has settled.
@@ -23,7 +24,7 @@ protected:
     void ExpectLooksLikeReference(const std::string& name, const std::string& page) {
         ASSERT_TRUE(app.RunUntil([&] { return Manager().FindUI(page) != nullptr; }, 600));
         app.RunFrames(40);
-        engine::test::ExpectMatchesReference(kReferences / (name + ".png"), [](const std::string& path) {
+        engine::test::ExpectMatchesReference(kRewardPopupReferences / (name + ".png"), [](const std::string& path) {
             engine::UISystem::Current()->GetRenderer().SaveScreenshot(path);
         });
     }
