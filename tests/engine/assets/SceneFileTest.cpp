@@ -66,7 +66,13 @@ TEST_F(SceneFiles, AsynchronousLoadHoldsActivationBack) {
     app.RunFrames(3);
     EXPECT_EQ(app.Scenes().GetSceneByName("Level"), nullptr);
     operation->SetAllowSceneActivation(true);
-    ASSERT_TRUE(app.RunUntil([&] { return operation->IsDone(); }, 10));
+    // Building the held scene may still wait for its worker: real time again, not frames.
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline) {
+        app.RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(operation->IsDone());
     ASSERT_NE(app.Scenes().GetSceneByName("Level"), nullptr);
     EXPECT_NE(app.Scenes().GetSceneByName("Level")->Find("Canvas/ok"), nullptr);
 }

@@ -216,7 +216,8 @@ TEST_F(SceneTest, AFailedBuildKeepsTheOldSceneAndReportsNoLoad) {
 TEST_F(SceneTest, AnAdditiveSceneUnloadsOnItsOwn) {
     scenes.LoadScene("Game");
     scenes.LoadScene("Start", LoadSceneMode::Additive);
-    Marker* loading = scenes.GetSceneByName("Start")->Find("Loading")->GetComponent<Marker>();
+    // Held: the unload frees the scene's objects while the test still reads the marker.
+    auto loading = scenes.GetSceneByName("Start")->Find("Loading")->GetComponent<Marker>()->SharedFromThis<Marker>();
     std::vector<std::string> unloaded;
     scenes.sceneUnloaded.Add([&](Scene* scene) { unloaded.push_back(scene->Name()); });
     class Unloader : public Behaviour {
