@@ -41,6 +41,8 @@ struct RendererOptions {
 namespace detail {
 struct RenderContext {
     SDL_Renderer* renderer = nullptr;
+    // Pixels of the live textures made by this renderer, at four bytes a pixel.
+    long long textureBytes = 0;
 };
 }  // namespace detail
 
@@ -82,6 +84,8 @@ public:
 
     // Draw calls and triangles of the last Render.
     int LastDrawCalls() const { return m_LastDrawCalls; }
+    // The memory of the textures alive now (four bytes a pixel), for the benchmarks.
+    long long TextureBytes() const { return m_Context->textureBytes; }
 
 private:
     void CreateOffscreenSurface(int width, int height);

@@ -33,6 +33,8 @@ public:
     SDL_Texture* Handle() const;
 
 private:
+    long long Bytes() const { return 4LL * m_Width * m_Height; }
+
     std::weak_ptr<detail::RenderContext> m_Context;
     SDL_Texture* m_Handle = nullptr;
     int m_Width = 0;
