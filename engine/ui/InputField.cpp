@@ -9,6 +9,7 @@
 #include "engine/log/Debug.h"
 #include "engine/platform/SystemShell.h"
 #include "engine/render/TextLayout.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -359,11 +360,13 @@ size_t InputField::EdgeIndex(size_t byte) const {
 }
 
 void InputField::UpdateView(Text& label, const std::string& shown) {
-    float whole = label.WidthOf(shown);
-    if (shown != m_Shown || whole != m_ShownWidth) {
+    // The edges change with the text, the font and the scale the label is drawn at.
+    Canvas* canvas = label.GetCanvas();
+    Canvas* root = canvas ? canvas->RootCanvas() : nullptr;
+    MeasureKey key{shown, label.fontSize, static_cast<int>(label.fontStyle), root ? root->ScaleFactor() : 1};
+    if (!(key == m_Measured)) {
         // Measured a character at a time: the layout adds advances, so the edges are exact.
-        m_Shown = shown;
-        m_ShownWidth = whole;
+        m_Measured = std::move(key);
         m_Edges.assign(1, Edge{0, 0});
         float x = 0;
         size_t pos = 0;

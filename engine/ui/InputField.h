@@ -120,8 +120,14 @@ private:
 
     // The view: the shown text's character edges, the part of it in the label and where
     // the caret and selection land.
-    std::string m_Shown;
-    float m_ShownWidth = -1;
+    struct MeasureKey {
+        std::string shown;
+        int fontSize = 0;
+        int fontStyle = -1;
+        float scale = 0;
+        friend bool operator==(const MeasureKey&, const MeasureKey&) = default;
+    };
+    MeasureKey m_Measured;
     std::vector<Edge> m_Edges;
     size_t m_DrawStart = 0;
     size_t m_DrawEnd = 0;
