@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/crypto/Hex.h"
+
 namespace engine::field_detail {
 
 std::string DescribeJson(const Json& value) {
@@ -43,25 +45,14 @@ int ReadNumbers(const Json& value, int minimum, int maximum, float* out, std::st
     return static_cast<int>(value.size());
 }
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 bool ReadColor(const Json& value, float (&rgba)[4]) {
     rgba[3] = 1;
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
         if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
         for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-            int high = HexDigit(text[i + 1]);
-            int low = HexDigit(text[i + 2]);
+            int high = HexDigitValue(text[i + 1]);
+            int low = HexDigitValue(text[i + 2]);
             if (high < 0 || low < 0) return false;
             rgba[i / 2] = static_cast<float>(high * 16 + low) / 255.0f;
         }

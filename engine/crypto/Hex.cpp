@@ -14,13 +14,6 @@ std::string Encode(std::string_view bytes, const char* digits) {
     return out;
 }
 
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::string HexLower(std::string_view bytes) {
@@ -37,8 +30,8 @@ std::string HexDecode(std::string_view text) {
     std::string out;
     out.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        int high = DigitValue(text[i]);
-        int low = DigitValue(text[i + 1]);
+        int high = HexDigitValue(text[i]);
+        int low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) {
             std::size_t position = high < 0 ? i : i + 1;
             throw HexDecodeError("invalid hexadecimal text at position " + std::to_string(position), position);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "engine/crypto/Hex.h"
+
 namespace engine {
 
 RectF RectF::Intersect(const RectF& o) const {
@@ -27,13 +29,6 @@ RectF RectF::Bounding(const Vec2 (&points)[4]) {
 }
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 struct NamedColor {
     std::string_view name;
@@ -76,10 +71,10 @@ std::optional<Color> Color::Parse(std::string_view text) {
     }
     std::string_view hex = text.substr(1);
     for (char c : hex) {
-        if (HexDigit(c) < 0) return std::nullopt;
+        if (HexDigitValue(c) < 0) return std::nullopt;
     }
-    auto pair = [&](size_t i) { return static_cast<uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])); };
-    auto single = [&](size_t i) { return static_cast<uint8_t>(HexDigit(hex[i]) * 17); };
+    auto pair = [&](size_t i) { return static_cast<uint8_t>(HexDigitValue(hex[i]) * 16 + HexDigitValue(hex[i + 1])); };
+    auto single = [&](size_t i) { return static_cast<uint8_t>(HexDigitValue(hex[i]) * 17); };
     switch (hex.size()) {
         case 3:
             return FromRgba8(single(0), single(1), single(2));
