@@ -81,6 +81,7 @@ void RegisterAnimComponentTypes(ComponentRegistry& registry) {
     registry.Register<ParticleEmitter>("ParticleEmitter")
         .Base<Behaviour>()
         .Field("playOnAwake", &ParticleEmitter::playOnAwake)
+        .Field("randomSeed", &ParticleEmitter::randomSeed)
         .Field("sortingLayerName", &ParticleEmitter::sortingLayerName, KnownSortingLayer())
         .Field("sortingOrder", &ParticleEmitter::sortingOrder)
         .Property("settings", &ParticleEmitter::SettingsAsset, &ParticleEmitter::SetSettingsAsset);

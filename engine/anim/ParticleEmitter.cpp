@@ -32,7 +32,8 @@ void ParticleEmitter::SetSettings(ParticleSettings settings, std::optional<uint3
 void ParticleEmitter::SetSettingsAsset(std::shared_ptr<const ParticleSettings> settings) {
     m_SettingsAsset = std::move(settings);
     if (m_SettingsAsset) {
-        SetSettings(*m_SettingsAsset);
+        SetSettings(*m_SettingsAsset,
+                    randomSeed != 0 ? std::optional<uint32_t>(static_cast<uint32_t>(randomSeed)) : std::nullopt);
     } else {
         m_Simulation.reset();
         SyncDrawing();
@@ -106,6 +107,10 @@ void ParticleEmitter::SyncDrawing() {
 
 void ParticleEmitter::OnEnable() {
     AnimatedBehaviour::OnEnable();
+    // A document may give the seed after the settings.
+    if (!m_AwakePlayed && randomSeed != 0 && m_SettingsAsset && ParticleCount() == 0) {
+        SetSettings(*m_SettingsAsset, static_cast<uint32_t>(randomSeed));
+    }
     if (playOnAwake && !m_AwakePlayed && m_Simulation) {
         m_AwakePlayed = true;
         m_Simulation->Play();

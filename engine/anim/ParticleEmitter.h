@@ -23,6 +23,9 @@ class ParticleEmitter : public AnimatedBehaviour {
 public:
     // Starts emitting as soon as the object is enabled.
     bool playOnAwake = false;
+    // The seed of the settings given by SetSettingsAsset, so an effect repeats exactly
+    // (screenshots); 0 draws a new one.
+    int randomSeed = 0;
     // Without one, the settings' sprite is an asset address (SpriteByAddress.h).
     SpriteResolver spriteResolver;
     std::string sortingLayerName = "Default";
