@@ -4,6 +4,7 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MulticastCallback.h"
+#include "engine/reactive/ObservableTimer.h"
 #include "engine/reactive/ReactiveProperty.h"
 #include "engine/reactive/Subject.h"
 #include "tests/support/LogExpectations.h"
@@ -258,6 +259,56 @@ TEST_F(ReactiveFrameTest, ThrottleFirstMeasuresRealTimeNotScaledTime) {
     app.RunFrames(31);
     clicks.OnNext(2);
     EXPECT_EQ(passed, 2);
+}
+
+TEST_F(ReactiveFrameTest, IntervalEmitsEachPeriodOfItsClockAndTimerOnceOrThenEachPeriod) {
+    std::vector<std::pair<long long, double>> ticks;
+    auto interval =
+        ObservableTimer::Interval(0.5).Subscribe([&](const long long& n) { ticks.emplace_back(n, app.Frame().time); });
+    std::vector<long long> once;
+    auto timer = ObservableTimer::Timer(1.0).Subscribe([&](const long long& n) { once.push_back(n); });
+    std::vector<long long> repeating;
+    auto then = ObservableTimer::Timer(1.0, 0.25).Subscribe([&](const long long& n) { repeating.push_back(n); });
+    double start = app.Frame().time;
+    app.RunUntil([&] { return app.Frame().time - start >= 1.6; }, 1000);
+    ASSERT_EQ(ticks.size(), 3u);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_EQ(ticks[i].first, static_cast<long long>(i));
+        EXPECT_NEAR(ticks[i].second - start, 0.5 * (i + 1), 0.02) << i;
+    }
+    EXPECT_EQ(once, (std::vector<long long>{0}));
+    EXPECT_EQ(repeating, (std::vector<long long>{0, 1, 2}));
+}
+
+TEST_F(ReactiveFrameTest, ScaledIntervalStopsAtTimeScaleZeroAndARealTimeOneGoesOn) {
+    int scaled = 0;
+    int real = 0;
+    auto a = ObservableTimer::Interval(0.5).Subscribe([&](const long long&) { ++scaled; });
+    auto b = ObservableTimer::Interval(0.5, TimeKind::Realtime).Subscribe([&](const long long&) { ++real; });
+    Time::SetTimeScale(0.0);
+    app.RunFrames(70);
+    Time::SetTimeScale(1.0);
+    EXPECT_EQ(scaled, 0);
+    EXPECT_EQ(real, 2);
+}
+
+TEST_F(ReactiveFrameTest, IntervalEndsWithTheComponentItWasAddedTo) {
+    auto object = GameObject::Create("Countdown");
+    auto countdown = object->AddComponent<Plain>();
+    int ticks = 0;
+    ObservableTimer::Interval(0.1).Subscribe([&](const long long&) { ++ticks; }).AddTo(*countdown);
+    app.RunFrames(13);
+    EXPECT_EQ(ticks, 2);
+    Destroy(object.get());
+    app.RunFrames(30);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST(ObservableTimer, RejectsPeriodsAndDelaysThatAreNotTimes) {
+    EXPECT_THROW(ObservableTimer::Interval(0), std::invalid_argument);
+    EXPECT_THROW(ObservableTimer::Interval(-1), std::invalid_argument);
+    EXPECT_THROW(ObservableTimer::Timer(std::nan(""), 1), std::invalid_argument);
+    EXPECT_THROW(ObservableTimer::Timer(1, std::numeric_limits<double>::infinity()), std::invalid_argument);
 }
 
 TEST(Observable, WhereSelectAndSkipCompose) {
