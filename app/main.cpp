@@ -28,18 +28,27 @@ struct CommandLine {
     double seconds = 4.0;
 };
 
+// Asked for (no problem): on standard output, exit status 0; after a mistake: on standard
+// error, exit status 2.
 [[noreturn]] void Usage(const std::string& problem) {
-    if (!problem.empty()) std::cerr << "orchard: " << problem << "\n";
-    std::cerr << "usage: orchard [--offscreen | --headless] [--settings FILE] [--data DIR] [--assets DIR]\n"
-                 "               [--automation | --automation-port PORT] [--screenshot FILE [--seconds S]]\n"
-                 "               [--no-sound]\n"
-                 "  --settings FILE  deployment settings (default: DATA/client-settings.json)\n"
-                 "  --data DIR       persistent data folder (default: "
-              << ClientHost::DefaultDataFolder().string()
-              << ")\n"
-                 "  --automation-port PORT  driver commands on 127.0.0.1:PORT (0 picks a free one;\n"
-                 "                   the port is printed on standard output)\n";
-    std::exit(2);
+    std::ostream& out = problem.empty() ? std::cout : std::cerr;
+    if (!problem.empty()) out << "orchard: " << problem << "\n";
+    out << "usage: orchard [--offscreen | --headless] [--settings FILE] [--data DIR] [--assets DIR]\n"
+           "               [--automation | --automation-port PORT] [--screenshot FILE [--seconds S]]\n"
+           "               [--no-sound]\n"
+           "  --settings FILE  deployment settings (default: DATA/client-settings.json)\n"
+           "  --data DIR       persistent data folder (default: "
+        << ClientHost::DefaultDataFolder().string()
+        << ")\n"
+           "  --assets DIR     the assets folder (default: the source tree's)\n"
+           "  --offscreen      draw into memory, on a manual clock; --headless: draw nothing\n"
+           "  --automation     driver commands as JSON lines on standard input (docs/automation.md)\n"
+           "  --automation-port PORT  driver commands on 127.0.0.1:PORT (0 picks a free one;\n"
+           "                   the port is printed on standard output)\n"
+           "  --screenshot FILE  (with --offscreen) run --seconds of game time (default 4),\n"
+           "                   write the screen to FILE and exit\n"
+           "  --no-sound       no audio device\n";
+    std::exit(problem.empty() ? 0 : 2);
 }
 
 CommandLine Parse(int argc, char** argv) {

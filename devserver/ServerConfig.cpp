@@ -202,4 +202,27 @@ ServerConfig InitDeployment(const std::string& dir) {
     return c;
 }
 
+ServerConfig MoveToFreePort(const std::string& dir) {
+    auto folder = std::filesystem::path(dir);
+    auto serverFile = folder / "devserver.json";
+    ServerConfig c = LoadServerConfig(serverFile.string());
+    // Rewritten from the file's own members, so that relative paths stay relative.
+    std::ifstream in(serverFile, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    engine::Json server = engine::ParseJson(text.str());
+    c.port = FreePort();
+    server["port"] = c.port;
+    WritePrivateFile(serverFile, engine::DumpIndented(server) + "\n");
+
+    std::string base = BaseUrl(c, c.port);
+    engine::Json client = engine::Json::object();
+    client["SERVER_URL"] = base;
+    client["SERVER_TIME_URL"] = base + "/v1/now";
+    client["SIGN_KEY"] = c.signKey;
+    client["AES_KEY"] = c.aesKey;
+    WritePrivateFile(folder / "client-settings.json", engine::DumpIndented(client) + "\n");
+    return c;
+}
+
 }  // namespace devserver

@@ -39,6 +39,11 @@ ServerConfig FreshServerConfig();
 // because they hold the keys. Returns the configuration written. Throws ConfigError.
 ServerConfig InitDeployment(const std::string& dir);
 
+// Moves the deployment in DIR to a port that is free now: rewrites the port of
+// DIR/devserver.json and the URLs of DIR/client-settings.json, keeping the keys, the admin
+// token and the database. Returns the configuration as it now reads. Throws ConfigError.
+ServerConfig MoveToFreePort(const std::string& dir);
+
 // 32 characters from a-z and 0-9, the form of both request keys.
 std::string RandomKey();
 

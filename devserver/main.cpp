@@ -13,9 +13,14 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: orchard-devserver --init DIR       write DIR/devserver.json and DIR/client-settings.json\n"
+    "       orchard-devserver --config FILE    serve until SIGTERM or SIGINT\n"
+    "       orchard-devserver --new-port DIR   move DIR's server to a port free now, keeping its keys\n"
+    "The game rules and the configuration members are described in devserver/RULES.md.\n";
+
 int Usage() {
-    std::cerr << "usage: orchard-devserver --init DIR\n"
-                 "       orchard-devserver --config FILE\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -47,6 +52,10 @@ int Serve(const std::string& configPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << kUsage;
+        return 0;
+    }
     if (argc != 3) return Usage();
     try {
         if (std::strcmp(argv[1], "--init") == 0) {
@@ -56,6 +65,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[1], "--config") == 0) return Serve(argv[2]);
+        if (std::strcmp(argv[1], "--new-port") == 0) {
+            auto config = devserver::MoveToFreePort(argv[2]);
+            std::cout << "moved " << argv[2] << " to " << devserver::BaseUrl(config, config.port) << std::endl;
+            return 0;
+        }
     } catch (const std::exception& e) {
         std::cerr << "orchard-devserver: " << e.what() << std::endl;
         return 1;

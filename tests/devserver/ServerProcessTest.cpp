@@ -511,3 +511,51 @@ TEST_F(DevServerProcess, RequestsRefusedBeforeRoutingAreAnsweredAndLogged) {
 
 }  // namespace
 }  // namespace devserver::test
+
+namespace devserver::test {
+namespace {
+
+// The port saved by --init may be taken by another program later: the server says so, and
+// --new-port moves the deployment to a free one, keeping its keys and database.
+TEST(DevServerCommandLine, ATakenPortIsNamedAndNewPortMovesTheDeployment) {
+    auto dir = std::filesystem::temp_directory_path() / ("devserver-newport-" + RandomKey());
+    auto first = InitDeployment(dir.string());
+    int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(first.port));
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    {
+        GameServer taken(LoadServerConfig((dir / "devserver.json").string()));
+        try {
+            taken.Bind();
+            ADD_FAILURE() << "bound a port another program holds";
+        } catch (const ConfigError& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot listen on 127.0.0.1:" + std::to_string(first.port)),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+
+    auto moved = MoveToFreePort(dir.string());
+    EXPECT_NE(moved.port, first.port);
+    auto reloaded = LoadServerConfig((dir / "devserver.json").string());
+    EXPECT_EQ(reloaded.port, moved.port);
+    EXPECT_EQ(reloaded.signKey, first.signKey);
+    EXPECT_EQ(reloaded.adminToken, first.adminToken);
+    std::ifstream in(dir / "client-settings.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto client = engine::ParseJson(text.str());
+    EXPECT_EQ(client["SERVER_URL"], BaseUrl(reloaded, moved.port));
+    EXPECT_EQ(client["AES_KEY"], first.aesKey);
+    GameServer server(reloaded);
+    EXPECT_EQ(server.Bind(), moved.port);
+    ::close(holder);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace devserver::test

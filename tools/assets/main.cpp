@@ -17,8 +17,14 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: orchard-assets check [FOLDER...]\n"
+    "  loads every scene, template and configuration asset of each folder (default:\n"
+    "  assets/addressable and assets/resources) and lists every problem; exit status 1\n"
+    "  when there is one\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: orchard-assets check [FOLDER...]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -43,6 +49,12 @@ int Check(std::vector<std::filesystem::path> folders) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     if (argc < 2 || std::string(argv[1]) != "check") return Usage();
     std::vector<std::filesystem::path> folders;
     for (int i = 2; i < argc; ++i) {

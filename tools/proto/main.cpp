@@ -1,7 +1,10 @@
 // orchard-proto: encodes and decodes the game server's envelope for people who debug
 // traffic with a real server. Every form reads standard input byte for byte (use printf,
 // not echo, where a trailing line feed would change a signature) and takes the deployment
-// settings file with --settings.
+// settings file with --settings. Options come in any order, before or after the form.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -14,18 +17,22 @@
 #include "client/server/GameConsts.h"
 #include "client/server/ServerManager.h"
 #include "engine/json/Json.h"
+#include "engine/log/LogExcerpt.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: orchard-proto <form> --settings FILE [options] < input\n"
+    "       orchard-proto --help\n"
     "forms:\n"
     "  encrypt                            text -> its encrypted form\n"
     "  decrypt                            encrypted form -> text\n"
     "  sign --t N                         payload text -> its signature for timestamp N\n"
     "  decode-request                     request body -> its payload text, signature checked\n"
     "  encode-reply --code N [--message TEXT]\n"
-    "                                     data JSON -> a reply envelope\n";
+    "                                     data JSON -> a reply envelope\n"
+    "decrypt and decode-request ignore white space around their input, so that\n"
+    "  orchard-proto encrypt ... | orchard-proto decrypt ...  gives the text back.\n";
 
 struct Options {
     std::string form;
@@ -33,6 +40,7 @@ struct Options {
     std::optional<std::int64_t> t;
     std::optional<int> code;
     std::string message;
+    bool help = false;
 };
 
 class UsageError : public std::runtime_error {
@@ -40,40 +48,65 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::int64_t ParseInteger(const std::string& text, const char* option) {
-    try {
-        std::size_t used = 0;
-        long long value = std::stoll(text, &used);
-        if (used != text.size()) throw std::invalid_argument(text);
-        return value;
-    } catch (const std::exception&) {
-        throw UsageError(std::string(option) + " needs an integer, got \"" + text + "\"");
+// What a message quotes of outside text: short, with control bytes escaped.
+std::string Quoted(std::string_view text) {
+    return "\"" + engine::LogExcerpt(text, 64) + "\"";
+}
+
+// An integer from `min` to `max`, written in decimal and nothing else.
+std::int64_t ParseInteger(const std::string& text, const char* option, std::int64_t min, std::int64_t max) {
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+        throw UsageError(std::string(option) + " needs an integer from " + std::to_string(min) + " to " +
+                         std::to_string(max) + ", got " + Quoted(text));
     }
+    return value;
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
-    if (args.empty()) throw UsageError("no form given");
     Options options;
-    options.form = args[0];
-    for (std::size_t i = 1; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
             return args[++i];
         };
-        if (arg == "--settings")
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--settings") {
             options.settings = value();
-        else if (arg == "--t")
-            options.t = ParseInteger(value(), "--t");
-        else if (arg == "--code")
-            options.code = static_cast<int>(ParseInteger(value(), "--code"));
-        else if (arg == "--message")
+        } else if (arg == "--t") {
+            options.t = ParseInteger(value(), "--t", INT64_MIN, INT64_MAX);
+        } else if (arg == "--code") {
+            // The reply's code is a 32-bit integer on the client.
+            options.code = static_cast<int>(ParseInteger(value(), "--code", INT32_MIN, INT32_MAX));
+        } else if (arg == "--message") {
             options.message = value();
-        else
-            throw UsageError("unknown option " + arg);
+        } else if (arg.starts_with("--")) {
+            throw UsageError("unknown option " + Quoted(arg));
+        } else if (options.form.empty()) {
+            options.form = arg;
+        } else {
+            throw UsageError("one form at a time: " + Quoted(options.form) + " and " + Quoted(arg));
+        }
+    }
+    if (options.help) return options;
+    if (options.form.empty()) throw UsageError("no form given");
+    static const std::string_view kForms[] = {"encrypt", "decrypt", "sign", "decode-request", "encode-reply"};
+    if (std::find(std::begin(kForms), std::end(kForms), options.form) == std::end(kForms)) {
+        throw UsageError("unknown form " + Quoted(options.form));
     }
     if (options.settings.empty()) throw UsageError("--settings FILE is required");
     return options;
+}
+
+// The encrypted form and request bodies hold no white space of their own: a line feed that
+// `echo` or the encrypt form wrote is not part of them.
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    return text;
 }
 
 std::string ReadInput() {
@@ -88,7 +121,7 @@ int Run(const Options& options) {
     if (options.form == "encrypt") {
         std::cout << AES::AesEncrypt(input, consts.AES_KEY).value_or("") << "\n";
     } else if (options.form == "decrypt") {
-        std::cout << AES::AesDecrypt(input, consts.AES_KEY).value_or("");
+        std::cout << AES::AesDecrypt(Trimmed(input), consts.AES_KEY).value_or("");
     } else if (options.form == "sign") {
         if (!options.t) throw UsageError("sign needs --t N");
         std::cout << ServerManager::Sign(input, consts.SIGN_KEY, *options.t) << "\n";
@@ -103,7 +136,7 @@ int Run(const Options& options) {
         try {
             payload = AES::AesDecrypt(body["params"].get<std::string>(), consts.AES_KEY);
         } catch (const std::exception& error) {
-            std::cerr << "orchard-proto: params do not decrypt: " << error.what() << "\n";
+            std::cerr << "orchard-proto: params do not decrypt: " << engine::LogExcerpt(error.what(), 200) << "\n";
             return 1;
         }
         std::string expected =
@@ -123,7 +156,7 @@ int Run(const Options& options) {
         reply["data"] = AES::AesEncrypt(input, consts.AES_KEY).value_or("");
         std::cout << engine::DumpCompact(reply) << "\n";
     } else {
-        throw UsageError("unknown form \"" + options.form + "\"");
+        throw UsageError("unknown form " + Quoted(options.form));
     }
     return 0;
 }
@@ -133,12 +166,18 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        return Run(ParseOptions(args));
+        Options options = ParseOptions(args);
+        if (options.help) {
+            std::cout << kUsage;
+            return 0;
+        }
+        return Run(options);
     } catch (const UsageError& error) {
         std::cerr << "orchard-proto: " << error.what() << "\n" << kUsage;
         return 2;
     } catch (const std::exception& error) {
-        std::cerr << "orchard-proto: " << error.what() << "\n";
+        // Library messages may quote the input (a JSON parser's "last read"): bounded and escaped.
+        std::cerr << "orchard-proto: " << engine::LogExcerpt(error.what(), 200) << "\n";
         return 1;
     }
 }

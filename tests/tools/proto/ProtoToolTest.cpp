@@ -50,6 +50,15 @@ protected:
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("out"), Read("err")};
     }
 
+    // The arguments exactly as given: no --settings added.
+    Result RunAsGiven(const std::string& arguments, const std::string& input) {
+        Write("in", input);
+        std::string command = std::string(ORCHARD_PROTO_PATH) + " " + arguments + " < '" + Path("in") + "' > '" +
+                              Path("out") + "' 2> '" + Path("err") + "'";
+        int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("out"), Read("err")};
+    }
+
     std::string RequestBody(const std::string& payload, std::int64_t t, const std::string& sign) const {
         envelope_test::Json body;
         body["t"] = t;
@@ -127,4 +136,31 @@ TEST_F(ProtoTool, IncompleteSettingsNameTheFileAndTheMember) {
     Result missing = Run("encrypt", "x", "absent.json");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("absent.json"), std::string::npos) << missing.err;
+}
+
+// What a newcomer tries first: --help without settings, encrypt piped into decrypt (with the
+// line feed encrypt writes), options before the form, and numbers and names that are refused
+// with a short, escaped quote rather than read as something else.
+TEST_F(ProtoTool, HelpPipesOptionOrderAndRefusals) {
+    Result help = RunAsGiven("--help", "");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: orchard-proto", 0), 0u) << help.out;
+
+    Result encrypted = Run("encrypt", "{\"a\":1}");
+    ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+    ASSERT_EQ(encrypted.out.back(), '\n');
+    Result decrypted = RunAsGiven("--settings '" + Path("settings.json") + "' decrypt", encrypted.out);
+    EXPECT_EQ(decrypted.status, 0) << decrypted.err;
+    EXPECT_EQ(decrypted.out, "{\"a\":1}");
+
+    for (const char* code : {"99999999999", "-4294967296", "12abc", ""}) {
+        Result refused = Run(std::string("encode-reply --code '") + code + "'", "");
+        EXPECT_EQ(refused.status, 2) << code;
+        EXPECT_NE(refused.err.find("--code needs an integer from -2147483648 to 2147483647"), std::string::npos)
+            << refused.err;
+    }
+    Result escaped = Run("\"$(printf '\\033[2Jfly')\"", "");
+    EXPECT_EQ(escaped.status, 2);
+    EXPECT_EQ(escaped.err.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
+    EXPECT_NE(escaped.err.find("unknown form \"\\x1b[2Jfly\""), std::string::npos) << escaped.err;
 }

@@ -1,0 +1,15 @@
+# Runs PROGRAM --help (PROGRAM may be a list: a command and its first arguments) and fails
+# unless it exits 0 with its usage on standard output and nothing on standard error.
+execute_process(COMMAND ${PROGRAM} --help RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --help exited with ${status}: ${err}")
+endif()
+if(NOT out MATCHES "${EXPECT}")
+  message(FATAL_ERROR "${PROGRAM} --help printed no usage on standard output:\n${out}")
+endif()
+if(NOT err STREQUAL "")
+  message(FATAL_ERROR "${PROGRAM} --help wrote to standard error:\n${err}")
+endif()
+if(out MATCHES "set -euo|cd \"\\$")
+  message(FATAL_ERROR "${PROGRAM} --help printed lines of the script itself:\n${out}")
+endif()
