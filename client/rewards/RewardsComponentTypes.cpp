@@ -6,6 +6,7 @@
 #include "client/rewards/UIItemPopup.h"
 #include "client/rewards/UIRemindPopup.h"
 #include "client/rewards/UIRewardPopup.h"
+#include "client/rewards/UITestAdPage.h"
 
 void RegisterRewardsComponentTypes(engine::ComponentRegistry& registry) {
     UIRemindPopup::RegisterType(registry);
@@ -14,4 +15,5 @@ void RegisterRewardsComponentTypes(engine::ComponentRegistry& registry) {
     AdsButton::RegisterType(registry);
     UIItemPopup::RegisterType(registry);
     UIRewardPopup::RegisterType(registry);
+    UITestAdPage::RegisterType(registry);
 }

@@ -42,6 +42,15 @@ GameConsts GameConsts::Parse(std::string_view text, const std::string& source) {
         throw GameConstsError(source + ": member \"AES_KEY\" must be 32 bytes long (AES-256)");
     }
     if (settings.contains("CA_FILE")) consts.CA_FILE = RequireString(settings, "CA_FILE", source);
+    if (settings.contains("TEST_AD_SECONDS")) {
+        const engine::Json& seconds = settings["TEST_AD_SECONDS"];
+        if (!seconds.is_number_integer() || seconds.get<long long>() < 0 ||
+            seconds.get<long long>() > kMaxTestAdSeconds) {
+            throw GameConstsError(source + ": member \"TEST_AD_SECONDS\" must be a whole number from 0 to " +
+                                  std::to_string(kMaxTestAdSeconds));
+        }
+        consts.TEST_AD_SECONDS = seconds.get<int>();
+    }
     return consts;
 }
 
@@ -61,6 +70,11 @@ engine::HttpClientOptions GameConsts::HttpOptions() const {
 
 void GameConsts::Install(GameConsts consts) {
     engine::Application::Current()->Services().Provide<GameConsts>(std::make_shared<GameConsts>(std::move(consts)));
+}
+
+const GameConsts* GameConsts::Find() {
+    auto* app = engine::Application::Current();
+    return app != nullptr ? app->Services().Find<GameConsts>() : nullptr;
 }
 
 const GameConsts& GameConsts::Current() {

@@ -27,6 +27,11 @@ public:
     std::string SIGN_KEY;         // signing salt, shared with the server
     std::string AES_KEY;          // 32 bytes: the AES-256 key, shared with the server
     std::string CA_FILE;          // optional: a CA bundle that verifies the server
+    // Optional, desktop only: when above 0, every interstitial and rewarded video is a visible
+    // test ad that counts down this many seconds and can be closed early. 0 (the default)
+    // completes ads at once, as scripts and tests expect.
+    int TEST_AD_SECONDS = 0;
+    static constexpr int kMaxTestAdSeconds = 120;
 
     // Parses the settings text; `source` names it in error messages.
     static GameConsts Parse(std::string_view text, const std::string& source);
@@ -39,4 +44,6 @@ public:
     static void Install(GameConsts consts);
     // The current Application's settings; throws GameConstsError when none were installed.
     static const GameConsts& Current();
+    // The current Application's settings, or null when none were installed.
+    static const GameConsts* Find();
 };

@@ -2,11 +2,13 @@
 
 #include "client/ads/AdsHelper.h"
 #include "client/ads/Bridge.h"
+#include "client/ads/DesktopTestAdsBridge.h"
 #include "client/framework/UIManager.h"
 #include "client/game/ConfigController.h"
 #include "client/game/GameController.h"
 #include "client/game/RedeemController.h"
 #include "client/resources/LogWriteManager.h"
+#include "client/server/GameConsts.h"
 #include "client/server/ServerManager.h"
 #include "client/startup/UIBlock.h"
 #include "engine/core/Time.h"
@@ -46,7 +48,10 @@ void GameStarter::Awake() {
 }
 
 void GameStarter::Start() {
-    Bridge::Instance();
+    auto* bridge = Bridge::Instance();
+    if (const auto* consts = GameConsts::Find(); consts && consts->TEST_AD_SECONDS > 0 && bridge) {
+        bridge->SetAdsBridge(std::make_shared<DesktopTestAdsBridge>(consts->TEST_AD_SECONDS));
+    }
     // After the bridge: the helper listens to every ad report from then on.
     AdsHelper::Instance();
 }

@@ -2,6 +2,7 @@
 // opened as the game's features open them and pressed through the automation driver.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -124,6 +125,73 @@ TEST_F(RewardPopupFlow, TheItemPopupsVideoPaysOutAndClosingItGrantsNothing) {
     Ok({{"cmd", "click"}, {"path", kItemClose}});
     Ok({{"cmd", "frames"}, {"n", 60}});
     EXPECT_FALSE(PageOpen("UIItemPopup"));
+    EXPECT_EQ(paid, 1);
+}
+
+}  // namespace
+}  // namespace startup_test
+
+namespace startup_test {
+namespace {
+
+// With the desktop setting on, each video is the visible test ad: a page that counts down
+// and pays only under the rewarded-video rule (to its end, or closed after 10 s).
+class TestAdFlow : public StartupFixture {
+protected:
+    static constexpr int kSeconds = 12;
+    static constexpr const char* kTestAdClose = "//UITestAd/closeButton";
+
+    TestAdFlow() {
+        engine::Json settings = {{"SERVER_URL", BaseUrl()},
+                                 {"SERVER_TIME_URL", BaseUrl() + "/v1/now"},
+                                 {"SIGN_KEY", m_DevServer.Config().signKey},
+                                 {"AES_KEY", m_DevServer.Config().aesKey},
+                                 {"TEST_AD_SECONDS", kSeconds}};
+        std::ofstream(SettingsFile()) << engine::DumpIndented(settings);
+        StartClient();
+        LocalStorage::IsPrivacyAgree().SetValue(true);
+        m_Host->Boot();
+        EXPECT_TRUE(StepUntil([&] { return ActiveScene() == "GameScene"; }));
+    }
+
+    // Opens the item popup, starts its video and waits for the test ad page.
+    void StartVideo() {
+        RedeemController::Instance()->OpenCommonUIItemPopup(
+            RewardType::Water, 45, [&] { ++paid; }, "ad_unifiedrv");
+        ASSERT_TRUE(StepUntil([&] { return Exists(kItemVideo); }));
+        Ok({{"cmd", "frames"}, {"n", 30}});
+        Ok({{"cmd", "click"}, {"path", kItemVideo}});
+        ASSERT_TRUE(StepUntil([&] { return Exists(kTestAdClose); }));
+    }
+
+    std::string Countdown() { return Ok({{"cmd", "text"}, {"path", "//UITestAd/countdown"}})["text"]; }
+
+    int paid = 0;
+};
+
+TEST_F(TestAdFlow, ClosedEarlyPaysNothingWatchedToTheEndPays) {
+    StartVideo();
+    EXPECT_EQ(Countdown(), "12秒后广告结束");
+    Ok({{"cmd", "advance"}, {"seconds", 5}});
+    EXPECT_EQ(Countdown(), "7秒后广告结束");
+    Ok({{"cmd", "click"}, {"path", kTestAdClose}});
+    Ok({{"cmd", "advance"}, {"seconds", 4}});  // past the held close of an unrewarded video
+    EXPECT_FALSE(Exists(kTestAdClose));
+    EXPECT_EQ(paid, 0);
+    EXPECT_TRUE(Exists(kItemVideo)) << "the item popup stays for another try";
+
+    Ok({{"cmd", "click"}, {"path", kItemVideo}});
+    ASSERT_TRUE(StepUntil([&] { return Exists(kTestAdClose); }));
+    Ok({{"cmd", "advance"}, {"seconds", kSeconds + 0.5}});
+    EXPECT_TRUE(StepUntil([&] { return paid == 1; }));
+    EXPECT_FALSE(Exists(kTestAdClose));
+}
+
+TEST_F(TestAdFlow, ClosedAfterTenSecondsStillPays) {
+    StartVideo();
+    Ok({{"cmd", "advance"}, {"seconds", 10.5}});
+    Ok({{"cmd", "click"}, {"path", kTestAdClose}});
+    Ok({{"cmd", "advance"}, {"seconds", 4}});
     EXPECT_EQ(paid, 1);
 }
 

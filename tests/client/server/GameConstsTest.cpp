@@ -21,6 +21,11 @@ TEST(GameConsts, ReadsEveryMemberAndTheOptionalCaBundle) {
     std::string withCa = kComplete;
     withCa.insert(withCa.size() - 1, R"(,"CA_FILE":"/etc/orchard/ca.pem")");
     EXPECT_EQ(GameConsts::Parse(withCa, "deploy.json").HttpOptions().caFile, "/etc/orchard/ca.pem");
+
+    EXPECT_EQ(consts.TEST_AD_SECONDS, 0);  // ads complete at once unless a person asks
+    std::string withTestAd = kComplete;
+    withTestAd.insert(withTestAd.size() - 1, R"(,"TEST_AD_SECONDS":12)");
+    EXPECT_EQ(GameConsts::Parse(withTestAd, "deploy.json").TEST_AD_SECONDS, 12);
 }
 
 TEST(GameConsts, BadSettingsNameTheFileAndTheMember) {
@@ -36,6 +41,14 @@ TEST(GameConsts, BadSettingsNameTheFileAndTheMember) {
         {"[1,2]", "not a JSON object"},
         {"{", "not a JSON object"},
         {std::string(kComplete) + std::string("\0 trailing", 10), "NUL"},
+        {std::string(kComplete).insert(std::string(kComplete).size() - 1, R"(,"TEST_AD_SECONDS":-1)"),
+         "\"TEST_AD_SECONDS\" must be a whole number from 0 to 120"},
+        {std::string(kComplete).insert(std::string(kComplete).size() - 1, R"(,"TEST_AD_SECONDS":2.5)"),
+         "\"TEST_AD_SECONDS\""},
+        {std::string(kComplete).insert(std::string(kComplete).size() - 1, R"(,"TEST_AD_SECONDS":"12")"),
+         "\"TEST_AD_SECONDS\""},
+        {std::string(kComplete).insert(std::string(kComplete).size() - 1, R"(,"TEST_AD_SECONDS":121)"),
+         "\"TEST_AD_SECONDS\""},
     };
     for (const auto& c : cases) {
         try {
