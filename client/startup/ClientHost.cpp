@@ -130,7 +130,7 @@ void ClientHost::ProvideServices() {
 
     engine::UISystemOptions ui;
     ui.renderer =
-        engine::RendererOptions{RenderModeFor(m_Options.mode), 720, 1280, "果园", {0.42f, 0.75f, 0.23f, 1.0f}};
+        engine::RendererOptions{RenderModeFor(m_Options.mode), 720, 1280, "快乐果园", {0.42f, 0.75f, 0.23f, 1.0f}};
     engine::UISystem::Install(app, ui);
     engine::TweenManager::Install(app);
     engine::AnimationSystem::Install(app);

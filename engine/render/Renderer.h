@@ -55,6 +55,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     RenderMode Mode() const { return m_Options.mode; }
+    // The window's title (kept in every mode, so that it can be checked headless).
+    const std::string& Title() const { return m_Options.title; }
     bool CanDraw() const { return m_Context->renderer != nullptr; }
     // The drawable size in pixels (the window's current size when windowed).
     int ScreenWidth() const;

@@ -12,6 +12,8 @@
 #include "client/startup/UILoading.h"
 #include "engine/automation/AutomationDriver.h"
 #include "engine/core/Application.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UISystem.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -71,6 +73,13 @@ TEST_F(Blocker, ForceCloseEndsTheBlockWhateverTheCount) {
     EXPECT_TRUE(Tap()["hit"].is_null()) << "nothing is left to catch a tap";
     UIBlock::ForceClose();
     EXPECT_FALSE(UIBlock::IsShowing());
+}
+
+// The same headless client, for what the client host sets up.
+using ClientHostSetup = Blocker;
+
+TEST_F(ClientHostSetup, TheWindowIsTitledWithTheGamesName) {
+    EXPECT_EQ(engine::UISystem::Current()->GetRenderer().Title(), "快乐果园");
 }
 
 TEST(UILoadingText, ProgressIsTruncatedToWholePercent) {
