@@ -89,7 +89,15 @@ void EventSystem::UpdateRaycast(PointerEventData& event) {
 void EventSystem::Process() {
     if (m_Input.TouchCount() > 0) {
         for (const Touch& touch : m_Input.Touches()) {
+            bool fresh = !m_Pointers.contains(touch.fingerId);
             PointerEventData& event = Pointer(touch.fingerId);
+            if (fresh) {
+                // Each tap is a new finger: the last lifted one tells whether this is a
+                // double tap.
+                event.lastPress = m_LastTouch.lastPress;
+                event.clickTime = m_LastTouch.clickTime;
+                event.clickCount = m_LastTouch.clickCount;
+            }
             bool pressed = touch.beganThisFrame;
             bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
             if (pressed && released) {
@@ -113,6 +121,7 @@ void EventSystem::Process() {
         }
         for (auto it = m_Pointers.begin(); it != m_Pointers.end();) {
             bool ended = it->first != -1 && !it->second.isPressed;
+            if (ended && !it->second.lastPress.expired()) m_LastTouch = it->second;
             it = ended ? m_Pointers.erase(it) : std::next(it);
         }
         return;

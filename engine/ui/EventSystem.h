@@ -60,6 +60,7 @@ private:
 
     PointerInput& m_Input;
     std::map<int, PointerEventData> m_Pointers;
+    PointerEventData m_LastTouch;  // the last finger lifted, for double taps
     std::weak_ptr<GameObject> m_Selected;
     mutable std::vector<RaycastResult> m_Hits;
 };

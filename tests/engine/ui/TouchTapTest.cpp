@@ -68,5 +68,27 @@ TEST_F(TouchTap, TwoFingersOnOneButtonClickItOnce) {
     EXPECT_EQ(clicks, 3);
 }
 
+TEST_F(TouchTap, TwoQuickTapsOfTwoFingersAreADoubleTap) {
+    int counted = 0;
+    struct Counter : Behaviour, IPointerClickHandler {
+        int* out = nullptr;
+        void OnPointerClick(PointerEventData& event) override { *out = event.clickCount; }
+    };
+    button->GetGameObject().AddComponent<Counter>()->out = &counted;
+    for (int finger : {11, 12}) {
+        Input().Inject(PointerEvent::Finger(Kind::FingerDown, finger, {360, 640}));
+        app.RunFrames(1);
+        Input().Inject(PointerEvent::Finger(Kind::FingerUp, finger, {360, 640}));
+        app.RunFrames(1);
+    }
+    EXPECT_EQ(counted, 2);
+    app.RunFrames(60);  // long after: a single tap again
+    Input().Inject(PointerEvent::Finger(Kind::FingerDown, 13, {360, 640}));
+    app.RunFrames(1);
+    Input().Inject(PointerEvent::Finger(Kind::FingerUp, 13, {360, 640}));
+    app.RunFrames(1);
+    EXPECT_EQ(counted, 1);
+}
+
 }  // namespace
 }  // namespace engine
