@@ -26,7 +26,8 @@ float ListLengthOn(const RectTransform& rect, int axis) {
 }  // namespace
 
 ScrollRect* RecyclingListView::GetScrollRect() const {
-    return m_Scroll.lock().get();
+    if (auto scroll = m_Scroll.lock()) return scroll.get();
+    return GetGameObject().GetComponent<ScrollRect>();
 }
 
 RectTransform* RecyclingListView::Content() const {

@@ -64,6 +64,7 @@ public:
     // Where row `index` starts, from the content's leading edge.
     float ItemStart(int index);
 
+    // The scroll view on this object (the one the list drives once initialised).
     ScrollRect* GetScrollRect() const;
 
 protected:

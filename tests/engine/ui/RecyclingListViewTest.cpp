@@ -215,5 +215,27 @@ TEST_F(RecyclingListViewTest, IndicesWithoutARowAndFailingBuildersLeaveNoStrayRo
     EXPECT_THROW(list->NewListViewItem("NoSuchRow"), std::invalid_argument);
 }
 
+TEST_F(RecyclingListViewTest, ALeftToRightListPlacesItsRowsAcrossTheView) {
+    // The same view scrolling sideways over 60 columns 100 wide, 20 apart.
+    auto* scroll = list->GetScrollRect();
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    ListRowRect(*content).SetAnchors({0, 0.5f}, {0, 0.5f});
+    ListRowRect(*content).SetSizeDelta({0, 400});
+    ListRowRect(*content->Find("Item")).SetSizeDelta({100, 400});
+    list->arrangement = RecyclingListView::Arrangement::LeftToRight;
+    list->itemSpacing = 20;
+    list->InitListView(60, LabelledRows());
+    app.RunFrames(1);
+    EXPECT_NEAR(ListRowRect(*content).Rect().w, 60 * 100 + 59 * 20, 0.01f);
+    EXPECT_EQ(list->ShownItemCount(), 4);  // 0..3 meet the 400-wide view
+    list->MovePanelToItemIndex(30, 10);
+    app.RunFrames(1);
+    ASSERT_NE(list->GetShownItemByIndex(30), nullptr);
+    EXPECT_NEAR(ListRowRect(list->GetShownItemByIndex(30)->GetGameObject()).ScreenRect().x, 160 + 10, 0.01f);
+    EXPECT_EQ(list->GetShownItemByIndex(26), nullptr);
+    EXPECT_LE(list->MadeItemCount(), 5);
+}
+
 }  // namespace
 }  // namespace engine
