@@ -34,6 +34,7 @@ std::shared_ptr<Sprite> SpriteFromPicture(const std::shared_ptr<Asset>& asset) {
         throw;
     }
     SDL_FreeSurface(surface);
+    texture->SetAlpha(AlphaMap::FromPixels(pixels.rgba.data(), pixels.width, pixels.height, pixels.width * 4, 3));
     return Sprite::FromTexture(std::move(texture), asset->Address());
 }
 

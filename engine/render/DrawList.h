@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class ClipShape;
+
 // Laid out like SDL_Vertex, so the renderer hands the buffer to SDL as it is.
 struct DrawVertex {
     float x, y;
@@ -34,6 +36,10 @@ public:
     // Clipping nests: a pushed rectangle is intersected with the current one.
     void PushClip(const RectF& screenRect);
     void PopClip();
+    // Shapes nest too: triangles added while shapes are pushed are cut to every one of them.
+    // The shape must stay alive and unchanged until it is popped.
+    void PushShape(ClipShape* shape);
+    void PopShape();
 
     // A rectangle of a texture (uv in 0..1) stretched over a screen rectangle.
     void AddQuad(const Texture* texture, const RectF& dst, const RectF& uv, const Color& color);
@@ -49,11 +55,16 @@ public:
 
 private:
     DrawCommand& CommandFor(SDL_Texture* texture, int newIndices);
+    void AddShaped(SDL_Texture* texture, const DrawVertex* vertices, const int* indices, int indexCount);
 
     std::vector<DrawVertex> m_Vertices;
     std::vector<int> m_Indices;
     std::vector<DrawCommand> m_Commands;
     std::vector<RectF> m_Clips;
+    std::vector<ClipShape*> m_Shapes;
+    // Work buffers of AddShaped: polygons as runs of vertices with their sizes.
+    std::vector<DrawVertex> m_ShapeIn, m_ShapeOut;
+    std::vector<int> m_ShapeInSizes, m_ShapeOutSizes;
 };
 
 inline DrawVertex MakeVertex(Vec2 p, const Color& c, float u, float v) {

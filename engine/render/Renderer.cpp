@@ -141,7 +141,14 @@ std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface) {
 
 std::shared_ptr<Texture> Renderer::UploadAndFree(SDL_Surface* surface) {
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> owned(surface, SDL_FreeSurface);
-    return CreateTexture(owned.get());
+    auto texture = CreateTexture(owned.get());
+    // Loaded pictures keep their alpha, so any of them can serve as a mask.
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgba(
+        SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    if (!rgba) throw TextureLoadError("cannot read a picture's alpha: " + SdlError());
+    texture->SetAlpha(
+        AlphaMap::FromPixels(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch, 3));
+    return texture;
 }
 
 std::shared_ptr<Texture> Renderer::LoadTexture(const std::string& path) {
@@ -211,7 +218,15 @@ bool AsCopy(const SDL_Vertex* v, const int* at, SDL_FRect& dst, SDL_Rect& src, S
     if ((x2 < x0) != (u2 < u0)) flags |= SDL_FLIP_HORIZONTAL;
     if ((y2 < y0) != (v2 < v0)) flags |= SDL_FLIP_VERTICAL;
     flip = static_cast<SDL_RendererFlip>(flags);
-    dst = SDL_FRect{std::min(x0, x2), std::min(y0, y2), std::fabs(x2 - x0), std::fabs(y2 - y0)};
+    // SDL truncates a rectangle's corner and size separately, which leaves a column or row
+    // uncovered between neighbours at fractional positions. Its triangles cover the pixels
+    // from the floor of one edge to the floor of the other; rectangles snapped the same way
+    // meet their neighbours, rectangles or triangles, without a gap.
+    auto snap = [](float edge) { return std::floor(edge); };
+    float left = snap(std::min(x0, x2)), right = snap(std::max(x0, x2));
+    float top = snap(std::min(y0, y2)), bottom = snap(std::max(y0, y2));
+    if (right <= left || bottom <= top) return false;
+    dst = SDL_FRect{left, top, right - left, bottom - top};
     color = q[0]->color;
     if (texture) {
         int tw = 0, th = 0;

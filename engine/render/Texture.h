@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/render/AlphaMap.h"
+
 struct SDL_Texture;
 
 namespace engine {
@@ -31,6 +33,10 @@ public:
     int Height() const { return m_Height; }
     // Null in headless mode or after the renderer has gone.
     SDL_Texture* Handle() const;
+    // The picture's alpha, for textures made from pictures (those that can serve as masks);
+    // null for the others, such as labels.
+    const std::shared_ptr<const AlphaMap>& Alpha() const { return m_Alpha; }
+    void SetAlpha(std::shared_ptr<const AlphaMap> alpha) { m_Alpha = std::move(alpha); }
 
 private:
     long long Bytes() const { return 4LL * m_Width * m_Height; }
@@ -39,6 +45,7 @@ private:
     SDL_Texture* m_Handle = nullptr;
     int m_Width = 0;
     int m_Height = 0;
+    std::shared_ptr<const AlphaMap> m_Alpha;
 };
 
 }  // namespace engine

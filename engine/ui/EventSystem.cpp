@@ -50,6 +50,7 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<RaycastResult>& results) c
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
         if (!it->raycasterEnabled || !it->blocksRaycasts) continue;
         if (it->clipped && !it->clip.Contains(screen)) continue;
+        if (it->shape >= 0 && !ui->InsideShapes(it->shape, screen)) continue;
         auto graphic = it->graphic.lock();
         if (!graphic || graphic->IsDestroyed() || !graphic->raycastTarget || !graphic->IsActiveAndEnabled()) continue;
         if (!graphic->Raycast(screen)) continue;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "engine/input/PointerInput.h"
 #include "engine/log/Debug.h"
 #include "engine/render/Affine2D.h"
+#include "engine/render/ClipShape.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteRenderer.h"
@@ -162,6 +164,8 @@ void UISystem::RenderFrame() {
     m_List.Clear();
     m_Drawn.clear();
     m_ClipStack.clear();
+    m_ShapeStack.clear();
+    m_ShapeCount = 0;
     Vec2 screen = ScreenSize();
     SortCanvasesInto(m_SortScratch);
     for (Canvas* canvas : m_SortScratch) {
@@ -278,10 +282,10 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
     }
     auto* mask = object.GetComponent<RectMask2D>();
     bool clips = mask && mask->Enabled() && rect;
-    bool hideOwnGraphic = false;
-    if (clips) {
-        if (auto* full = dynamic_cast<Mask*>(mask)) hideOwnGraphic = !full->showMaskGraphic;
-    }
+    auto* fullMask = clips ? dynamic_cast<Mask*>(mask) : nullptr;
+    bool hideOwnGraphic = fullMask && !fullMask->showMaskGraphic;
+    // A Mask whose graphic shows a picture with alpha clips to that picture's opaque part.
+    MaskPicture maskPicture;
 
     if (rect) {
         for (const auto& component : components) {
@@ -290,6 +294,7 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
             RectF local = rect->Rect();
             m_Mesh.Clear();
             graphic->OnPopulateMesh(m_Mesh, local);
+            if (fullMask && !maskPicture.alpha) FindMaskPicture(m_Mesh, graphic->MainTexture(), maskPicture);
             if (!hideOwnGraphic && !CulledByClip(m_Mesh, world))
                 EmitMesh(m_Mesh, world, graphic->MainTexture(), graphic->tint, alpha);
             if (graphic->raycastTarget) {
@@ -299,6 +304,7 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
                 drawn.depth = m_Depth;
                 drawn.clipped = !m_ClipStack.empty();
                 if (drawn.clipped) drawn.clip = m_ClipStack.back();
+                drawn.shape = m_ShapeStack.empty() ? -1 : m_ShapeStack.back();
                 drawn.blocksRaycasts = blocks;
                 drawn.raycasterEnabled = raycaster;
                 m_Drawn.push_back(drawn);
@@ -306,17 +312,42 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
             ++m_Depth;
         }
     }
+    bool shaped = false;
     if (clips) {
         RectF r = rect->Rect();
         Vec2 corners[4] = {world.Apply({r.x, r.y}), world.Apply({r.x, r.YMax()}), world.Apply({r.XMax(), r.YMax()}),
                            world.Apply({r.XMax(), r.y})};
         RectF bounds = RectF::Bounding(corners);
-        RectF screenRect{bounds.x, ScreenSize().y - bounds.YMax(), bounds.w, bounds.h};
+        float screenHeight = ScreenSize().y;
+        RectF screenRect{bounds.x, screenHeight - bounds.YMax(), bounds.w, bounds.h};
         m_ClipStack.push_back(m_ClipStack.empty() ? screenRect : m_ClipStack.back().Intersect(screenRect));
         m_List.PushClip(screenRect);
+        // An upright rectangle is all the screen clip needs; anything else is cut to its shape.
+        bool upright = world.b == 0 && world.c == 0;
+        Affine2D localToScreen = Affine2D{1, 0, 0, -1, 0, screenHeight} * world;
+        Affine2D screenToLocal;
+        if ((maskPicture.alpha || !upright) && localToScreen.Invert(screenToLocal)) {
+            ClipShape& shape = NextShape();
+            if (maskPicture.alpha) {
+                float localPerPixel = std::sqrt(1.0f / std::fabs(world.Determinant()));
+                float texelsPerLocal = std::sqrt(std::fabs(maskPicture.localToTexel.Determinant()));
+                shape.SetAlpha(screenToLocal, maskPicture.alpha, maskPicture.localToTexel, maskPicture.texels,
+                               texelsPerLocal * localPerPixel);
+            } else {
+                shape.SetRect(screenToLocal, r);
+            }
+            shape.parent = m_ShapeStack.empty() ? -1 : m_ShapeStack.back();
+            m_ShapeStack.push_back(m_ShapeCount - 1);
+            m_List.PushShape(&shape);
+            shaped = true;
+        }
     }
     DrawWorldRenderersInUi(object, plain, alpha);
     for (const auto& child : object.Children()) DrawNode(*child, world, plain, alpha, blocks, canvasOrder, raycaster);
+    if (shaped) {
+        m_List.PopShape();
+        m_ShapeStack.pop_back();
+    }
     if (clips) {
         m_List.PopClip();
         m_ClipStack.pop_back();
@@ -367,6 +398,60 @@ bool UISystem::CulledByClip(const UIMesh& mesh, const Affine2D& world) const {
         maxY = std::max(maxY, h - p.y);
     }
     return maxX <= clip.x || minX >= clip.XMax() || maxY <= clip.y || minY >= clip.YMax();
+}
+
+ClipShape& UISystem::NextShape() {
+    if (m_ShapeCount == static_cast<int>(m_Shapes.size())) m_Shapes.push_back(std::make_unique<ClipShape>());
+    return *m_Shapes[m_ShapeCount++];
+}
+
+bool UISystem::InsideShapes(int shape, Vec2 screen) const {
+    for (; shape >= 0 && shape < m_ShapeCount; shape = m_Shapes[shape]->parent) {
+        if (!m_Shapes[shape]->Contains(screen)) return false;
+    }
+    return true;
+}
+
+bool UISystem::FindMaskPicture(const UIMesh& mesh, const Texture* texture, MaskPicture& out) {
+    if (!texture || !texture->Alpha() || mesh.indices.size() < 3) return false;
+    const AlphaMap& alpha = *texture->Alpha();
+    float tw = static_cast<float>(alpha.Width()), th = static_cast<float>(alpha.Height());
+    // The mesh maps its rectangle onto the picture affinely (simple and round pictures do):
+    // one triangle gives the map, all vertices give the part that is drawn.
+    for (size_t t = 0; t + 3 <= mesh.indices.size(); t += 3) {
+        const UIVertex& v0 = mesh.vertices[mesh.indices[t]];
+        const UIVertex& v1 = mesh.vertices[mesh.indices[t + 1]];
+        const UIVertex& v2 = mesh.vertices[mesh.indices[t + 2]];
+        Affine2D positions{v1.position.x - v0.position.x,
+                           v1.position.y - v0.position.y,
+                           v2.position.x - v0.position.x,
+                           v2.position.y - v0.position.y,
+                           v0.position.x,
+                           v0.position.y};
+        Affine2D toPosition;
+        if (std::fabs(positions.Determinant()) < 1e-6f || !positions.Invert(toPosition)) continue;
+        Affine2D texels{(v1.uv.x - v0.uv.x) * tw,
+                        (v1.uv.y - v0.uv.y) * th,
+                        (v2.uv.x - v0.uv.x) * tw,
+                        (v2.uv.y - v0.uv.y) * th,
+                        v0.uv.x * tw,
+                        v0.uv.y * th};
+        out.localToTexel = texels * toPosition;
+        if (out.localToTexel.Determinant() == 0) return false;
+        float x0 = tw, y0 = th, x1 = 0, y1 = 0;
+        for (const UIVertex& v : mesh.vertices) {
+            x0 = std::min(x0, v.uv.x * tw);
+            x1 = std::max(x1, v.uv.x * tw);
+            y0 = std::min(y0, v.uv.y * th);
+            y1 = std::max(y1, v.uv.y * th);
+        }
+        out.texels = RectF{std::max(0.0f, x0), std::max(0.0f, y0), std::min(tw, x1) - std::max(0.0f, x0),
+                           std::min(th, y1) - std::max(0.0f, y0)};
+        if (out.texels.w <= 0 || out.texels.h <= 0) return false;
+        out.alpha = texture->Alpha();
+        return true;
+    }
+    return false;
 }
 
 void UISystem::EmitMesh(const UIMesh& mesh, const Affine2D& world, const Texture* texture, const Color& tint,

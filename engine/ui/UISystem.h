@@ -19,9 +19,11 @@
 
 namespace engine {
 
+class AlphaMap;
 class Application;
 class Camera2D;
 class Canvas;
+class ClipShape;
 class EventSystem;
 class GameObject;
 class Graphic;
@@ -78,11 +80,14 @@ public:
         int canvasOrder = 0;
         int depth = 0;
         bool clipped = false;
-        RectF clip;  // screen pixels, y down
+        RectF clip;      // screen pixels, y down
+        int shape = -1;  // the innermost mask shape around it, for InsideShapes
         bool blocksRaycasts = true;
         bool raycasterEnabled = true;
     };
     const std::vector<DrawnGraphic>& DrawnGraphics() const { return m_Drawn; }
+    // Whether a screen point is inside a drawn graphic's mask shape and every shape around it.
+    bool InsideShapes(int shape, Vec2 screen) const;
 
 private:
     struct WorldItem {
@@ -92,6 +97,14 @@ private:
 
     // The world's renderers outside canvases, in drawing order, into m_World.
     void CollectWorld(Camera2D* camera);
+
+    struct MaskPicture {
+        std::shared_ptr<const AlphaMap> alpha;
+        Affine2D localToTexel;
+        RectF texels;
+    };
+    static bool FindMaskPicture(const UIMesh& mesh, const Texture* texture, MaskPicture& out);
+    ClipShape& NextShape();
     void DrawCanvas(Canvas& canvas, int canvasOrder);
     void DrawNode(GameObject& object, const Affine2D& parentWorld, const Affine2D& parentPlain, float alpha,
                   bool blocks, int canvasOrder, bool raycaster);
@@ -116,6 +129,10 @@ private:
     EdgeFringe m_Fringe;
     std::vector<DrawnGraphic> m_Drawn;
     std::vector<RectF> m_ClipStack;
+    // Mask shapes of the last frame, kept (and reused) for hit tests until the next one.
+    std::vector<std::unique_ptr<ClipShape>> m_Shapes;
+    int m_ShapeCount = 0;
+    std::vector<int> m_ShapeStack;
     std::vector<Canvas*> m_SortScratch;
     struct CanvasSortKey {
         int layer = 0;
