@@ -11,13 +11,13 @@
 namespace engine {
 namespace {
 
-const std::string kFixtures = UI_FIXTURES;
+const std::string kMaskFixtures = UI_FIXTURES;
 
-Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+Uint32 MaskPixelAt(SDL_Surface* s, int x, int y) {
     return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
 }
 
-int Red(Uint32 argb) {
+int MaskRed(Uint32 argb) {
     return static_cast<int>((argb >> 16) & 0xFF);
 }
 
@@ -38,15 +38,15 @@ protected:
     }
 
     void UseRoundMask() {
-        maskImage->sprite = Sprite::FromTexture(ui->GetRenderer().LoadTexture(kFixtures + "/round_mask.png"));
+        maskImage->sprite = Sprite::FromTexture(ui->GetRenderer().LoadTexture(kMaskFixtures + "/round_mask.png"));
         maskImage->GetGameObject().AddComponent<Mask>()->showMaskGraphic = false;
     }
 
     // The round mask tilted over a picture, beside a rotated rectangle mask over a flat colour.
     void Showcase() {
-        auto panel = Sprite::FromTexture(ui->GetRenderer().LoadTexture(kFixtures + "/coin.png"));
+        auto panel = Sprite::FromTexture(ui->GetRenderer().LoadTexture(kMaskFixtures + "/coin.png"));
         auto* picture = dynamic_cast<Image*>(content->targetGraphic.lock().get());
-        picture->sprite = Sprite::FromTexture(ui->GetRenderer().LoadTexture(kFixtures + "/panel.png"));
+        picture->sprite = Sprite::FromTexture(ui->GetRenderer().LoadTexture(kMaskFixtures + "/panel.png"));
         picture->color = Color{1, 1, 1, 1};
         dynamic_cast<RectTransform&>(maskImage->GetTransform()).SetAnchoredPosition({-45, 40});
         maskImage->GetTransform().SetLocalEulerAngles({0, 0, 30});
@@ -73,16 +73,16 @@ protected:
 TEST_F(MaskShapes, PictureMaskShowsItsChildOnlyWhereThePictureIsOpaqueWithSoftEdges) {
     UseRoundMask();
     SDL_Surface* pixels = Frame();
-    EXPECT_EQ(PixelAt(pixels, 100, 100), 0xFFFF0000u);  // centre
-    EXPECT_EQ(PixelAt(pixels, 55, 55), 0xFF0000FFu);    // inside the rectangle, outside the disc
-    EXPECT_EQ(PixelAt(pixels, 145, 145), 0xFF0000FFu);
-    EXPECT_EQ(PixelAt(pixels, 100, 54), 0xFFFF0000u);  // inside the rim at the top
+    EXPECT_EQ(MaskPixelAt(pixels, 100, 100), 0xFFFF0000u);  // centre
+    EXPECT_EQ(MaskPixelAt(pixels, 55, 55), 0xFF0000FFu);    // inside the rectangle, outside the disc
+    EXPECT_EQ(MaskPixelAt(pixels, 145, 145), 0xFF0000FFu);
+    EXPECT_EQ(MaskPixelAt(pixels, 100, 54), 0xFFFF0000u);  // inside the rim at the top
     // Along the rim, red fades into blue instead of stepping.
     int shaded = 0;
     for (int x = 100; x < 150; ++x) {
         int y = 100 - static_cast<int>(std::sqrt(std::max(0.0f, 2500.0f - (x - 100.0f) * (x - 100.0f))));
         for (int dy = -2; dy <= 2; ++dy) {
-            int red = Red(PixelAt(pixels, x, std::clamp(y + dy, 0, 199)));
+            int red = MaskRed(MaskPixelAt(pixels, x, std::clamp(y + dy, 0, 199)));
             if (red > 20 && red < 235) ++shaded;
         }
     }
@@ -94,7 +94,7 @@ TEST_F(MaskShapes, PictureMaskLeavesNoPinholesUprightOrTurned) {
     UseRoundMask();
     // A white picture tinted red takes the textured path, a flat colour the untextured one.
     auto* picture = dynamic_cast<Image*>(content->targetGraphic.lock().get());
-    auto white = Sprite::FromTexture(ui->GetRenderer().LoadTexture(kFixtures + "/panel.png"));
+    auto white = Sprite::FromTexture(ui->GetRenderer().LoadTexture(kMaskFixtures + "/panel.png"));
     for (auto [angle, textured] :
          {std::pair{0.0f, false}, {30.0f, false}, {45.0f, false}, {0.0f, true}, {30.0f, true}}) {
         maskImage->GetTransform().SetLocalEulerAngles({0, 0, angle});
@@ -104,7 +104,7 @@ TEST_F(MaskShapes, PictureMaskLeavesNoPinholesUprightOrTurned) {
         for (int y = 0; y < 200; ++y) {
             for (int x = 0; x < 200; ++x) {
                 bool inside = (x - 100) * (x - 100) + (y - 100) * (y - 100) < 47 * 47;
-                if (inside && Red(PixelAt(pixels, x, y)) < 200) ++holes;  // background showing through
+                if (inside && MaskRed(MaskPixelAt(pixels, x, y)) < 200) ++holes;  // background showing through
             }
         }
         EXPECT_EQ(holes, 0) << "turned by " << angle << (textured ? ", textured" : "");
@@ -131,11 +131,11 @@ TEST_F(MaskShapes, RotatedRectangleMaskClipsToItsTrueShapeAndHits) {
     content->GetTransform().SetLocalEulerAngles({0, 0, -45});
     dynamic_cast<RectTransform&>(content->GetTransform()).SetSizeDelta({200, 200});
     SDL_Surface* pixels = Frame();
-    EXPECT_EQ(PixelAt(pixels, 100, 100), 0xFFFF0000u);
-    EXPECT_EQ(PixelAt(pixels, 100, 35), 0xFFFF0000u);  // the top corner of the diamond (70.7 up)
+    EXPECT_EQ(MaskPixelAt(pixels, 100, 100), 0xFFFF0000u);
+    EXPECT_EQ(MaskPixelAt(pixels, 100, 35), 0xFFFF0000u);  // the top corner of the diamond (70.7 up)
     // Inside the old bounding box of the rotated mask, outside the diamond.
-    EXPECT_EQ(PixelAt(pixels, 45, 45), 0xFF0000FFu);
-    EXPECT_EQ(PixelAt(pixels, 150, 150), 0xFF0000FFu);
+    EXPECT_EQ(MaskPixelAt(pixels, 45, 45), 0xFF0000FFu);
+    EXPECT_EQ(MaskPixelAt(pixels, 150, 150), 0xFF0000FFu);
     SDL_FreeSurface(pixels);
     Tap({45, 45});
     EXPECT_EQ(clicks, 0);
@@ -151,8 +151,8 @@ TEST_F(MaskShapes, NestedMasksCutToBoth) {
     maskImage->GetGameObject().SetParent(half.get());
     dynamic_cast<RectTransform&>(maskImage->GetTransform()).SetAnchoredPosition({-50, 0});
     SDL_Surface* pixels = Frame();
-    EXPECT_EQ(PixelAt(pixels, 120, 100), 0xFFFF0000u);
-    EXPECT_EQ(PixelAt(pixels, 80, 100), 0xFF0000FFu);  // in the disc, outside the half
+    EXPECT_EQ(MaskPixelAt(pixels, 120, 100), 0xFFFF0000u);
+    EXPECT_EQ(MaskPixelAt(pixels, 80, 100), 0xFF0000FFu);  // in the disc, outside the half
     SDL_FreeSurface(pixels);
     Tap({80, 100});
     EXPECT_EQ(clicks, 0);
@@ -168,7 +168,7 @@ protected:
 TEST_F(MaskShapes, ShowcaseMatchesTheCommittedReference) {
     UseRoundMask();
     Showcase();
-    test::ExpectMatchesReference(kFixtures + "/mask_shapes.png",
+    test::ExpectMatchesReference(kMaskFixtures + "/mask_shapes.png",
                                  [&](const std::string& path) { ui->GetRenderer().SaveScreenshot(path); });
 }
 
@@ -178,7 +178,7 @@ TEST_F(WindowedMaskShapes, ShowcaseInAWindowMatchesTheSameReference) {
     UseRoundMask();
     Showcase();
     if (test::UpdatingReferences()) GTEST_SKIP() << "the offscreen test writes the reference";
-    test::ExpectMatchesReference(kFixtures + "/mask_shapes.png",
+    test::ExpectMatchesReference(kMaskFixtures + "/mask_shapes.png",
                                  [&](const std::string& path) { ui->GetRenderer().SaveScreenshot(path); });
 }
 
