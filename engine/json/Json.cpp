@@ -5,6 +5,10 @@
 namespace engine {
 namespace {
 
+// The longest library message kept. Its "last read" quotes the token it was reading, which
+// for an unterminated string is the rest of the text, however long.
+constexpr std::size_t kMaxMessageBytes = 240;
+
 // nlohmann prefixes its messages with "[json.exception.parse_error.101] "; the prefix means
 // nothing to a reader of our logs.
 std::string WithoutLibraryPrefix(const char* what) {
@@ -12,7 +16,10 @@ std::string WithoutLibraryPrefix(const char* what) {
     if (text.starts_with("[json.exception.")) {
         if (auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
     }
-    return std::string(text);
+    if (text.size() <= kMaxMessageBytes) return std::string(text);
+    std::size_t keep = kMaxMessageBytes;
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xc0) == 0x80) --keep;
+    return std::string(text.substr(0, keep)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 // The library writes NaN and infinities as null without a word; a value that silently

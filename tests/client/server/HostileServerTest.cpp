@@ -57,6 +57,13 @@ TEST_F(HostileServer, ALargeReplyWithinTheLimitIsLoggedAsABoundedExcerpt) {
     EXPECT_EQ(reply.message.size(), message.size());
     EXPECT_LT(LongestLoggedLine(), 4096u);
     EXPECT_GE(engine::test::CountLogged(engine::LogType::Log, "bytes in all)"), 1);
+
+    // Unterminated, the parser's error would quote the rest of the reply.
+    server.OnPost("/api/user/login",
+                  [&](const CapturedRequest&) { return RawBody(R"({"code":1001,"message":")" + message); });
+    engine::test::ExpectLog(engine::LogType::Error, "=======invalid JSON");
+    EXPECT_FALSE(Run(ServerManager::LoginAsync()));
+    EXPECT_LT(LongestLoggedLine(), 4096u);
 }
 
 TEST_F(HostileServer, ARedirectedPostIsAFailureAndNothingGoesToTheOtherAddress) {

@@ -68,6 +68,17 @@ TEST(Json, MalformedTextThrowsParseErrorWithPosition) {
     }
 }
 
+TEST(Json, AParseErrorQuotesABoundedPartOfTheText) {
+    std::string unterminated = "{\"a\":\"" + std::string(1 << 20, 'x');
+    try {
+        ParseJson(unterminated);
+        ADD_FAILURE() << "parsed without error";
+    } catch (const JsonParseError& e) {
+        EXPECT_LT(std::string_view(e.what()).size(), 400u);
+        EXPECT_EQ(e.BytePosition(), unterminated.size() + 1);
+    }
+}
+
 TEST(Json, ParseErrorPositionPointsAtTheFault) {
     try {
         ParseJson("[1, 2, x]");
