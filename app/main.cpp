@@ -17,12 +17,14 @@
 #include "engine/automation/AutomationDriver.h"
 #include "engine/core/Application.h"
 #include "engine/json/Json.h"
+#include "engine/log/Debug.h"
 
 namespace {
 
 struct CommandLine {
     ClientHostOptions host;
     bool automation = false;
+    bool verbose = false;
     int automationPort = -1;  // -1: no socket
     std::string screenshot;
     double seconds = 4.0;
@@ -35,7 +37,7 @@ struct CommandLine {
     if (!problem.empty()) out << "orchard: " << problem << "\n";
     out << "usage: orchard [--offscreen | --headless] [--settings FILE] [--data DIR] [--assets DIR]\n"
            "               [--automation | --automation-port PORT] [--screenshot FILE [--seconds S]]\n"
-           "               [--no-sound]\n"
+           "               [--no-sound] [--verbose]\n"
            "  --settings FILE  deployment settings (default: DATA/client-settings.json)\n"
            "  --data DIR       persistent data folder (default: "
         << ClientHost::DefaultDataFolder().string()
@@ -47,7 +49,8 @@ struct CommandLine {
            "                   the port is printed on standard output)\n"
            "  --screenshot FILE  (with --offscreen) run --seconds of game time (default 4),\n"
            "                   write the screen to FILE and exit\n"
-           "  --no-sound       no audio device\n";
+           "  --no-sound       no audio device\n"
+           "  --verbose        the console shows the whole log (default: warnings and errors)\n";
     std::exit(problem.empty() ? 0 : 2);
 }
 
@@ -91,6 +94,8 @@ CommandLine Parse(int argc, char** argv) {
             if (end == text.c_str() || *end != '\0' || !(line.seconds > 0 && line.seconds < 3600)) {
                 Usage("--seconds takes a number of seconds between 0 and 3600");
             }
+        } else if (arg == "--verbose") {
+            line.verbose = true;
         } else if (arg == "--no-sound") {
             line.host.sound = false;
         } else if (arg == "--help" || arg == "-h") {
@@ -136,6 +141,9 @@ int main(int argc, char** argv) {
     // which the client ends cleanly; the default SIGPIPE would kill it mid-frame.
     ::signal(SIGPIPE, SIG_IGN);
     CommandLine line = Parse(argc, argv);
+    // The trace of every request and load is for whoever asks for it; the data folder's log
+    // files and the driver's "log" command keep all of it either way.
+    if (!line.verbose) engine::Debug::SetConsoleMinimumLevel(engine::LogType::Warning);
     try {
         ClientHost host(line.host);
         host.Boot();

@@ -230,8 +230,17 @@ engine::Task<> UIManager::PreloadUI(std::vector<std::string> uiPaths) {
     loads.reserve(uiPaths.size());
     for (auto& path : uiPaths) loads.push_back(LoadTemplate(path));
     auto templates = co_await engine::WhenAll(std::move(loads));
+    // One line for all that are missing: pages not built yet are a list, not a warning each.
+    std::string missing;
+    std::size_t count = 0;
     for (std::size_t i = 0; i < templates.size(); ++i) {
-        if (!templates[i]) engine::Debug::LogWarning("preloading the page template " + uiPaths[i] + " found nothing");
+        if (templates[i]) continue;
+        if (++count <= 5) missing += (count > 1 ? ", " : "") + uiPaths[i];
+    }
+    if (count > 5) missing += " and " + std::to_string(count - 5) + " more";
+    if (count > 0) {
+        engine::Debug::LogWarning("preloading found no page template for " + std::to_string(count) +
+                                  (count == 1 ? " page: " : " pages: ") + missing);
     }
 }
 

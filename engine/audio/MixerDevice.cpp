@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/audio/AudioError.h"
+#include "engine/audio/StderrFilter.h"
 
 namespace engine::audio_detail {
 
@@ -31,6 +33,10 @@ MixerFormat AcquireMixerDevice(bool silent) {
         ++state.users;
         return state.format;
     }
+    // ALSA prints its own complaints (eight lines for a machine without a sound card); the
+    // failure reaches the caller as an AudioError and is reported in one line.
+    std::optional<StderrFilter> quiet;
+    if (!silent) quiet.emplace("ALSA lib ");
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         // The driver hint is read only while the subsystem starts; put back what was there so
         // that a later real device is not forced onto the dummy driver.

@@ -32,6 +32,7 @@ struct LogState {
     const void* owner = nullptr;
     LogContext::FrameSource frameSource = nullptr;
     std::atomic<bool> console{true};
+    std::atomic<int> consoleMinimum{0};
     std::mutex consoleMutex;
 };
 
@@ -43,8 +44,14 @@ LogState& State() {
 
 thread_local int t_dispatchDepth = 0;
 
+// Log < Warning < everything else, which is always an error of some kind.
+int Severity(LogType type) {
+    return type == LogType::Log ? 0 : type == LogType::Warning ? 1 : 2;
+}
+
 void WriteConsole(LogState& state, const LogMessage& message, bool onMainThread) {
     if (!state.console.load(std::memory_order_relaxed)) return;
+    if (Severity(message.type) < state.consoleMinimum.load(std::memory_order_relaxed)) return;
     long long frame = -1;
     {
         std::lock_guard lock(state.mutex);
@@ -158,6 +165,10 @@ void Debug::SetConsoleOutput(bool enabled) {
 }
 bool Debug::ConsoleOutput() {
     return State().console;
+}
+
+void Debug::SetConsoleMinimumLevel(LogType level) {
+    State().consoleMinimum = Severity(level);
 }
 
 void LogContext::Attach(const void* owner, FrameSource frameSource) {

@@ -44,6 +44,9 @@ public:
     // Console output is on by default; tests that expect many lines may turn it off.
     static void SetConsoleOutput(bool enabled);
     static bool ConsoleOutput();
+    // The least severe message the console shows (every message by default; a program may
+    // keep its console to warnings and errors). Handlers still receive every message.
+    static void SetConsoleMinimumLevel(LogType level);
 };
 
 // Who runs the frame: the thread whose messages reach the main-thread event, and the frame

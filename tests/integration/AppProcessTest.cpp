@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +112,33 @@ TEST_F(AppProcessTest, AReaderThatGoesAwayEndsTheClientCleanly) {
     std::string request = "{\"id\":1,\"cmd\":\"scene\"}\n";
     ASSERT_EQ(::write(m_Stdin, request.data(), request.size()), static_cast<ssize_t>(request.size()));
     EXPECT_EQ(WaitForExit(), 0) << "not killed by SIGPIPE";
+}
+
+// A start shows warnings and errors on the console; --verbose shows the trace of every
+// request too.
+TEST_F(AppProcessTest, TheConsoleShowsTheTraceOnlyWhenVerbose) {
+    for (bool verbose : {false, true}) {
+        std::vector<std::string> args = {"--automation"};
+        if (verbose) args.push_back("--verbose");
+        std::filesystem::remove_all(m_Server.Folder() / "client");  // a first start each time
+        Start(args);
+        std::string script =
+            "{\"id\":1,\"cmd\":\"wait\",\"path\":\"//agreeButton\"}\n"
+            "{\"id\":2,\"cmd\":\"click\",\"path\":\"//agreeButton\"}\n"
+            "{\"id\":3,\"cmd\":\"advance\",\"seconds\":2}\n{\"id\":4,\"cmd\":\"quit\"}\n";
+        ASSERT_EQ(::write(m_Stdin, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+        for (int i = 0; i < 4; ++i) {
+            std::string answer = ReadLine(m_Stdout);
+            EXPECT_EQ(engine::ParseJson(answer)["ok"], true) << answer;
+        }
+        ASSERT_EQ(WaitForExit(), 0);
+        ::close(m_Stdin);
+        ::close(m_Stdout);
+        m_Stdin = m_Stdout = -1;
+        std::ifstream in(m_Server.Folder() / "stderr.txt");
+        std::string console((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(console.find("[Log]") != std::string::npos, verbose) << console.substr(0, 2000);
+    }
 }
 
 int Connect(int port) {
