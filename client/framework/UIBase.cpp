@@ -8,8 +8,6 @@
 engine::Task<> UIBase::WaitForClose() {
     auto self = SharedFromThis<UIBase>();
     // Destruction counts at once: OnDestroy only runs at the end of the frame.
-    // NOTE: a named awaitable; GCC 12 destroys a co_await temporary that holds a shared_ptr
-    // twice.
     auto closed = engine::WaitUntil([self] { return self->m_IsClosed || self->IsDestroyed(); });
     co_await closed;
 }

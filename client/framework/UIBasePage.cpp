@@ -78,8 +78,6 @@ engine::Task<> UIBasePage::PlayPageAnimationClip(std::shared_ptr<const engine::A
                                               engine::TypeName(typeid(*this)), failure));
         co_return;
     }
-    // The wait stays outside the try block: GCC 12 destroys a lambda temporary twice when a
-    // co_await inside a try block suspends on it.
     std::function<bool()> finished = [self, player, name] {
         return self->m_IsClosed || player->IsDestroyed() || !player->IsPlaying(name);
     };
@@ -88,9 +86,6 @@ engine::Task<> UIBasePage::PlayPageAnimationClip(std::shared_ptr<const engine::A
 
 engine::Task<> UIBasePage::WaitForCloseOrCancel(engine::CancellationToken token) {
     auto self = SharedFromThis<UIBasePage>();
-    // NOTE: GCC 12 destroys a temporary of a co_await expression twice when it holds a
-    // shared_ptr (a lambda capturing one), which frees the page early; keep such
-    // awaitables in named locals.
     auto closed = engine::WaitUntil([self] { return self->m_IsClosed; }, std::move(token));
     co_await closed;
 }

@@ -31,7 +31,6 @@ void UIToastPopup::Show(std::string message) {
 
 engine::Task<> UIToastPopup::ShowAsync(std::string message) {
     std::shared_ptr<UIToastPopup> page;
-    // Built before the await: GCC 12 mishandles a braced list inside a co_await expression.
     UIArgs args;
     args.emplace_back(std::move(message));
     try {

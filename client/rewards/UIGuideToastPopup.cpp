@@ -14,7 +14,6 @@
 
 void UIGuideToastPopup::Show(GuideToastType guideType) {
     [](GuideToastType type) -> engine::Task<> {
-        // Built before the await: GCC 12 mishandles a braced list inside a co_await expression.
         UIArgs args;
         args.emplace_back(type);
         try {
@@ -76,9 +75,6 @@ engine::Task<> UIGuideToastPopup::PlayList(GuideToastType guideType, int opening
         shrink->SetEase(engine::Ease::InBack);
         sequence->Append(grow).AppendInterval(kHoldSeconds).Append(shrink);
         engine::LinkTween(*sequence, object);
-        // NOTE: a named awaitable. GCC 12 destroys a co_await temporary that holds a shared_ptr
-        // twice, which frees the sequence while the tween manager still holds it; the next
-        // picture's sequence, made in the same memory, would then be stepped twice per frame.
         auto finished = StepFinished(std::move(sequence), opening);
         if (!co_await finished) co_return;
         if (!picture->IsDestroyed()) object.SetActive(false);

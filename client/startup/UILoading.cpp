@@ -167,8 +167,6 @@ engine::Task<> UILoading::RunSequence() {
     LocalStorage::SetTotalPlayDay(PlayDays(now, player.GameStartTime.Value()));
     engine::Debug::Log(fmt::format("TotalPlayDay: {0}", LocalStorage::TotalPlayDay()));
 
-    // NOTE: the awaitables are named locals: GCC 12 destroys a co_await temporary twice, which
-    // would release the captured scene load twice.
     auto barAtEnd = engine::WaitUntil([this] { return IsDestroyed() || m_Progress >= kProgressEnd; });
     co_await barAtEnd;
     if (IsDestroyed()) co_return;

@@ -8,8 +8,6 @@ Task<> WaitForCompletion(std::shared_ptr<Tween> tween, CancellationToken token) 
     if (!tween) throw std::invalid_argument("WaitForCompletion: no tween given");
     auto done = [tween] { return tween->IsComplete() || !tween->IsActive(); };
     if (done()) co_return;
-    // NOTE: a named awaitable: GCC 12 may destroy a co_await temporary twice, and this one
-    // holds the tween through its predicate.
     auto wait = WaitUntil(done, std::move(token));
     co_await wait;
 }
