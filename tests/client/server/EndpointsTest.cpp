@@ -38,7 +38,9 @@ protected:
     }
 };
 
-std::string PastureJson(int todayRewardFeedQuantity) {
+// The three drawn flags take values that tell each pair apart in one case or another, so that
+// a client reading one flag for another fails.
+std::string PastureJson(int todayRewardFeedQuantity, int todayGetGrass = 1, int hasDrawToday = 0) {
     Json info = {{"cow_list", Json::array({{{"land_id", 1}, {"has_cow", 1}}, {{"land_id", 2}, {"has_cow", 0}}})},
                  {"total_grass_value", 5000},
                  {"total_feed_count", 48},
@@ -48,10 +50,10 @@ std::string PastureJson(int todayRewardFeedQuantity) {
                  {"yesterday_feed_quantity", 900},
                  {"today_reward_feed_quantity", todayRewardFeedQuantity},
                  {"has_draw_yesterday_grass_reward", 0},
-                 {"has_draw_today_grass_reward", 1},
+                 {"has_draw_today_grass_reward", hasDrawToday},
                  {"today_reward_can_draw_time", 1700003600},
                  {"draw_box_reward_count", 2},
-                 {"today_get_grass", 0}};
+                 {"today_get_grass", todayGetGrass}};
     return info.dump();
 }
 
@@ -80,11 +82,16 @@ TEST_F(Endpoints, PastureInfoMirrorsTheReplyAndDerivesTodaysReward) {
     EXPECT_EQ(LocalStorage::ScbWateringCount().Value(), 48);
     EXPECT_EQ(LocalStorage::ScbTodayWaterCount().Value(), 600);
     EXPECT_EQ(LocalStorage::YesterdayWateringQuantity(), 900);
-    EXPECT_EQ(LocalStorage::ScbHasDrawWaterReward().Value(), 0);
+    EXPECT_EQ(LocalStorage::ScbHasDrawWaterReward().Value(), 1);
     ASSERT_EQ(LocalStorage::cow_list().size(), 2u);
     EXPECT_EQ(LocalStorage::cow_list()[0].has_cow, 1);
     EXPECT_EQ(LocalStorage::TodayRewardTime(), 1700003600);
     EXPECT_EQ(LocalStorage::TodayFeedCount(), 6);
+    EXPECT_EQ(LocalStorage::TodayRewardGet(), 0);
+
+    server.OnPost("/api/pasture/info", Answer(PastureJson(0, 0, 1)));
+    ASSERT_TRUE(Run(ServerManager::TreeInfoPost()).has_value());
+    EXPECT_EQ(LocalStorage::ScbHasDrawWaterReward().Value(), 0);
     EXPECT_EQ(LocalStorage::TodayRewardGet(), 1);
 }
 
@@ -143,8 +150,8 @@ TEST_F(Endpoints, FaultyCodeZeroRepliesFailWithANamedErrorAndWriteNothing) {
 TEST_F(Endpoints, RewardSubmitAppliesTheReplyAndResetsTheBoxCounterOnlyForTheBox) {
     LocalStorage::TreasureBoxWateringCount().SetValue(7);
     server.OnPost("/api/reward/submit",
-                  Answer(R"({"cash":250,"grass":80,"milk":5,"wheel_total_count":1,"wheel_free_count":0,)"
-                         R"("wheel_water_times":1,"draw_box_reward_count":3,"has_draw_yesterday_grass_reward":1,)"
+                  Answer(R"({"cash":250,"grass":80,"milk":5,"wheel_total_count":4,"wheel_free_count":0,)"
+                         R"("wheel_water_times":6,"draw_box_reward_count":3,"has_draw_yesterday_grass_reward":0,)"
                          R"("has_draw_today_grass_reward":1})"));
     ASSERT_TRUE(Run(ServerManager::RewardSubmitPost(3, 20, 1)).has_value());
     EXPECT_EQ(LocalStorage::TreasureBoxWateringCount().Value(), 7);
