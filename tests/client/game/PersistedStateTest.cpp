@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/game/LocalProperty.h"
@@ -37,6 +39,71 @@ TEST(LocalStorage, FirstStartReadsTheDefaultsAndWritesTheNonZeroOnes) {
     EXPECT_EQ(keys, (std::vector<std::string>{"ScbHasDrawWaterReward", "ScbLocalWaterItemCount"}));
     EXPECT_EQ(env.Settings().GetInt("ScbLocalWaterItemCount"), 5);
     EXPECT_EQ(env.Settings().GetInt("ScbHasDrawWaterReward"), 1);
+}
+
+// The keys are what players' devices hold: a renamed one reads its default on the next start.
+// Each value is set to something other than its default, found under its exact key, and read
+// back after a restart.
+TEST(LocalStorage, EveryValueIsStoredUnderItsKeyAndReadBackFromIt) {
+    struct Case {
+        const char* key;
+        std::function<void(int)> set;
+        std::function<int()> get;
+        int value;
+    };
+    auto property = [](auto& (*accessor)()) {
+        return std::pair{std::function<void(int)>([accessor](int v) { accessor().SetValue(v); }),
+                         std::function<int()>([accessor] { return static_cast<int>(accessor().Value()); })};
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* key, std::pair<std::function<void(int)>, std::function<int()>> access, int value) {
+        cases.push_back({key, std::move(access.first), std::move(access.second), value});
+    };
+    auto plain = [](void (*set)(int), int (*get)()) {
+        return std::pair{std::function<void(int)>(set), std::function<int()>(get)};
+    };
+    auto flag = [](void (*set)(bool), bool (*get)()) {
+        return std::pair{std::function<void(int)>([set](int v) { set(v != 0); }),
+                         std::function<int()>([get] { return get() ? 1 : 0; })};
+    };
+    add("isPrivacyAgree", property(&LocalStorage::IsPrivacyAgree), 1);
+    add("TodayWaterCount", property(&LocalStorage::ScbTodayWaterCount), 11);
+    add("WaterCount", property(&LocalStorage::ScbWaterCount), 12);
+    add("WateredCount", property(&LocalStorage::ScbWateredCount), 13);
+    add("WateringCount", property(&LocalStorage::ScbWateringCount), 14);
+    add("FruitCount", property(&LocalStorage::ScbFruitCount), 15);
+    add("TreasureBoxDrawCount", property(&LocalStorage::TreasureBoxDrawCount), 16);
+    add("TreasureBoxWateringCount", property(&LocalStorage::TreasureBoxWateringCount), 17);
+    add("ScbLocalWaterItemCount", property(&LocalStorage::ScbLocalWaterItemCount), 18);
+    add("ScbLocalWatering", property(&LocalStorage::ScbLocalWatering), 19);
+    add("ScbHasDrawWaterReward", property(&LocalStorage::ScbHasDrawWaterReward), 0);
+    add("UserFisrtEnteredHomePage",
+        flag(&LocalStorage::SetUserFisrtEnteredHomePage, &LocalStorage::UserFisrtEnteredHomePage), 0);
+    add("IsBindWX", flag(&LocalStorage::SetIsBindWX, &LocalStorage::IsBindWX), 1);
+    add("TotalPlayDay", plain(&LocalStorage::SetTotalPlayDay, &LocalStorage::TotalPlayDay), 20);
+    add("wheelFreeCount", plain(&LocalStorage::SetWheelFreeCount, &LocalStorage::WheelFreeCount), 21);
+    add("wheelTotalCount", plain(&LocalStorage::SetWheelTotalCount, &LocalStorage::WheelTotalCount), 22);
+    add("waterTimes", plain(&LocalStorage::SetWaterTimes, &LocalStorage::WaterTimes), 23);
+    add("IsFisrtHarvestMilk", flag(&LocalStorage::SetIsFisrtHarvestMilk, &LocalStorage::IsFisrtHarvestMilk), 0);
+    add("YesterdayWateringQuantity",
+        plain(&LocalStorage::SetYesterdayWateringQuantity, &LocalStorage::YesterdayWateringQuantity), 24);
+    add("TreeStatus", plain(&LocalStorage::SetTreeStatus, &LocalStorage::TreeStatus), 25);
+    add("RVLimitStartTime", plain(&LocalStorage::SetRVLimitStartTime, &LocalStorage::RVLimitStartTime), 26);
+    add("IsRVLimitReach", flag(&LocalStorage::SetIsRVLimitReach, &LocalStorage::IsRVLimitReach), 1);
+    add("IsBornType", flag(&LocalStorage::SetIsBornType, &LocalStorage::IsBornType), 0);
+    add("UserGuideShow", flag(&LocalStorage::SetUserGuideShow, &LocalStorage::UserGuideShow), 0);
+
+    ClientTestEnvironment env;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.set(c.value);
+        EXPECT_EQ(env.Settings().GetInt(c.key, -1), c.value);
+    }
+    env.Restart();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.get(), c.value);
+    }
 }
 
 TEST(LocalStorage, ValuesSurviveARestart) {
