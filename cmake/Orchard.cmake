@@ -8,6 +8,9 @@ if(ORCHARD_SANITIZE)
   set(ORCHARD_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${ORCHARD_SANITIZE_FLAGS})
   add_link_options(${ORCHARD_SANITIZE_FLAGS})
+  # Entry points that are main thread only abort when called from another thread
+  # (ORCHARD_ASSERT_MAIN_THREAD in engine/async/MainThread.h).
+  add_compile_definitions(ORCHARD_CHECK_MAIN_THREAD=1)
 endif()
 
 function(orchard_warnings target)

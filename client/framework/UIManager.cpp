@@ -12,6 +12,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/async/Awaitables.h"
+#include "engine/async/MainThread.h"
 #include "engine/core/Application.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
@@ -133,6 +134,7 @@ engine::Task<std::shared_ptr<const engine::ObjectTemplate>> UIManager::LoadTempl
 
 engine::Task<std::shared_ptr<UIBasePage>> UIManager::OpenPageAsync(std::string uiPath, engine::Transform* uiParent,
                                                                    UIArgs objects, PageFilter accepts) {
+    ORCHARD_ASSERT_MAIN_THREAD("UIManager::OpenPageAsync");
     auto self = SharedFromThis<UIManager>();
     // The parent is held across the load, so that a parent destroyed meanwhile is noticed.
     std::shared_ptr<engine::Transform> parentHold = uiParent ? uiParent->SharedFromThis<engine::Transform>() : nullptr;
@@ -156,6 +158,7 @@ engine::Task<std::shared_ptr<UIBasePage>> UIManager::OpenPageAsync(std::string u
 
 std::shared_ptr<UIBasePage> UIManager::OpenResourcesPage(std::string_view uiPath, engine::Transform* uiParent,
                                                          UIArgs objects, PageFilter accepts) {
+    ORCHARD_ASSERT_MAIN_THREAD("UIManager::OpenResourcesPage");
     const std::string uiName = GetUIName(uiPath);
     std::shared_ptr<UIBasePage> page;
     if (auto cachedPage = GetCacheUI(uiName, accepts)) {
@@ -279,6 +282,7 @@ void UIManager::ResortStackPopups() {
 }
 
 void UIManager::CloseUI(UIBasePage& page) {
+    ORCHARD_ASSERT_MAIN_THREAD("UIManager::CloseUI");
     auto hold = page.SharedFromThis<UIBasePage>();
     const std::string& name = page.GetGameObject().Name();
     if (auto it = m_Pages.find(name); it != m_Pages.end()) {
@@ -309,6 +313,7 @@ void UIManager::CloseUI(UIBasePage& page) {
 }
 
 void UIManager::ClosePages(const std::string& uiName) {
+    ORCHARD_ASSERT_MAIN_THREAD("UIManager::ClosePages");
     auto it = m_Pages.find(uiName);
     if (it == m_Pages.end()) return;
     // CloseUI edits the list; close over a copy, newest first, then forget the name.
@@ -320,12 +325,14 @@ void UIManager::ClosePages(const std::string& uiName) {
 }
 
 void UIManager::CloseAllPages() {
+    ORCHARD_ASSERT_MAIN_THREAD("UIManager::CloseAllPages");
     std::vector<std::string> names;
     for (auto& [name, pages] : m_Pages) names.push_back(name);
     for (auto& name : names) ClosePages(name);
 }
 
 UIBasePage* UIManager::FindUI(const std::string& name) const {
+    ORCHARD_ASSERT_MAIN_THREAD("UIManager::FindUI");
     auto it = m_Pages.find(name);
     if (it == m_Pages.end()) return nullptr;
     for (auto& page : it->second) {

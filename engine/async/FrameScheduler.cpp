@@ -1,6 +1,7 @@
 #include "engine/async/FrameScheduler.h"
 
 #include "engine/async/Cancellation.h"
+#include "engine/async/MainThread.h"
 #include "engine/async/WaitNode.h"
 #include "engine/log/Debug.h"
 
@@ -105,11 +106,13 @@ double FrameScheduler::Now(TimeKind kind) const {
 }
 
 void FrameScheduler::WaitNextFrame(std::shared_ptr<detail::WaitNode> node) {
+    ORCHARD_ASSERT_MAIN_THREAD("FrameScheduler::WaitNextFrame");
     node->frame = m_Frame;
     m_NextFrame.push_back(std::move(node));
 }
 
 void FrameScheduler::WaitDelay(std::shared_ptr<detail::WaitNode> node, TimeKind kind, double seconds) {
+    ORCHARD_ASSERT_MAIN_THREAD("FrameScheduler::WaitDelay");
     node->frame = m_Frame;
     node->kind = kind;
     node->due = Now(kind) + seconds;
@@ -117,18 +120,21 @@ void FrameScheduler::WaitDelay(std::shared_ptr<detail::WaitNode> node, TimeKind 
 }
 
 void FrameScheduler::WaitUntil(std::shared_ptr<detail::WaitNode> node, std::function<bool()> predicate) {
+    ORCHARD_ASSERT_MAIN_THREAD("FrameScheduler::WaitUntil");
     node->frame = m_Frame;
     node->predicate = std::move(predicate);
     m_Until.push_back(std::move(node));
 }
 
 void FrameScheduler::WaitEndOfFrame(std::shared_ptr<detail::WaitNode> node) {
+    ORCHARD_ASSERT_MAIN_THREAD("FrameScheduler::WaitEndOfFrame");
     node->frame = m_Frame;
     m_EndOfFrame.push_back(std::move(node));
 }
 
 TimerHandle FrameScheduler::ScheduleTimer(TimeKind kind, double delay, double interval,
                                           std::function<void()> callback) {
+    ORCHARD_ASSERT_MAIN_THREAD("FrameScheduler::ScheduleTimer");
     auto node = std::make_shared<detail::TimerNode>();
     node->kind = kind;
     node->due = Now(kind) + delay;
@@ -140,6 +146,7 @@ TimerHandle FrameScheduler::ScheduleTimer(TimeKind kind, double delay, double in
 }
 
 TimerHandle FrameScheduler::ScheduleAfterFrames(int frames, std::function<void()> callback) {
+    ORCHARD_ASSERT_MAIN_THREAD("FrameScheduler::ScheduleAfterFrames");
     auto node = std::make_shared<detail::TimerNode>();
     node->framesLeft = frames < 1 ? 1 : frames;
     node->frame = m_Frame;
@@ -149,6 +156,7 @@ TimerHandle FrameScheduler::ScheduleAfterFrames(int frames, std::function<void()
 }
 
 void FrameScheduler::RunContinuations() {
+    ORCHARD_ASSERT_MAIN_THREAD("FrameScheduler::RunContinuations");
     // Each list is taken whole and what a resumed coroutine adds goes to a fresh list, so
     // a wait that begins during this pass is not seen until the next frame.
     {
@@ -232,6 +240,7 @@ void FrameScheduler::PurgeFinishedDelays() {
 }
 
 void FrameScheduler::RunTimers() {
+    ORCHARD_ASSERT_MAIN_THREAD("FrameScheduler::RunTimers");
     auto timers = std::move(m_Timers);
     m_Timers.clear();
     std::vector<std::shared_ptr<detail::TimerNode>> keep;
@@ -271,12 +280,14 @@ void FrameScheduler::RunTimers() {
 }
 
 void FrameScheduler::RunEndOfFrame() {
+    ORCHARD_ASSERT_MAIN_THREAD("FrameScheduler::RunEndOfFrame");
     auto nodes = std::move(m_EndOfFrame);
     m_EndOfFrame.clear();
     for (auto& node : nodes) node->Resume();
 }
 
 void FrameScheduler::CancelAll(const std::string& message) {
+    ORCHARD_ASSERT_MAIN_THREAD("FrameScheduler::CancelAll");
     for (int round = 0; round < 100; ++round) {
         std::vector<std::shared_ptr<detail::WaitNode>> nodes;
         auto take = [&](std::vector<std::shared_ptr<detail::WaitNode>>& list) {

@@ -1,6 +1,14 @@
 #include "engine/async/MainThread.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/log/Debug.h"
+
+#if __has_include(<sanitizer/common_interface_defs.h>) && defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#define ORCHARD_HAS_SANITIZER_STACK 1
+#endif
 
 namespace engine {
 namespace {
@@ -61,6 +69,16 @@ void MainThread::Post(std::function<void()> work) {
 
 bool MainThread::IsMainThread() {
     return LogContext::IsMainThread();
+}
+
+void MainThread::FailOffMainThread(const char* entryPoint) {
+    // Straight to stderr: the log's handlers belong to the main thread this call is racing.
+    std::fprintf(stderr, "main thread only: %s was called on another thread\n", entryPoint);
+#ifdef ORCHARD_HAS_SANITIZER_STACK
+    __sanitizer_print_stack_trace();
+#endif
+    std::fflush(stderr);
+    std::abort();
 }
 
 void MainThread::Attach(std::shared_ptr<MainThreadQueue> queue) {

@@ -29,9 +29,25 @@ public:
     // warning.
     static void Post(std::function<void()> work);
     static bool IsMainThread();
+    // Reports that `entryPoint`, main thread only, was called on another thread, with the
+    // stack, and aborts. Reached through ORCHARD_ASSERT_MAIN_THREAD.
+    [[noreturn]] static void FailOffMainThread(const char* entryPoint);
 
     static void Attach(std::shared_ptr<MainThreadQueue> queue);
     static void Detach(const MainThreadQueue* queue);
 };
 
 }  // namespace engine
+
+// "Main thread only", checked where a header promises it, the way a sequence checker does: in
+// the sanitizer build (ORCHARD_CHECK_MAIN_THREAD) a call from another thread is reported with
+// its stack and aborts, at the call rather than at the data race it would start. Elsewhere it
+// compiles to nothing.
+#ifdef ORCHARD_CHECK_MAIN_THREAD
+#define ORCHARD_ASSERT_MAIN_THREAD(entryPoint)                                                          \
+    do {                                                                                                \
+        if (!::engine::MainThread::IsMainThread()) ::engine::MainThread::FailOffMainThread(entryPoint); \
+    } while (false)
+#else
+#define ORCHARD_ASSERT_MAIN_THREAD(entryPoint) ((void)0)
+#endif

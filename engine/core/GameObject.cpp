@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/async/MainThread.h"
 #include "engine/core/Application.h"
 #include "engine/core/LifecycleRunner.h"
 #include "engine/core/Scene.h"
@@ -19,6 +20,7 @@ GameObject::~GameObject() {
 }
 
 std::shared_ptr<GameObject> GameObject::CreateDetached(std::string name) {
+    ORCHARD_ASSERT_MAIN_THREAD("GameObject::Create");
     auto object = std::make_shared<GameObject>(ConstructionKey{}, std::move(name));
     auto transform = std::make_shared<Transform>();
     transform->m_Object = object.get();
@@ -54,6 +56,7 @@ std::shared_ptr<GameObject> GameObject::Create(std::string name, GameObject& par
 }
 
 void GameObject::AttachComponent(std::shared_ptr<Component> component) {
+    ORCHARD_ASSERT_MAIN_THREAD("GameObject::AddComponent");
     if (!component) throw std::invalid_argument("AttachComponent: null component");
     if (IsDestroyed()) {
         throw std::logic_error("cannot add a component to the destroyed object \"" + Path() + "\"");

@@ -1,5 +1,6 @@
 #include "engine/core/LifecycleRunner.h"
 
+#include "engine/async/MainThread.h"
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Destroy.h"
@@ -355,11 +356,13 @@ void LifecycleRunner::ReleaseGraveyard() {
 }
 
 void Destroy(Object* object) {
+    ORCHARD_ASSERT_MAIN_THREAD("Destroy");
     if (!object) return;
     Application::Require("Destroy").Lifecycle().Destroy(*object);
 }
 
 void DestroyImmediate(Object* object) {
+    ORCHARD_ASSERT_MAIN_THREAD("DestroyImmediate");
     if (!object) return;
     Application::Require("DestroyImmediate").Lifecycle().DestroyImmediate(*object);
 }

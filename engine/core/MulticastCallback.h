@@ -5,6 +5,7 @@
 // and the others still run. Main thread only.
 #pragma once
 
+#include "engine/async/MainThread.h"
 #include "engine/log/Debug.h"
 
 #include <algorithm>
@@ -20,12 +21,14 @@ public:
     using Callback = std::function<void(Args...)>;
 
     int Add(Callback callback) {
+        ORCHARD_ASSERT_MAIN_THREAD("MulticastCallback::Add");
         auto entry = std::make_shared<Entry>(Entry{m_NextId++, std::move(callback), true});
         m_Entries.push_back(entry);
         return entry->id;
     }
 
     bool Remove(int id) {
+        ORCHARD_ASSERT_MAIN_THREAD("MulticastCallback::Remove");
         auto it = std::find_if(m_Entries.begin(), m_Entries.end(), [id](const auto& entry) { return entry->id == id; });
         if (it == m_Entries.end()) return false;
         (*it)->live = false;
@@ -34,6 +37,7 @@ public:
     }
 
     void Clear() {
+        ORCHARD_ASSERT_MAIN_THREAD("MulticastCallback::Clear");
         for (auto& entry : m_Entries) entry->live = false;
         m_Entries.clear();
     }
@@ -42,6 +46,7 @@ public:
     std::size_t Count() const { return m_Entries.size(); }
 
     void Invoke(const Args&... args) const {
+        ORCHARD_ASSERT_MAIN_THREAD("MulticastCallback::Invoke");
         auto snapshot = m_Entries;
         for (auto& entry : snapshot) {
             if (!entry->live) continue;

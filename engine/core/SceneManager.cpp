@@ -1,5 +1,6 @@
 #include "engine/core/SceneManager.h"
 
+#include "engine/async/MainThread.h"
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/LifecycleRunner.h"
@@ -55,6 +56,7 @@ bool SceneManager::HasScene(const std::string& name) const {
 }
 
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    ORCHARD_ASSERT_MAIN_THREAD("SceneManager::LoadScene");
     auto recipe = FindRecipe(name);
     if (!recipe) throw SceneLoadError("no scene named \"" + name + "\" is registered or provided");
     if (recipe->prepare) recipe->prepare([](float) {});
@@ -73,6 +75,7 @@ void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    ORCHARD_ASSERT_MAIN_THREAD("SceneManager::LoadSceneAsync");
     auto recipe = FindRecipe(name);
     if (!recipe) throw SceneLoadError("no scene named \"" + name + "\" is registered or provided");
     auto operation = std::make_shared<SceneLoadOperation>(name, mode, std::move(*recipe));
@@ -103,6 +106,7 @@ void SceneManager::StartPreparing(const std::shared_ptr<SceneLoadOperation>& ope
 }
 
 void SceneManager::UnloadScene(const std::string& name) {
+    ORCHARD_ASSERT_MAIN_THREAD("SceneManager::UnloadScene");
     if (!GetSceneByName(name)) throw SceneLoadError("no loaded scene is named \"" + name + "\"");
     Application* app = Application::Current();
     if (app && app->IsInFrame()) {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "engine/async/MainThread.h"
 #include "engine/core/Application.h"
 #include "engine/core/Services.h"
 #include "engine/log/Debug.h"
@@ -31,17 +32,20 @@ TweenManager& TweenManager::Current() {
 }
 
 std::shared_ptr<Sequence> TweenManager::CreateSequence() {
+    ORCHARD_ASSERT_MAIN_THREAD("TweenManager::CreateSequence");
     auto sequence = std::make_shared<Sequence>();
     Add(sequence);
     return sequence;
 }
 
 void TweenManager::Add(std::shared_ptr<Tween> tween) {
+    ORCHARD_ASSERT_MAIN_THREAD("TweenManager::Add");
     if (!tween) throw std::invalid_argument("TweenManager: cannot add an empty tween");
     m_Tweens.push_back(std::move(tween));
 }
 
 void TweenManager::Update(double scaledDelta, double unscaledDelta) {
+    ORCHARD_ASSERT_MAIN_THREAD("TweenManager::Update");
     // A snapshot: callbacks may create or kill tweens during the pass.
     const std::size_t count = m_Tweens.size();
     m_Updating = true;
@@ -71,6 +75,7 @@ void TweenManager::Sweep() {
 }
 
 int TweenManager::Kill(const void* target, bool complete) {
+    ORCHARD_ASSERT_MAIN_THREAD("TweenManager::Kill");
     int killed = 0;
     for (auto& tween : TweensOf(target)) {
         tween->Kill(complete);
@@ -81,6 +86,7 @@ int TweenManager::Kill(const void* target, bool complete) {
 }
 
 int TweenManager::KillAll(bool complete) {
+    ORCHARD_ASSERT_MAIN_THREAD("TweenManager::KillAll");
     auto all = m_Tweens;
     int killed = 0;
     for (auto& tween : all) {
