@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 #include <thread>
 
 using namespace engine;
@@ -94,13 +96,21 @@ TEST(ReactiveProperty, ThrowingSubscriberIsLoggedAndTheOthersStillHear) {
     EXPECT_EQ(heard, 3);
 }
 
+// The property's death releases its subscribers, and a later Dispose() must not reach into the
+// freed property (AddressSanitizer reports it if it does: run scripts/test --sanitize).
 TEST(ReactiveProperty, SubscriptionMayOutliveTheProperty) {
     Subscription subscription;
+    auto heldBySubscriber = std::make_shared<int>(0);
+    std::weak_ptr<int> held = heldBySubscriber;
     {
         ReactiveProperty<std::string> text("a");
-        subscription = text.Subscribe([](const std::string&) {});
+        subscription = text.Subscribe([heldBySubscriber](const std::string&) { ++*heldBySubscriber; });
+        heldBySubscriber.reset();
+        EXPECT_EQ(*held.lock(), 1);
     }
+    EXPECT_TRUE(held.expired());
     subscription.Dispose();
+    EXPECT_FALSE(subscription.IsActive());
 }
 
 TEST(Subject, SubscribersHearValuesSentAfterTheyJoinUntilCompleted) {
