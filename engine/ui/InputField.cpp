@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Services.h"
 #include "engine/input/PointerInput.h"
@@ -11,6 +12,7 @@
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputEditMenu.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -181,6 +183,7 @@ void InputField::Focus() {
 void InputField::EndEdit() {
     if (!m_Focused) return;
     m_Focused = false;
+    HideEditMenu();
     m_Anchor = m_Caret;
     if (auto* input = InputOf()) input->StopTextInput();
     auto self = SharedFromThis<InputField>();
@@ -199,16 +202,25 @@ void InputField::PlaceCandidateWindow(PointerInput& input) {
     }
 }
 
-void InputField::OnPointerDown(PointerEventData&) {
+void InputField::OnPointerDown(PointerEventData& event) {
     // Pressing shows the press but does not focus: the press may become a scroll of the
-    // form around the field, and the keyboard must not open for that. The click focuses.
+    // form around the field, and the keyboard must not open for that. The click focuses,
+    // or a press held still (a drag that scrolls ends the press) opens the edit menu.
     if (!IsInteractable()) return;
     m_Pressed = true;
+    m_PressStart = UISystem::RealNow();
+    m_PressPosition = event.position;
+    m_LongPressed = false;
     ApplyTint();
 }
 
 void InputField::OnPointerClick(PointerEventData& event) {
     if (!IsInteractable()) return;
+    if (m_LongPressed) {
+        m_LongPressed = false;  // the release of a long press is no tap
+        return;
+    }
+    HideEditMenu();
     bool wasFocused = m_Focused;
     ActivateInputField();
     if (!m_Focused) return;
@@ -255,6 +267,15 @@ void InputField::Start() {
 }
 
 void InputField::Update() {
+    if (m_Pressed && !m_LongPressed && UISystem::RealNow() - m_PressStart >= longPressSeconds) {
+        m_LongPressed = true;
+        bool wasFocused = m_Focused;
+        ActivateInputField();
+        if (m_Focused && !wasFocused) {
+            if (auto at = TextOffsetAt(m_PressPosition)) MoveCaret(*at, false);
+        }
+        if (m_Focused) ShowEditMenu();
+    }
     if (!m_Focused) return;
     if (!IsInteractable()) {
         DeactivateInputField();
@@ -262,6 +283,7 @@ void InputField::Update() {
     }
     PointerInput* input = InputOf();
     if (!input) return;
+    if (!input->TypedText().empty() || !input->EditKeys().empty()) HideEditMenu();
     if (!input->TypedText().empty()) ReplaceSelection(input->TypedText());
     auto keys = input->EditKeys();  // a listener may type into the input
     for (EditKey key : keys) {
@@ -330,6 +352,56 @@ void InputField::ApplyKey(EditKey key) {
             DeactivateInputField();
             return;
     }
+}
+
+void InputField::ShowEditMenu() {
+    HideEditMenu();
+    std::weak_ptr<InputField> weak = SharedFromThis<InputField>();
+    // Each action runs from an item of the menu it replaces or hides: the item holds itself.
+    auto act = [weak](auto fn) {
+        return [weak, fn] {
+            if (auto field = weak.lock()) fn(*field);
+        };
+    };
+    std::vector<InputEditAction> actions;
+    bool selected = SelectionStart() != SelectionEnd();
+    bool secret = contentType == ContentType::Password;
+    if (!m_Text.empty() && (SelectionStart() != 0 || SelectionEnd() != m_Text.size())) {
+        actions.push_back({"全选", act([](InputField& f) {
+                               f.SelectAll();
+                               f.ShowEditMenu();
+                           })});
+    }
+    if (selected && !secret) {
+        actions.push_back({"复制", act([](InputField& f) {
+                               f.Copy();
+                               f.HideEditMenu();
+                           })});
+        actions.push_back({"剪切", act([](InputField& f) {
+                               f.Cut();
+                               f.HideEditMenu();
+                           })});
+    }
+    Application* app = Application::Current();
+    SystemShell* shell = app ? app->Services().Find<SystemShell>() : nullptr;
+    if (shell && !shell->GetClipboardText().empty()) {
+        actions.push_back({"粘贴", act([](InputField& f) {
+                               f.Paste();
+                               f.HideEditMenu();
+                           })});
+    }
+    if (actions.empty()) return;
+    m_Menu = BuildInputEditMenu(GetGameObject(), actions, editMenuSprite);
+}
+
+void InputField::HideEditMenu() {
+    if (auto menu = m_Menu.lock()) Destroy(menu.get());
+    m_Menu.reset();
+}
+
+bool InputField::IsEditMenuShown() const {
+    auto menu = m_Menu.lock();
+    return menu && !menu->IsDestroyed();
 }
 
 std::string InputField::DisplayText() const {

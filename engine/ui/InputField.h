@@ -9,7 +9,8 @@
 // while both are empty; a caret blinks, or the selection is highlighted, while focused; the
 // IME's candidate window is kept next to the field. Shift with the arrows selects, Ctrl+A/C/
 // X/V select all, copy, cut and paste through the application's SystemShell clipboard, and
-// a double tap selects all. Enter, Escape or losing the selection ends the edit.
+// a double tap selects all; a long press opens an edit menu (InputEditMenu) above the field.
+// Enter, Escape or losing the selection ends the edit.
 // Main thread only.
 #pragma once
 
@@ -28,6 +29,7 @@
 namespace engine {
 
 class PointerInput;
+struct Sprite;
 class Text;
 enum class EditKey;
 
@@ -41,6 +43,8 @@ public:
     ContentType contentType = ContentType::Standard;
     float caretBlinkRate = 2;  // blinks per second
     Color selectionColor{0.66f, 0.81f, 1.0f, 0.75f};
+    float longPressSeconds = 0.5f;           // real time a still press takes to open the edit menu
+    std::shared_ptr<Sprite> editMenuSprite;  // the menu's nine-sliced background; flat without
     MulticastCallback<const std::string&> onValueChanged;
     MulticastCallback<const std::string&> onEndEdit;
 
@@ -79,6 +83,10 @@ public:
     std::optional<std::pair<float, float>> SelectionOffsets() const;
     // When the caret last moved (real time): it shows solid for a moment after each move.
     double BlinkStart() const { return m_BlinkStart; }
+    // The edit menu, with the actions that can act now; none when none can.
+    void ShowEditMenu();
+    void HideEditMenu();
+    bool IsEditMenuShown() const;
 
     void OnPointerDown(PointerEventData& event) override;
     void OnPointerClick(PointerEventData& event) override;
@@ -116,6 +124,10 @@ private:
     size_t m_Anchor = 0;
     bool m_Focused = false;
     double m_BlinkStart = 0;
+    double m_PressStart = 0;
+    Vec2 m_PressPosition;
+    bool m_LongPressed = false;  // the press in progress (or just released) opened the menu
+    std::weak_ptr<GameObject> m_Menu;
     std::weak_ptr<Graphic> m_CaretGraphic;
 
     // The view: the shown text's character edges, the part of it in the label and where

@@ -203,6 +203,8 @@ void RegisterUiComponentTypes(ComponentRegistry& registry) {
         .Field("characterLimit", &InputField::characterLimit)
         .Field("contentType", &InputField::contentType)
         .Field("caretBlinkRate", &InputField::caretBlinkRate)
+        .Field("longPressSeconds", &InputField::longPressSeconds)
+        .Field("editMenuSprite", &InputField::editMenuSprite)
         .Property("text", &InputField::GetText, &InputField::SetTextWithoutNotify);
     registry.Register<ScrollRect>("ScrollRect")
         .Base<Behaviour>()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Services.h"
 #include "engine/platform/SystemShell.h"
 #include "engine/ui/InputField.h"
@@ -77,11 +79,41 @@ protected:
         return {size.x / 2 + design.x * scale, size.y / 2 - design.y * scale};
     }
 
+    // The shop's address form with its six fields; returns the detailed-address field.
+    std::shared_ptr<InputField> AddressForm();
+
     std::shared_ptr<GameObject> canvas;
     std::shared_ptr<Sprite> panelSprite;
 };
 
 TEST_F(FormScreenshot, AnAddressFormShowsTheEndOfALongAddressAtItsCaret) {
+    auto address = AddressForm();
+    Tap(Screen({90, -30}));
+    ASSERT_TRUE(address->IsFocused());
+    for (const char* part : {"文三路一百二十八号", "东方花园小区", "七幢三单元一四零二室"}) {
+        Input().Inject(PointerEvent::Typed(PointerEvent::Kind::Text, part));
+        app.RunFrames(1);
+    }
+    app.RunFrames(1);
+    const std::string& shown = address->textComponent.lock()->GetText();
+    EXPECT_TRUE(address->GetText().ends_with(shown));
+    EXPECT_NE(shown, address->GetText());
+    ExpectScreen("address_form.png");
+}
+
+TEST_F(FormScreenshot, ALongPressOnAFieldOpensItsEditMenuAboveIt) {
+    AddressForm();
+    app.Services().Find<SystemShell>()->SetClipboardText("浙江省杭州市");
+    Vec2 onPhone = Screen({90, 190});
+    Input().Inject(PointerEvent::Mouse(PointerEvent::Kind::MouseDown, onPhone));
+    app.RunFrames(40);
+    Input().Inject(PointerEvent::Mouse(PointerEvent::Kind::MouseUp, onPhone));
+    app.RunFrames(1);
+    ASSERT_TRUE(app.Scenes().ActiveScene().Find("Canvas/AddressForm/手机号码/EditMenu/粘贴"));
+    ExpectScreen("address_edit_menu.png");
+}
+
+std::shared_ptr<InputField> FormScreenshot::AddressForm() {
     auto form = Panel("AddressForm", *canvas, {0, 0}, {660, 1000});
     Label("Title", form->GetGameObject(), {0, 420}, {600, 80}, "<b>填写收货地址</b>", 44, kBark,
           TextAnchor::MiddleCenter);
@@ -95,18 +127,7 @@ TEST_F(FormScreenshot, AnAddressFormShowsTheEndOfALongAddressAtItsCaret) {
     save->GetGameObject().AddComponent<Button>();
     Label("Label", save->GetGameObject(), {0, 0}, {400, 108}, "<b>保存地址</b>", 36, kWhite, TextAnchor::MiddleCenter);
     app.RunFrames(1);
-
-    Tap(Screen({90, -30}));
-    ASSERT_TRUE(address->IsFocused());
-    for (const char* part : {"文三路一百二十八号", "东方花园小区", "七幢三单元一四零二室"}) {
-        Input().Inject(PointerEvent::Typed(PointerEvent::Kind::Text, part));
-        app.RunFrames(1);
-    }
-    app.RunFrames(1);
-    const std::string& shown = address->textComponent.lock()->GetText();
-    EXPECT_TRUE(address->GetText().ends_with(shown));
-    EXPECT_NE(shown, address->GetText());
-    ExpectScreen("address_form.png");
+    return address;
 }
 
 TEST_F(FormScreenshot, ATabBarShowsOnlyTheTappedTabOn) {

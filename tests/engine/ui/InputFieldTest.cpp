@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Services.h"
 #include "engine/platform/SystemShell.h"
 #include "engine/ui/EventSystem.h"
@@ -260,6 +262,59 @@ TEST_F(InputFieldTest, ATapPlacesTheCaretAndSelectionsCopyCutAndPaste) {
     Tap(centre);
     Tap(centre);
     EXPECT_EQ(field->SelectedText(), "北京市朝阳区");
+}
+
+TEST_F(InputFieldTest, ALongPressOpensAnEditMenuThatKeepsTheFieldFocused) {
+    auto field = MakeField("Phone", *canvas, {0, 0});
+    field->SetTextWithoutNotify("13800138000");
+    auto* shell = app.Services().Find<SystemShell>();
+    shell->SetClipboardText("0571");
+    app.RunFrames(1);
+    auto menuItem = [&](const std::string& name) -> GameObject* {
+        return app.Scenes().ActiveScene().Find("Canvas/Phone/EditMenu/" + name);
+    };
+    auto tapItem = [&](const std::string& name) {
+        GameObject* item = menuItem(name);
+        ASSERT_NE(item, nullptr) << name;
+        Tap(dynamic_cast<RectTransform&>(item->GetTransform()).ScreenRect().Center());
+    };
+
+    Input().Inject(PointerEvent::Mouse(Kind::MouseDown, {360, 640}));
+    app.RunFrames(40);
+    ASSERT_TRUE(field->IsFocused());
+    ASSERT_TRUE(field->IsEditMenuShown());
+    EXPECT_NE(menuItem("全选"), nullptr);
+    EXPECT_NE(menuItem("粘贴"), nullptr);
+    EXPECT_EQ(menuItem("复制"), nullptr);  // nothing selected yet
+    Input().Inject(PointerEvent::Mouse(Kind::MouseUp, {360, 640}));
+    app.RunFrames(1);
+    EXPECT_TRUE(field->IsEditMenuShown());  // the release of a long press is no tap
+
+    tapItem("全选");
+    EXPECT_TRUE(field->IsFocused());
+    EXPECT_EQ(field->SelectedText(), "13800138000");
+    app.RunFrames(1);
+    tapItem("复制");
+    EXPECT_EQ(shell->GetClipboardText(), "13800138000");
+    EXPECT_FALSE(field->IsEditMenuShown());
+    EXPECT_TRUE(field->IsFocused());
+
+    Press(EditKey::Home);
+    Input().Inject(PointerEvent::Mouse(Kind::MouseDown, {360, 640}));
+    app.RunFrames(40);
+    Input().Inject(PointerEvent::Mouse(Kind::MouseUp, {360, 640}));
+    app.RunFrames(1);
+    tapItem("粘贴");
+    EXPECT_EQ(field->GetText(), "1380013800013800138000");
+    // Typing or a tap elsewhere closes the menu.
+    Input().Inject(PointerEvent::Mouse(Kind::MouseDown, {360, 640}));
+    app.RunFrames(40);
+    Input().Inject(PointerEvent::Mouse(Kind::MouseUp, {360, 640}));
+    app.RunFrames(1);
+    ASSERT_TRUE(field->IsEditMenuShown());
+    Tap({360, 40});
+    EXPECT_FALSE(field->IsEditMenuShown());
+    EXPECT_FALSE(field->IsFocused());
 }
 
 }  // namespace
