@@ -354,6 +354,17 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
     }
 }
 
+// Walks the tree in place, into a kept buffer: a frame of particles allocates nothing.
+void UISystem::CollectGroupRenderers(GameObject& object, SortingGroup& group) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
+    for (const auto& component : object.Components()) {
+        auto* renderer = dynamic_cast<SpriteRenderer*>(component.get());
+        if (!renderer || renderer->IsDestroyed() || !DrawsInUi(*renderer)) continue;
+        if (DrawingGroupOf(object) == &group) m_GroupScratch.push_back({DrawKeyOf(*renderer), renderer});
+    }
+    for (const auto& child : object.Children()) CollectGroupRenderers(*child, group);
+}
+
 void UISystem::DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain, float alpha) {
     const float h = ScreenSize().y;
     const Affine2D toScreen = Affine2D{1, 0, 0, -1, 0, h} * plain;
@@ -362,10 +373,7 @@ void UISystem::DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain,
         // The group's renderers draw here as one unit, ordered among themselves; the walk
         // below skips them.
         m_GroupScratch.clear();
-        for (SpriteRenderer* renderer : object.GetComponentsInChildren<SpriteRenderer>()) {
-            if (!DrawsInUi(*renderer) || DrawingGroupOf(renderer->GetGameObject()) != group) continue;
-            m_GroupScratch.push_back({DrawKeyOf(*renderer), renderer});
-        }
+        CollectGroupRenderers(object, *group);
         std::sort(m_GroupScratch.begin(), m_GroupScratch.end(),
                   [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; });
         for (const WorldItem& item : m_GroupScratch) {

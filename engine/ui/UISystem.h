@@ -28,6 +28,7 @@ class EventSystem;
 class GameObject;
 class Graphic;
 class PointerInput;
+class SortingGroup;
 class SpriteRenderer;
 
 struct UISystemOptions {
@@ -109,6 +110,7 @@ private:
     void DrawNode(GameObject& object, const Affine2D& parentWorld, const Affine2D& parentPlain, float alpha,
                   bool blocks, int canvasOrder, bool raycaster);
     void DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain, float alpha);
+    void CollectGroupRenderers(GameObject& object, SortingGroup& group);
     // Whether the mesh lies wholly outside the clip rectangle in force (so it is not drawn).
     bool CulledByClip(const UIMesh& mesh, const Affine2D& world) const;
     void EmitMesh(const UIMesh& mesh, const Affine2D& world, const Texture* texture, const Color& tint, float alpha);

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Camera2D.h"
+#include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -53,7 +54,7 @@ struct ListScreen {
     engine::Application app;
     engine::UISystem* ui = nullptr;
 
-    explicit ListScreen(bool withWorld = false) {
+    explicit ListScreen(bool withWorld = false, bool withGroups = false) {
         engine::UISystemOptions options;
         options.renderer = engine::RendererOptions{engine::RenderMode::Offscreen, 720, 1280};
         options.renderer.clearColor = engine::Color{1, 1, 1, 1};
@@ -112,6 +113,28 @@ struct ListScreen {
                 renderer->sortingOrder = i % 3;
             }
         }
+        if (withGroups) {
+            // Two skeletons of 10 parts in the world and a shower of 50 particles under a UI
+            // icon, each a sorting group, as the home screen's cows and kettle are.
+            for (int g = 0; g < 2; ++g) {
+                auto cow = engine::GameObject::Create("Cow");
+                cow->AddComponent<engine::SortingGroup>()->sortingOrder = g;
+                for (int i = 0; i < 10; ++i) {
+                    auto part = engine::GameObject::Create("part", *cow);
+                    part->GetTransform().SetLocalPosition(engine::Vector3{0.1f * i, 0, 0});
+                    auto renderer = part->AddComponent<engine::SpriteRenderer>();
+                    renderer->sprite = icon;
+                    renderer->sortingOrder = i;
+                }
+            }
+            auto shower = engine::GameObject::Create("shower", *canvasObject);
+            shower->AddComponent<engine::SortingGroup>();
+            for (int i = 0; i < 50; ++i) {
+                auto drop = engine::GameObject::Create("particle", *shower);
+                drop->GetTransform().SetLocalPosition(engine::Vector3{0.05f * i, -0.03f * i, 0});
+                drop->AddComponent<engine::SpriteRenderer>()->sprite = icon;
+            }
+        }
         app.RunFrames(3);  // first frames rasterise the labels
     }
 };
@@ -151,5 +174,13 @@ void BM_WorldAndCanvasLayoutAndRender(benchmark::State& state) {
     MeasureFrames(state, [&] { screen.ui->RenderFrame(); });
 }
 BENCHMARK(BM_WorldAndCanvasLayoutAndRender)->Unit(benchmark::kMicrosecond);
+
+// The same with two skeleton-sized sorting groups in the world and a particle group under
+// the canvas.
+void BM_WorldGroupsAndCanvasLayoutAndRender(benchmark::State& state) {
+    ListScreen screen(true, true);
+    MeasureFrames(state, [&] { screen.ui->RenderFrame(); });
+}
+BENCHMARK(BM_WorldGroupsAndCanvasLayoutAndRender)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
