@@ -1,5 +1,6 @@
 #include "client/startup/TermsPages.h"
 
+#include "client/framework/UIToastPopup.h"
 #include "client/server/GameConsts.h"
 #include "engine/core/Application.h"
 #include "engine/core/Services.h"
@@ -13,5 +14,9 @@ void TermsPages::Open(const char* path) {
         engine::Debug::LogWarning("no system shell to open " + url);
         return;
     }
-    if (!shell->OpenURL(url)) engine::Debug::LogWarning("the browser did not open " + url);
+    if (!shell->OpenURL(url)) {
+        // The player tapped a link and must see that nothing will open; the log has the address.
+        engine::Debug::LogWarning("the browser did not open " + url);
+        UIToastPopup::Show("无法打开浏览器，协议页面未能显示");
+    }
 }

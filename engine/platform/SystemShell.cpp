@@ -1,6 +1,9 @@
 #include "engine/platform/SystemShell.h"
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "engine/log/Debug.h"
 
@@ -44,6 +47,27 @@ std::string Printable(std::string_view text) {
     return result;
 }
 
+#if defined(__linux__)
+// SDL hands the URL to xdg-open in a process of its own and reports success whether or not
+// the launcher exists, so a machine without one would open nothing without a word.
+bool LauncherOnPath() {
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "";
+    while (true) {
+        size_t colon = folders.find(':');
+        std::string folder(folders.substr(0, colon));
+        std::string candidate = (folder.empty() ? std::string(".") : folder) + "/xdg-open";
+        if (::access(candidate.c_str(), X_OK) == 0) return true;
+        if (colon == std::string_view::npos) return false;
+        folders.remove_prefix(colon + 1);
+    }
+}
+#else
+bool LauncherOnPath() {
+    return true;
+}
+#endif
+
 }  // namespace
 
 bool SystemShell::ReachesDesktop() {
@@ -84,6 +108,10 @@ bool SystemShell::OpenURL(std::string_view url) {
     }
     if (!ReachesDesktop()) return true;
     std::string copy(url);
+    if (!LauncherOnPath()) {
+        Debug::LogError("open URL: no browser to open '" + copy + "': xdg-open is not installed");
+        return false;
+    }
     if (SDL_OpenURL(copy.c_str()) != 0) {
         Debug::LogError("open URL: cannot open '" + copy + "': " + SDL_GetError());
         return false;

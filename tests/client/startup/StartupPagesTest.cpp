@@ -1,6 +1,8 @@
 // The input blocker's counting against a headless client, and the loading page's text and
 // play-day arithmetic at their boundaries.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,12 +10,14 @@
 
 #include "client/framework/UIManager.h"
 #include "client/startup/ClientHost.h"
+#include "client/startup/TermsPages.h"
 #include "client/startup/UIBlock.h"
 #include "client/startup/UILoading.h"
 #include "engine/automation/AutomationDriver.h"
 #include "engine/core/Application.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/LogExpectations.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -80,6 +84,26 @@ using ClientHostSetup = Blocker;
 
 TEST_F(ClientHostSetup, TheWindowIsTitledWithTheGamesName) {
     EXPECT_EQ(engine::UISystem::Current()->GetRenderer().Title(), "快乐果园");
+}
+
+// A terms link on a machine without a browser launcher tells the player, and the log has the
+// address (the desktop's launcher is what SDL hands the URL to).
+TEST_F(ClientHostSetup, ATermsLinkWithoutABrowserIsToldToThePlayer) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ::unsetenv("SDL_VIDEODRIVER");
+    const char* previous = std::getenv("PATH");
+    const std::string savedPath = previous ? previous : "";
+    ::setenv("PATH", (folder.Path() / "no-launcher-here").c_str(), 1);
+    engine::test::ExpectLog(engine::LogType::Error,
+                            "no browser to open 'http://127.0.0.1:9/dev/static/user-agreement.html'");
+    TermsPages::Open(TermsPages::kUserAgreementPath);
+    ::setenv("PATH", savedPath.c_str(), 1);
+    host->App().RunFrames(2);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    engine::Json toasts = host->Driver().Execute({{"cmd", "toasts"}})["toasts"];
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back()["text"], "无法打开浏览器，协议页面未能显示");
 }
 
 TEST(UILoadingText, ProgressIsTruncatedToWholePercent) {

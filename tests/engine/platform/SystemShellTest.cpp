@@ -103,5 +103,15 @@ TEST_F(SystemShellDesktopTest, OpenUrlHandsTheUrlToTheDesktopLauncherAsOneArgume
     EXPECT_EQ(shell.OpenedUrls(), std::vector<std::string>{url});
 }
 
+// SDL reports success whether or not the launcher exists; without one the call fails and
+// the log names the address.
+TEST_F(SystemShellDesktopTest, WithoutABrowserLauncherOpenUrlFailsAndSaysSo) {
+    TempFolder empty;
+    ScopedEnv path("PATH", empty.Path().string());
+    SystemShell shell;
+    engine::test::ExpectLog(LogType::Error, "no browser to open 'https://example.test/static/user-agreement.html'");
+    EXPECT_FALSE(shell.OpenURL("https://example.test/static/user-agreement.html"));
+}
+
 }  // namespace
 }  // namespace engine
