@@ -138,10 +138,17 @@ TEST(LogEvents, DisposeWaitsForAHandlerRunningOnAnotherThread) {
     });
     std::thread worker([] { Debug::Log("slow"); });
     while (!entered) std::this_thread::yield();
+    // The handler is released only once Dispose is about to run, so it is certainly still
+    // running when Dispose starts, however late any thread is scheduled. The pause before the
+    // release only gives a Dispose that does not wait the time to return first and be seen.
+    std::atomic<bool> disposing{false};
     std::thread releaser([&] {
+        while (!disposing) std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         release = true;
     });
+    ASSERT_FALSE(finished);
+    disposing = true;
     subscription.Dispose();
     EXPECT_TRUE(finished) << "Dispose returned while the handler still ran";
     worker.join();
