@@ -119,14 +119,17 @@ TEST_F(CommonPopupsTest, ReminderConfirmRunsItsActionOnceWithinTheGuardAndCloses
     auto popup = Await(UIRemindPopup::Show("确定要退出吗？"));
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->MessageLbl->GetText(), "确定要退出吗？");
+    // The first click closes the page, so a second click can only reach the guard while the
+    // first is still being handled: the action clicks again, 0.1 s of real time later.
     int confirmed = 0;
-    popup->OnConfirmAction = [&] { ++confirmed; };
-    // Taps through the event system on the button's centre, 0.1 s of real time apart.
+    popup->OnConfirmAction = [&] {
+        if (++confirmed > 1) return;
+        app.ManualFrameClock()->Advance(0.1);
+        popup->ConfirmBtn->Press();
+    };
     auto centre = popup->ConfirmBtn->GetGameObject().GetComponent<engine::RectTransform>()->ScreenRect().Center();
     app.RunFrames(1);
     Tap(centre);
-    app.ManualFrameClock()->Advance(0.1);
-    popup->ConfirmBtn->Press();
     EXPECT_EQ(confirmed, 1);
     EXPECT_TRUE(popup->IsClosed());
     EXPECT_EQ(Manager().FindUI("UIRemindPopup"), nullptr);
