@@ -221,6 +221,7 @@ void ScrollRect::OnScroll(PointerEventData& event) {
     auto body = content.lock();
     if (!body) return;
     m_Animating = false;
+    m_Page = -1;
     Vec2 position = body->AnchoredPosition();
     if (vertical) {
         position.y -= event.scrollDelta * scrollSensitivity;
@@ -322,6 +323,7 @@ void ScrollRect::SetNormalizedPosition(Vec2 target) {
     RectF c, v;
     if (!body || !Bounds(c, v)) return;
     StopMovement();
+    m_Page = -1;
     // Normalised n puts the content's leading edge (n × the hidden length) before the view's.
     Vec2 position = body->AnchoredPosition();
     if (c.w > v.w) position.x += (v.x - c.x) - target.x * (c.w - v.w);
@@ -331,6 +333,11 @@ void ScrollRect::SetNormalizedPosition(Vec2 target) {
 }
 
 void ScrollRect::ScrollTo(Vec2 position, bool animated) {
+    m_Page = -1;  // wherever it lands, the next settled page is news
+    MoveTo(position, animated);
+}
+
+void ScrollRect::MoveTo(Vec2 position, bool animated) {
     auto body = content.lock();
     if (!body) return;
     Vec2 now = body->AnchoredPosition();
@@ -392,7 +399,7 @@ void ScrollRect::SettleOnPage(int page, bool animated) {
     } else {
         position.y += wanted - scrolled;
     }
-    ScrollTo(position, animated);
+    MoveTo(position, animated);
     if (page != m_Page) {
         m_Page = page;
         onPageChanged.Invoke(page);

@@ -92,6 +92,8 @@ private:
     // How far the content is scrolled along the paging axis, and one page's length.
     bool PagingMetrics(float& scrolled, float& pageLength, float& maxScroll);
     void SettleOnPage(int page, bool animated);
+    // ScrollTo without forgetting the page last settled on.
+    void MoveTo(Vec2 position, bool animated);
 
     Vec2 m_Velocity;
     bool m_Dragging = false;
@@ -106,6 +108,7 @@ private:
     bool m_Animating = false;
     Vec2 m_Target;
     Vec2 m_AnimationVelocity;
+    // The page last settled on and announced; -1 after the content moved some other way.
     int m_Page = 0;
 };
 

@@ -229,6 +229,12 @@ TEST_F(PagerTest, AReleaseSnapsToTheNearestPageOrFlingsToTheNextOne) {
     app.RunFrames(60);
     EXPECT_FALSE(pager->IsAnimating());
     EXPECT_NEAR(PagerX(), -400, 0.01f);
+    // Moved away by other means and dragged back to the same page: still news.
+    pager->SetNormalizedPosition({1, 0});
+    Drag({500, 600}, {550, 600}, 50);
+    app.RunFrames(60);
+    EXPECT_NEAR(PagerX(), -800, 0.01f);
+    EXPECT_EQ(shownPages, (std::vector<int>{1, 2, 0, 1, 2}));
 }
 
 }  // namespace
