@@ -1,6 +1,8 @@
 #include "engine/anim/AnimComponentTypes.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
@@ -8,6 +10,7 @@
 #include "engine/anim/ParticleSimulation.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/assets/AssetFolder.h"
 #include "engine/assets/ComponentTypeBuilder.h"
 #include "engine/assets/JsonAsset.h"
 #include "engine/input/Camera2D.h"
@@ -34,12 +37,31 @@ auto Decoded(const std::shared_ptr<Asset>& asset, Decode decode) -> decltype(dec
     }
 }
 
-// An asset check that decodes and drops the result; it must hold no shared state.
-template <class Convert>
-std::function<void(const std::shared_ptr<Asset>&)> CheckBy(Convert convert) {
-    return [convert](const std::shared_ptr<Asset>& asset) {
-        if (!convert(asset)) throw FieldValueError("the asset \"" + asset->Address() + "\" is not a JSON document");
+// An asset check that decodes, then looks for the pictures that the decoded asset names; it
+// must hold no shared state.
+template <class Convert, class Pictures>
+std::function<void(const std::shared_ptr<Asset>&, const AssetFolder*)> CheckBy(Convert convert, Pictures names) {
+    return [convert, names](const std::shared_ptr<Asset>& asset, const AssetFolder* pictures) {
+        auto decoded = convert(asset);
+        if (!decoded) throw FieldValueError("the asset \"" + asset->Address() + "\" is not a JSON document");
+        if (!pictures) return;
+        for (const std::string& name : names(*decoded)) {
+            std::shared_ptr<Asset> picture;
+            try {
+                picture = pictures->Read(name);
+            } catch (const std::exception& e) {
+                throw FieldValueError("\"" + asset->Address() + "\" names the picture \"" + name + "\": " + e.what());
+            }
+            if (!picture || picture->Kind() != AssetKind::Picture) {
+                throw FieldValueError("\"" + asset->Address() + "\" names the picture \"" + name +
+                                      "\", which is not there");
+            }
+        }
     };
+}
+
+std::vector<std::string> NoPictures(const AnimationClip&) {
+    return {};
 }
 
 }  // namespace
@@ -61,10 +83,18 @@ void RegisterAnimComponentTypes(ComponentRegistry& registry) {
         });
     };
     // The decoders are pure, so a document's check can run them on any thread.
-    registry.RegisterAssetType<AnimationClip>("AnimationClip", {AssetKind::Json}, clipFrom, CheckBy(clipFrom));
-    registry.RegisterAssetType<SkeletonData>("SkeletonData", {AssetKind::Json}, skeletonFrom, CheckBy(skeletonFrom));
-    registry.RegisterAssetType<ParticleSettings>("ParticleSettings", {AssetKind::Json}, particlesFrom,
-                                                 CheckBy(particlesFrom));
+    // Clips' sprite keys may be names for a page's own resolver, so only skeletons and effects,
+    // whose names are pictures by address, have their pictures looked for.
+    registry.RegisterAssetType<AnimationClip>("AnimationClip", {AssetKind::Json}, clipFrom,
+                                              CheckBy(clipFrom, &NoPictures));
+    registry.RegisterAssetType<SkeletonData>(
+        "SkeletonData", {AssetKind::Json}, skeletonFrom,
+        CheckBy(skeletonFrom, [](const SkeletonData& skeleton) { return skeleton.PictureNames(); }));
+    registry.RegisterAssetType<ParticleSettings>(
+        "ParticleSettings", {AssetKind::Json}, particlesFrom,
+        CheckBy(particlesFrom, [](const ParticleSettings& settings) {
+            return settings.sprite.empty() ? std::vector<std::string>{} : std::vector<std::string>{settings.sprite};
+        }));
 
     registry.Register<Animation>("Animation")
         .Base<Behaviour>()

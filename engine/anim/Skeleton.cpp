@@ -144,6 +144,20 @@ std::vector<std::string> SkeletonData::AnimationNames() const {
     return names;
 }
 
+std::vector<std::string> SkeletonData::PictureNames() const {
+    std::vector<std::string> names;
+    auto add = [&](const std::string& name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    };
+    for (const auto& slot : m_Slots) add(slot.sprite);
+    for (const auto& [name, animation] : m_Animations) {
+        for (const auto& timeline : animation.slots) {
+            for (const auto& sprite : timeline.sprites) add(sprite);
+        }
+    }
+    return names;
+}
+
 int SkeletonData::BoneIndex(std::string_view name) const {
     for (std::size_t i = 0; i < m_Bones.size(); ++i)
         if (m_Bones[i].name == name) return static_cast<int>(i);

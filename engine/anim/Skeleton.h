@@ -67,6 +67,8 @@ public:
     const std::vector<SlotData>& Slots() const { return m_Slots; }
     const SkeletonAnimationData* FindAnimation(std::string_view name) const;
     std::vector<std::string> AnimationNames() const;
+    // Every picture name that a slot shows in the setup pose or in an animation, once each.
+    std::vector<std::string> PictureNames() const;
     int BoneIndex(std::string_view name) const;
     int SlotIndex(std::string_view name) const;
 

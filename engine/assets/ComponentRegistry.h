@@ -31,6 +31,7 @@
 namespace engine {
 
 class Application;
+class AssetFolder;
 class Component;
 class ComponentRegistry;
 
@@ -73,7 +74,9 @@ struct AssetTypeInfo {
     std::function<std::shared_ptr<void>(const std::shared_ptr<Asset>&)> convert;
     // Optional, thread-safe: throws when the asset would not convert (a clip or skeleton
     // that does not decode), so that a document's check finds it before anything is built.
-    std::function<void(const std::shared_ptr<Asset>&)> check;
+    // `pictures`, when given, is the folder where the pictures that the asset names inside
+    // it (a skeleton's slots) must be found; null skips them.
+    std::function<void(const std::shared_ptr<Asset>&, const AssetFolder* pictures)> check;
 };
 
 struct ConfigTypeInfo {
@@ -121,7 +124,7 @@ public:
     template <class T>
     void RegisterAssetType(std::string name, std::vector<AssetKind> kinds,
                            std::function<std::shared_ptr<T>(const std::shared_ptr<Asset>&)> convert,
-                           std::function<void(const std::shared_ptr<Asset>&)> check = {}) {
+                           std::function<void(const std::shared_ptr<Asset>&, const AssetFolder*)> check = {}) {
         AssetTypeInfo info{std::move(name), std::type_index(typeid(T)), std::move(kinds),
                            [convert = std::move(convert)](
                                const std::shared_ptr<Asset>& asset) -> std::shared_ptr<void> { return convert(asset); },

@@ -70,7 +70,7 @@ ContentCheckReport CheckContentFolder(const std::filesystem::path& root, const C
             ParsedContent parsed = isTemplate ? ParseTemplateDocument(document, address, registry, problems)
                                               : ParseSceneDocument(document, address, registry, problems);
             ++(isTemplate ? report.templates : report.scenes);
-            ReadReferencedAssets(folder, parsed, problems);
+            ReadReferencedAssets(folder, parsed, problems, &folder);
             report.problems.insert(report.problems.end(), problems.begin(), problems.end());
         } catch (const ContentError& e) {
             report.problems.insert(report.problems.end(), e.Problems().begin(), e.Problems().end());

@@ -49,7 +49,8 @@ void ReportUnreadable(const ParsedContent& content, const std::string& address, 
 // Missing assets and assets of the wrong kind, leaving out those already reported unreadable;
 // then the assets that would not convert, where their types can tell.
 void CheckReadableAssets(const ParsedContent& content, const LoadedAssets& assets,
-                         const std::set<std::string>& unreadable, std::vector<ContentProblem>& problems) {
+                         const std::set<std::string>& unreadable, std::vector<ContentProblem>& problems,
+                         const AssetFolder* pictures) {
     std::vector<AssetReference> readable;
     for (const auto& reference : content.assets) {
         if (!unreadable.count(reference.address)) readable.push_back(reference);
@@ -61,7 +62,7 @@ void CheckReadableAssets(const ParsedContent& content, const LoadedAssets& asset
         const auto& kinds = reference.type->kinds;
         if (std::find(kinds.begin(), kinds.end(), found->second->Kind()) == kinds.end()) continue;  // reported
         try {
-            reference.type->check(found->second);
+            reference.type->check(found->second, pictures);
         } catch (const std::exception& e) {
             problems.push_back({content.tree.file, reference.objectPath, reference.field, e.what()});
         }
@@ -144,7 +145,7 @@ ParsedContent ParseSceneDocument(const Json& document, const std::string& file, 
 }
 
 LoadedAssets ReadReferencedAssets(const AssetFolder& folder, const ParsedContent& content,
-                                  std::vector<ContentProblem>& problems) {
+                                  std::vector<ContentProblem>& problems, const AssetFolder* pictures) {
     LoadedAssets assets;
     std::set<std::string> unreadable;
     for (const auto& address : Addresses(content)) {
@@ -155,7 +156,7 @@ LoadedAssets ReadReferencedAssets(const AssetFolder& folder, const ParsedContent
             unreadable.insert(address);
         }
     }
-    CheckReadableAssets(content, assets, unreadable, problems);
+    CheckReadableAssets(content, assets, unreadable, problems, pictures);
     return assets;
 }
 
@@ -189,7 +190,8 @@ Task<std::shared_ptr<const ObjectTemplate>> LoadTemplateAsync(std::string addres
             unreadable.insert(referenced);
         }
     }
-    CheckReadableAssets(parsed, assets, unreadable, problems);
+    // The pictures named inside assets are not read here: that would block the main thread.
+    CheckReadableAssets(parsed, assets, unreadable, problems, nullptr);
     ThrowIfProblems(problems);
     auto converted = ConvertReferencedAssets(registry, parsed, assets, problems);
     ThrowIfProblems(problems);
@@ -207,7 +209,7 @@ std::shared_ptr<const ObjectTemplate> LoadBuiltinTemplate(std::string_view path)
     std::vector<ContentProblem> problems;
     ParsedContent parsed =
         ParseTemplateDocument(RequireJson(asset, "the template").Document(), asset->Address(), registry, problems);
-    LoadedAssets assets = ReadReferencedAssets(loader.Builtin(), parsed, problems);
+    LoadedAssets assets = ReadReferencedAssets(loader.Builtin(), parsed, problems, &loader.Addressable());
     ThrowIfProblems(problems);
     auto converted = ConvertReferencedAssets(registry, parsed, assets, problems);
     ThrowIfProblems(problems);
@@ -241,7 +243,7 @@ void RegisterTemplateAssetType(ComponentRegistry& registry) {
             ThrowIfProblems(problems);
             return std::make_shared<ObjectTemplate>(std::move(parsed.tree), std::move(assets), std::move(converted));
         },
-        [checking](const std::shared_ptr<Asset>& asset) {
+        [checking](const std::shared_ptr<Asset>& asset, const AssetFolder*) {
             std::vector<ContentProblem> problems;
             ParseTemplateDocument(static_cast<const JsonAsset&>(*asset).Document(), asset->Address(), *checking,
                                   problems);
@@ -252,45 +254,45 @@ void RegisterTemplateAssetType(ComponentRegistry& registry) {
 void InstallSceneFiles(Application& app, std::string folder) {
     // The loader and the registry are looked up when a scene is asked for, so the provider
     // may be installed before them; the recipe holds them until the scene is built.
-    app.Scenes().AddSceneProvider(
-        [&app, folder = std::move(folder)](const std::string& name) -> std::optional<SceneRecipe> {
-            auto loader = app.Services().FindShared<AssetLoader>();
-            auto registry = app.Services().FindShared<ComponentRegistry>();
-            if (!loader || !registry) return std::nullopt;
-            std::string address = folder + "/" + name + std::string(kSceneExtension);
-            std::filesystem::path file;
-            try {
-                file = loader->Addressable().Resolve(address);
-            } catch (const AssetLoadError&) {
-                return std::nullopt;  // a name that cannot be a file name is simply not a scene file
-            }
-            if (!std::filesystem::is_regular_file(file)) return std::nullopt;
+    app.Scenes().AddSceneProvider([&app,
+                                   folder = std::move(folder)](const std::string& name) -> std::optional<SceneRecipe> {
+        auto loader = app.Services().FindShared<AssetLoader>();
+        auto registry = app.Services().FindShared<ComponentRegistry>();
+        if (!loader || !registry) return std::nullopt;
+        std::string address = folder + "/" + name + std::string(kSceneExtension);
+        std::filesystem::path file;
+        try {
+            file = loader->Addressable().Resolve(address);
+        } catch (const AssetLoadError&) {
+            return std::nullopt;  // a name that cannot be a file name is simply not a scene file
+        }
+        if (!std::filesystem::is_regular_file(file)) return std::nullopt;
 
-            struct Prepared {
-                ContentTree tree;
-                LoadedAssets assets;
-            };
-            auto prepared = std::make_shared<Prepared>();
-            SceneRecipe recipe;
-            recipe.prepare = [loader, registry, address, prepared](const std::function<void(float)>& progress) {
-                std::shared_ptr<Asset> asset = loader->Addressable().Read(address);
-                if (!asset) throw SceneLoadError("the scene file \"" + address + "\" has gone");
-                progress(0.3f);
-                std::vector<ContentProblem> problems;
-                ParsedContent parsed =
-                    ParseSceneDocument(RequireJson(asset, "the scene").Document(), address, *registry, problems);
-                prepared->assets = ReadReferencedAssets(loader->Addressable(), parsed, problems);
-                ThrowIfProblems(problems);
-                prepared->tree = std::move(parsed.tree);
-                progress(1.0f);
-            };
-            recipe.build = [registry, prepared](Scene& scene) {
-                BuildPlacement placement;
-                placement.scene = &scene;
-                BuildContentTree(prepared->tree, *registry, prepared->assets, placement);
-            };
-            return recipe;
-        });
+        struct Prepared {
+            ContentTree tree;
+            LoadedAssets assets;
+        };
+        auto prepared = std::make_shared<Prepared>();
+        SceneRecipe recipe;
+        recipe.prepare = [loader, registry, address, prepared](const std::function<void(float)>& progress) {
+            std::shared_ptr<Asset> asset = loader->Addressable().Read(address);
+            if (!asset) throw SceneLoadError("the scene file \"" + address + "\" has gone");
+            progress(0.3f);
+            std::vector<ContentProblem> problems;
+            ParsedContent parsed =
+                ParseSceneDocument(RequireJson(asset, "the scene").Document(), address, *registry, problems);
+            prepared->assets = ReadReferencedAssets(loader->Addressable(), parsed, problems, &loader->Addressable());
+            ThrowIfProblems(problems);
+            prepared->tree = std::move(parsed.tree);
+            progress(1.0f);
+        };
+        recipe.build = [registry, prepared](Scene& scene) {
+            BuildPlacement placement;
+            placement.scene = &scene;
+            BuildContentTree(prepared->tree, *registry, prepared->assets, placement);
+        };
+        return recipe;
+    });
 }
 
 }  // namespace engine

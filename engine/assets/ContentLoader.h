@@ -35,9 +35,11 @@ ParsedContent ParseSceneDocument(const Json& document, const std::string& file, 
                                  std::vector<ContentProblem>& problems);
 
 // Reads the referenced assets from a folder now (thread-safe), appending a problem for each
-// that is missing, unreadable or of the wrong kind.
+// that is missing, unreadable, of the wrong kind or (where its type can tell) would not
+// convert. `pictures`, when given, is where the pictures named inside assets (a skeleton's
+// slots, an effect's sprite) must be found.
 LoadedAssets ReadReferencedAssets(const AssetFolder& folder, const ParsedContent& content,
-                                  std::vector<ContentProblem>& problems);
+                                  std::vector<ContentProblem>& problems, const AssetFolder* pictures = nullptr);
 
 // Null when no file has the address; fails with ContentError for a document with problems,
 // AssetLoadError for a file that cannot be read, and OperationCanceledError when the asset

@@ -13,6 +13,7 @@ foreach(expected
     "Cow.prefab: Cow: Animation.clips: the asset \"Clips/moo.json\" does not decode"
     "Cow.prefab: Cow: SkeletonAnimation.sortingLayerName: \"Cows\" is not a drawing layer"
     "Cow.prefab: Cow: CircleHitArea2D.layer: the layer 40 is not between 0 and 31"
+    "Cow.prefab: Cow/calf: SkeletonAnimation.skeletonData: \"Skeletons/calf.json\" names the picture \"Textures/calf.png\", which is not there"
     "Truncated.prefab"
     "Textures/bad.png")
   string(FIND "${out}" "${expected}" at)
