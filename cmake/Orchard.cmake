@@ -12,6 +12,13 @@ if(ORCHARD_SANITIZE)
   # (ORCHARD_ASSERT_MAIN_THREAD in engine/async/MainThread.h).
   add_compile_definitions(ORCHARD_CHECK_MAIN_THREAD=1)
 endif()
+if(ORCHARD_TSAN)
+  if(ORCHARD_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer: set one of ORCHARD_TSAN and ORCHARD_SANITIZE")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
 function(orchard_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
