@@ -2,6 +2,7 @@
 
 #include "client/framework/FrameworkComponentTypes.h"
 #include "client/framework/ToastHistory.h"
+#include "client/game/GameComponentTypes.h"
 #include "client/native/channel/Common.h"
 #include "client/rewards/RewardsComponentTypes.h"
 #include "client/server/GameConsts.h"
@@ -124,6 +125,7 @@ void ClientHost::ProvideServices() {
     engine::RegisterUiComponentTypes(registry);
     engine::RegisterAnimComponentTypes(registry);
     RegisterFrameworkComponentTypes(registry);
+    RegisterGameComponentTypes(registry);
     RegisterRewardsComponentTypes(registry);
     RegisterStartupComponentTypes(registry);
     engine::InstallSceneFiles(app);

@@ -1,6 +1,7 @@
 #include "tools/assets/ContentTypes.h"
 
 #include "client/framework/FrameworkComponentTypes.h"
+#include "client/game/GameComponentTypes.h"
 #include "client/rewards/RewardsComponentTypes.h"
 #include "client/startup/StartupComponentTypes.h"
 #include "engine/anim/AnimComponentTypes.h"
@@ -11,6 +12,7 @@ void RegisterContentTypes(engine::ComponentRegistry& registry) {
     engine::RegisterUiComponentTypes(registry);
     engine::RegisterAnimComponentTypes(registry);
     RegisterFrameworkComponentTypes(registry);
+    RegisterGameComponentTypes(registry);
     RegisterRewardsComponentTypes(registry);
     RegisterStartupComponentTypes(registry);
 }
