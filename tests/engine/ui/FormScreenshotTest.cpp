@@ -12,9 +12,8 @@
 namespace engine {
 namespace {
 
-const std::string kFixtures = UI_FIXTURES;
+const std::string kFormFixtures = UI_FIXTURES;
 const Color kMeadow = *Color::Parse("#A8DB6A");
-const Color kCream = *Color::Parse("#FFF7E6");
 const Color kWheat = *Color::Parse("#F5DFB5");
 const Color kBark = *Color::Parse("#5A3A1A");
 const Color kSoftBrown = *Color::Parse("#8A6A4A");
@@ -30,7 +29,7 @@ protected:
         canvas = MakeCanvas("Canvas");
         auto background = MakeImage("Background", *canvas, {0, 0}, {0, 0}, kMeadow);
         dynamic_cast<RectTransform*>(&background->GetTransform())->StretchToParent();
-        panelSprite = Sprite::FromTexture(ui->GetRenderer().LoadTexture(kFixtures + "/panel.png"), "panel");
+        panelSprite = Sprite::FromTexture(ui->GetRenderer().LoadTexture(kFormFixtures + "/panel.png"), "panel");
         panelSprite->border = SpriteBorder{16, 16, 16, 16};
     }
 
@@ -68,7 +67,7 @@ protected:
     }
 
     void ExpectScreen(const std::string& reference) {
-        test::ExpectMatchesReference(kFixtures + "/" + reference,
+        test::ExpectMatchesReference(kFormFixtures + "/" + reference,
                                      [&](const std::string& path) { ui->GetRenderer().SaveScreenshot(path); });
     }
 
