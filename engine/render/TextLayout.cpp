@@ -58,7 +58,7 @@ std::vector<Glyph> Shape(FontLibrary& fonts, const std::vector<TextRun>& runs, c
     for (const TextRun& run : runs) {
         int runSize = run.style.size > 0
                           ? std::max(1, static_cast<int>(std::lround(static_cast<double>(run.style.size) *
-                                                                     s.markupScale * size / s.fontSize)))
+                                                                     s.markupScale * size / std::max(1, s.fontSize))))
                           : size;
         const FontChain& chain = fonts.Get(runSize, s.bold || run.style.bold, s.italic || run.style.italic);
         Color color = run.style.color ? Color{run.style.color->r, run.style.color->g, run.style.color->b,
@@ -276,7 +276,7 @@ TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view text, const Tex
     }
 
     SizedLayout sized = LayoutAtSize(fonts, runs, breaks, s, s.fontSize);
-    int smallest = std::clamp(s.bestFitMinSize, 1, s.fontSize);
+    int smallest = std::clamp(s.bestFitMinSize, 1, std::max(1, s.fontSize));
     if (s.bestFit && !sized.fits && smallest < s.fontSize) {
         // The largest size that fits: fitting only gets easier as the size goes down.
         int low = smallest;
