@@ -1,5 +1,6 @@
 #include "engine/anim/Animation.h"
 
+#include "engine/anim/LoopTime.h"
 #include "engine/anim/SpriteByAddress.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -126,7 +127,7 @@ void Animation::AdvanceAnimation(double dt) {
     if (!m_Playing || m_Paused || !m_Current) return;
     m_Time += dt * speed;
     SampleAt(m_Time);
-    if (m_Wrap == WrapMode::Once && m_Time >= m_Current->Length()) m_Playing = false;
+    if (m_Wrap == WrapMode::Once && m_Time >= m_Current->Length() - kFrameTimeTolerance) m_Playing = false;
 }
 
 void Animation::SampleAt(double playTime) {

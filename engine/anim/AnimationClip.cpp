@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/LoopTime.h"
+
 namespace engine {
 
 namespace {
@@ -112,11 +114,11 @@ double AnimationClip::WrapTime(double time, WrapMode wrap) const {
     if (m_Length <= 0) return 0;
     switch (wrap) {
         case WrapMode::Once:
-            return std::clamp(time, 0.0, m_Length);
+            return time >= m_Length - kFrameTimeTolerance ? m_Length : std::clamp(time, 0.0, m_Length);
         case WrapMode::Loop:
-            return std::fmod(std::max(0.0, time), m_Length);
+            return TimeInLoop(std::max(0.0, time), m_Length);
         case WrapMode::PingPong: {
-            const double period = std::fmod(std::max(0.0, time), 2 * m_Length);
+            const double period = TimeInLoop(std::max(0.0, time), 2 * m_Length);
             return period <= m_Length ? period : 2 * m_Length - period;
         }
     }

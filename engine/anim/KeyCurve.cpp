@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/LoopTime.h"
+
 namespace engine {
 
 void KeyCurve::AddKey(double time, const float* values) {
@@ -13,7 +15,8 @@ void KeyCurve::AddKey(double time, const float* values) {
 }
 
 std::size_t KeyCurve::KeyIndexAt(double time) const {
-    auto it = std::upper_bound(m_Times.begin(), m_Times.end(), time);
+    // A key counts from the frame whose clock reads its time, even a hair short of it.
+    auto it = std::upper_bound(m_Times.begin(), m_Times.end(), time + kFrameTimeTolerance);
     return it == m_Times.begin() ? 0 : static_cast<std::size_t>(it - m_Times.begin()) - 1;
 }
 

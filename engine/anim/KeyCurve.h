@@ -35,7 +35,8 @@ public:
     double LastTime() const { return m_Times.empty() ? 0.0 : m_Times.back(); }
     // Holds the first key before it and the last key after it. Nothing written without keys.
     void Evaluate(double time, float* out) const;
-    // Index of the last key at or before `time` (0 before the first).
+    // Index of the last key at or before `time` (0 before the first); a key within
+    // kFrameTimeTolerance after `time` counts as reached.
     std::size_t KeyIndexAt(double time) const;
 
 private:

@@ -1,8 +1,9 @@
 #include "engine/anim/SkeletonAnimation.h"
 
-#include <cmath>
+#include <algorithm>
 #include <stdexcept>
 
+#include "engine/anim/LoopTime.h"
 #include "engine/anim/SpriteByAddress.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
@@ -107,14 +108,15 @@ void SkeletonAnimation::AdvanceAnimation(double dt) {
     const double duration = m_Animation->duration;
     const double before = m_Time;
     m_Time += dt * timeScale;
-    // Every end of a loop passed this frame is reported, in order.
+    // Every end of a loop passed this frame is reported, in order. An animation of no
+    // length has nothing to repeat: it completes once, looping or not.
     int ends = 0;
     if (duration > 0) {
-        ends = static_cast<int>(std::floor(m_Time / duration)) - static_cast<int>(std::floor(before / duration));
+        ends = static_cast<int>(LoopsCompleted(m_Time, duration) - LoopsCompleted(before, duration));
     } else {
         ends = 1;
     }
-    if (!m_Loop && ends > 0) {
+    if ((!m_Loop || duration <= 0) && ends > 0) {
         ends = 1;
         m_Time = duration;
         m_Complete = true;
@@ -132,7 +134,7 @@ void SkeletonAnimation::ApplyPose() {
     m_Pose->SetToSetupPose();
     if (m_Animation) {
         const double duration = m_Animation->duration;
-        const double time = m_Loop && duration > 0 ? std::fmod(m_Time, duration) : std::min(m_Time, duration);
+        const double time = m_Loop && duration > 0 ? TimeInLoop(m_Time, duration) : std::min(m_Time, duration);
         m_Pose->Apply(*m_Animation, time);
     }
     m_Pose->UpdateWorld();

@@ -56,7 +56,8 @@ public:
 
     const std::string& AnimationName() const { return m_AnimationName; }
     bool IsLooping() const { return m_Loop; }
-    // A once-only animation that has reached its end.
+    // A once-only animation (or one of no length, which has nothing to loop) that has
+    // reached its end.
     bool IsComplete() const { return m_Complete; }
     double TrackTime() const { return m_Time; }
     const SkeletonPose* Pose() const { return m_Pose.get(); }
