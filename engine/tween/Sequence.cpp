@@ -90,7 +90,8 @@ void Sequence::ApplyLocal(double local, bool jump) {
         for (auto& item : m_Items) {
             if (!IsActive()) return;
             if (item.callback) {
-                if (previous < item.start && item.start <= local) {
+                // Due on the frame that reaches its time, even by a hair short of it.
+                if (previous + kTimeEpsilon < item.start && item.start <= local + kTimeEpsilon) {
                     auto callback = item.callback;
                     callback();
                 }

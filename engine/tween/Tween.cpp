@@ -10,9 +10,6 @@ namespace {
 // A frame longer than this many loops skips the loop events in between; a tiny duration
 // with endless loops must not stall the frame.
 constexpr int kMaxLoopEventsPerStep = 1000;
-// Frame times add up in doubles while durations are floats: a one-second tween must end on
-// the frame whose clock reads one second, not one frame later.
-constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
 Tween::Tween(float duration) : m_Duration(std::max(0.0f, duration)) {}
@@ -101,6 +98,14 @@ int Tween::LoopIndexAt(double position) const {
     return std::max(0, index);
 }
 
+int Tween::LoopsDoneAt(double position) const {
+    if (m_Duration <= 0) return 0;
+    int done = static_cast<int>(std::floor((position + kTimeEpsilon) / m_Duration));
+    const int loops = EffectiveLoops();
+    if (loops > 0) done = std::min(done, loops - 1);
+    return std::max(0, done);
+}
+
 double Tween::LocalAt(double position) const {
     if (m_Duration <= 0) return 0;
     const int index = LoopIndexAt(position);
@@ -138,22 +143,25 @@ void Tween::MoveTo(double position) {
         // Only a sequence playing backwards moves a tween back; that fires nothing.
         m_Complete = false;
         m_Position = position;
-        m_CompletedLoops = m_Duration > 0 ? LoopIndexAt(position) : 0;
+        m_CompletedLoops = LoopsDoneAt(position);
         ApplyLocal(LocalAt(position), false);
         return;
     }
     const int oldLoop = LoopIndexAt(m_Position);
     const int newLoop = LoopIndexAt(position);
     for (int loop = std::max(oldLoop, newLoop - kMaxLoopEventsPerStep); loop < newLoop; ++loop) {
-        // The end of this loop, then the start of the next.
+        // The end of this loop (unless the frame that fell on it showed and reported it),
+        // then the start of the next.
         const bool backward = m_LoopType == LoopType::Yoyo && loop % 2 == 1;
-        ApplyLocal(backward ? 0.0 : m_Duration, false);
-        m_CompletedLoops = loop + 1;
-        Fire(m_OnStepComplete);
-        if (m_Killed) return;
+        if (loop >= m_CompletedLoops) {
+            ApplyLocal(backward ? 0.0 : m_Duration, false);
+            m_CompletedLoops = loop + 1;
+            Fire(m_OnStepComplete);
+            if (m_Killed) return;
+        }
         if (m_LoopType == LoopType::Restart) ApplyLocal(0.0, true);
     }
-    m_CompletedLoops = newLoop;
+    m_CompletedLoops = std::max(m_CompletedLoops, newLoop);
     m_Position = position;
     ApplyLocal(LocalAt(position), false);
     Fire(m_OnUpdate);
@@ -164,6 +172,14 @@ void Tween::MoveTo(double position) {
         Fire(m_OnStepComplete);
         Fire(m_OnComplete);
         if (m_AutoKill && !m_InSequence && !m_Killed) Kill(false);
+        return;
+    }
+    // A frame that falls on the end of a loop shows that end and reports it now; the next
+    // loop starts from the next frame.
+    const int done = LoopsDoneAt(position);
+    if (done > m_CompletedLoops) {
+        m_CompletedLoops = done;
+        Fire(m_OnStepComplete);
     }
 }
 

@@ -77,6 +77,10 @@ public:
     void Tick(double dt);
 
 protected:
+    // Frame times add up in doubles while durations are floats: a one-second tween must end
+    // on the frame whose clock reads one second, not one frame later.
+    static constexpr double kTimeEpsilon = 1e-5;
+
     explicit Tween(float duration);
 
     // Runs once, when the timeline first reaches its start: value tweens read their start
@@ -102,7 +106,11 @@ private:
     // Moves a sequence child to a position of its own timeline; backward moves fire nothing.
     void SeekInSequence(double position);
     void ResetToStart(bool jump);
+    // The loop shown at a position: on a loop boundary, still the earlier one.
     int LoopIndexAt(double position) const;
+    // Loops ended by a position, an end within the frame-time tolerance counting as
+    // reached; the last loop's end is the completion and is not counted here.
+    int LoopsDoneAt(double position) const;
     double LocalAt(double position) const;
     int EffectiveLoops() const;
     void Fire(const std::function<void()>& callback);

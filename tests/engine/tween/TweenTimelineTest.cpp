@@ -203,6 +203,30 @@ TEST_F(TweenTimeline, RestartLoopedSequenceReplaysFromItsStartValues) {
     EXPECT_EQ(loops, 2);
 }
 
+// At 60 fps, 120 frames add up to a hair under 2 s: the end of each 2 s loop is reported on
+// frame 120, 240 and 360, and the frame on a loop's end shows that end.
+TEST_F(TweenTimeline, LoopEndsThatFallOnAFrameAreReportedOnIt) {
+    for (const LoopType type : {LoopType::Restart, LoopType::Yoyo}) {
+        value = 0;
+        auto tween = FloatTo(1, 2);
+        tween->SetEase(Ease::Linear).SetLoops(3, type);
+        std::vector<int> steps;
+        int frame = 0, completedOn = 0;
+        tween->OnStepComplete([&] { steps.push_back(frame); }).OnComplete([&] { completedOn = frame; });
+        std::vector<float> atLoopEnd;
+        for (frame = 1; frame <= 400; ++frame) {
+            Step(1, 1.0 / 60);
+            if (frame == 120 || frame == 121) atLoopEnd.push_back(value);
+        }
+        const char* name = type == LoopType::Yoyo ? "yoyo" : "restart";
+        EXPECT_EQ(steps, (std::vector<int>{120, 240, 360})) << name;
+        EXPECT_EQ(completedOn, 360) << name;
+        ASSERT_EQ(atLoopEnd.size(), 2u);
+        EXPECT_FLOAT_EQ(atLoopEnd[0], 1) << name;
+        EXPECT_NEAR(atLoopEnd[1], type == LoopType::Yoyo ? 1 - 1.0f / 120 : 1.0f / 120, 1e-4f) << name;
+    }
+}
+
 TEST_F(TweenTimeline, SequenceRejectsEndlessChildAndKillingItKillsChildren) {
     auto endless = FloatTo(1, 1);
     endless->SetLoops(-1);
