@@ -1,7 +1,8 @@
 // A timeline of tweens, intervals and callbacks that plays as one tween: loops, yoyo,
 // pause, kill and completion apply to the whole. Main thread only. A tween put into a
 // sequence leaves its manager and is driven by the sequence alone; its own delay becomes
-// an offset on the sequence's timeline.
+// an offset on the sequence's timeline. Callbacks run when a forward pass reaches them: on
+// every loop of a restart loop, on every forward pass of a yoyo; backward passes run none.
 #pragma once
 
 #include <functional>

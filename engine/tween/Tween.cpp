@@ -159,7 +159,9 @@ void Tween::MoveTo(double position) {
             Fire(m_OnStepComplete);
             if (m_Killed) return;
         }
-        if (m_LoopType == LoopType::Restart) ApplyLocal(0.0, true);
+        // A forward pass starts afresh, after a backward one too, so that a sequence runs
+        // its callbacks at time 0 on every pass that starts there.
+        if (m_LoopType == LoopType::Restart || backward) ApplyLocal(0.0, true);
     }
     m_CompletedLoops = std::max(m_CompletedLoops, newLoop);
     m_Position = position;

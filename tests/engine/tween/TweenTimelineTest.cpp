@@ -227,6 +227,26 @@ TEST_F(TweenTimeline, LoopEndsThatFallOnAFrameAreReportedOnIt) {
     }
 }
 
+// A callback at time 0 runs at the start of every pass that starts there, as one at the end
+// runs on every pass that reaches it: each loop of a restart loop, each forward pass of a yoyo.
+TEST_F(TweenTimeline, SequenceCallbacksAtItsStartRunOnEveryPassThatStartsThere) {
+    struct Case {
+        LoopType type;
+        int starts, ends;
+    };
+    for (const Case c : {Case{LoopType::Restart, 4, 4}, Case{LoopType::Yoyo, 2, 2}}) {
+        int starts = 0, ends = 0;
+        auto sequence = manager.CreateSequence();
+        sequence->InsertCallback(0, [&] { ++starts; }).AppendInterval(1).AppendCallback([&] { ++ends; });
+        sequence->SetLoops(4, c.type);
+        Step(50);
+        const char* name = c.type == LoopType::Yoyo ? "yoyo" : "restart";
+        EXPECT_FALSE(sequence->IsActive()) << name;
+        EXPECT_EQ(starts, c.starts) << name;
+        EXPECT_EQ(ends, c.ends) << name;
+    }
+}
+
 TEST_F(TweenTimeline, SequenceRejectsEndlessChildAndKillingItKillsChildren) {
     auto endless = FloatTo(1, 1);
     endless->SetLoops(-1);
