@@ -6,6 +6,12 @@ find_package(Threads REQUIRED)
 
 if(ORCHARD_SANITIZE)
   set(ORCHARD_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # clang 14's check of indirect calls' function types ("function", part of "undefined")
+    # cannot be compiled together with the fuzzer's coverage ("Cannot represent a difference
+    # across sections"); it must come after -fsanitize=undefined to take effect.
+    list(APPEND ORCHARD_SANITIZE_FLAGS -fno-sanitize=function)
+  endif()
   add_compile_options(${ORCHARD_SANITIZE_FLAGS})
   add_link_options(${ORCHARD_SANITIZE_FLAGS})
   # Entry points that are main thread only abort when called from another thread
