@@ -23,6 +23,117 @@ std::string ReadString(const Json& owner, const char* member, const std::string&
     return owner[member].get<std::string>();
 }
 
+template <class T>
+int IndexByName(const std::vector<T>& items, std::string_view name) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+// The bones in order; a parent must come before its children.
+std::vector<BoneData> ReadBones(const Json& document) {
+    if (!document.contains("bones") || !document["bones"].is_array() || document["bones"].empty())
+        throw AnimationFormatError("bones: expected a non-empty array");
+    const Json& bones = document["bones"];
+    std::vector<BoneData> out;
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+        const std::string where = "bones[" + std::to_string(i) + "]";
+        const Json& b = bones[i];
+        if (!b.is_object()) throw AnimationFormatError(where + ": expected an object");
+        BoneData bone;
+        bone.name = ReadString(b, "name", where, true);
+        if (IndexByName(out, bone.name) >= 0) throw AnimationFormatError(where + ".name: \"" + bone.name + "\" twice");
+        const std::string parent = ReadString(b, "parent", where, false);
+        if (!parent.empty()) {
+            bone.parent = IndexByName(out, parent);
+            if (bone.parent < 0)
+                throw AnimationFormatError(where + ".parent: \"" + parent + "\" is not an earlier bone");
+        }
+        bone.x = ReadFloat(b, "x", 0, where);
+        bone.y = ReadFloat(b, "y", 0, where);
+        bone.rotation = ReadFloat(b, "rotation", 0, where);
+        bone.scaleX = ReadFloat(b, "scaleX", 1, where);
+        bone.scaleY = ReadFloat(b, "scaleY", 1, where);
+        out.push_back(std::move(bone));
+    }
+    return out;
+}
+
+std::vector<SlotData> ReadSlots(const Json& document, const std::vector<BoneData>& bones) {
+    std::vector<SlotData> out;
+    if (!document.contains("slots")) return out;
+    const Json& slots = document["slots"];
+    if (!slots.is_array()) throw AnimationFormatError("slots: expected an array");
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const std::string where = "slots[" + std::to_string(i) + "]";
+        if (!slots[i].is_object()) throw AnimationFormatError(where + ": expected an object");
+        SlotData slot;
+        slot.name = ReadString(slots[i], "name", where, true);
+        if (IndexByName(out, slot.name) >= 0) throw AnimationFormatError(where + ".name: \"" + slot.name + "\" twice");
+        const std::string bone = ReadString(slots[i], "bone", where, true);
+        slot.bone = IndexByName(bones, bone);
+        if (slot.bone < 0) throw AnimationFormatError(where + ".bone: no bone \"" + bone + "\"");
+        slot.sprite = ReadString(slots[i], "sprite", where, false);
+        if (slots[i].contains("color")) ReadKeyValue(slots[i]["color"], 4, slot.color, where + ".color");
+        out.push_back(std::move(slot));
+    }
+    return out;
+}
+
+// One animation, whose timelines name the skeleton's bones and slots. Its duration is its
+// last key unless it gives one.
+SkeletonAnimationData ReadAnimation(const std::string& name, const Json& a, const SkeletonData& skeleton) {
+    const std::string where = "animations." + name;
+    if (!a.is_object()) throw AnimationFormatError(where + ": expected an object");
+    SkeletonAnimationData animation;
+    animation.name = name;
+    double lastKey = 0;
+    if (a.contains("bones")) {
+        if (!a["bones"].is_object()) throw AnimationFormatError(where + ".bones: expected an object");
+        for (auto b = a["bones"].begin(); b != a["bones"].end(); ++b) {
+            const std::string at = where + ".bones." + b.key();
+            BoneTimeline timeline;
+            timeline.bone = skeleton.BoneIndex(b.key());
+            if (timeline.bone < 0) throw AnimationFormatError(at + ": no such bone");
+            const Json& t = b.value();
+            if (!t.is_object()) throw AnimationFormatError(at + ": expected an object");
+            const KeyInterpolation interpolation = ReadInterpolation(t, at);
+            if (t.contains("translate"))
+                timeline.translate = ReadKeys(t["translate"], 2, interpolation, at + ".translate");
+            if (t.contains("rotate")) timeline.rotate = ReadKeys(t["rotate"], 1, interpolation, at + ".rotate");
+            if (t.contains("scale")) timeline.scale = ReadKeys(t["scale"], 2, interpolation, at + ".scale");
+            lastKey = std::max(
+                {lastKey, timeline.translate.LastTime(), timeline.rotate.LastTime(), timeline.scale.LastTime()});
+            animation.bones.push_back(std::move(timeline));
+        }
+    }
+    if (a.contains("slots")) {
+        if (!a["slots"].is_object()) throw AnimationFormatError(where + ".slots: expected an object");
+        for (auto s = a["slots"].begin(); s != a["slots"].end(); ++s) {
+            const std::string at = where + ".slots." + s.key();
+            SlotTimeline timeline;
+            timeline.slot = skeleton.SlotIndex(s.key());
+            if (timeline.slot < 0) throw AnimationFormatError(at + ": no such slot");
+            const Json& t = s.value();
+            if (!t.is_object()) throw AnimationFormatError(at + ": expected an object");
+            if (t.contains("color")) timeline.color = ReadKeys(t["color"], 4, ReadInterpolation(t, at), at + ".color");
+            if (t.contains("sprite"))
+                timeline.spriteKeys =
+                    ReadKeys(t["sprite"], 1, KeyInterpolation::Step, at + ".sprite", &timeline.sprites);
+            lastKey = std::max({lastKey, timeline.color.LastTime(), timeline.spriteKeys.LastTime()});
+            animation.slots.push_back(std::move(timeline));
+        }
+    }
+    animation.duration = lastKey;
+    if (a.contains("duration")) {
+        float duration = 0;
+        ReadKeyValue(a["duration"], 1, &duration, where + ".duration");
+        if (duration < 0) throw AnimationFormatError(where + ".duration: must not be negative");
+        animation.duration = duration;
+    }
+    return animation;
+}
+
 }  // namespace
 
 std::shared_ptr<SkeletonData> SkeletonData::FromJsonText(std::string_view text) {
@@ -32,102 +143,13 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJsonText(std::string_view text) 
 std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& document) {
     if (!document.is_object()) throw AnimationFormatError("skeleton: expected an object");
     auto data = std::make_shared<SkeletonData>();
-    if (!document.contains("bones") || !document["bones"].is_array() || document["bones"].empty())
-        throw AnimationFormatError("bones: expected a non-empty array");
-    const Json& bones = document["bones"];
-    for (std::size_t i = 0; i < bones.size(); ++i) {
-        const std::string where = "bones[" + std::to_string(i) + "]";
-        const Json& b = bones[i];
-        if (!b.is_object()) throw AnimationFormatError(where + ": expected an object");
-        BoneData bone;
-        bone.name = ReadString(b, "name", where, true);
-        if (data->BoneIndex(bone.name) >= 0) throw AnimationFormatError(where + ".name: \"" + bone.name + "\" twice");
-        const std::string parent = ReadString(b, "parent", where, false);
-        if (!parent.empty()) {
-            bone.parent = data->BoneIndex(parent);
-            if (bone.parent < 0)
-                throw AnimationFormatError(where + ".parent: \"" + parent + "\" is not an earlier bone");
-        }
-        bone.x = ReadFloat(b, "x", 0, where);
-        bone.y = ReadFloat(b, "y", 0, where);
-        bone.rotation = ReadFloat(b, "rotation", 0, where);
-        bone.scaleX = ReadFloat(b, "scaleX", 1, where);
-        bone.scaleY = ReadFloat(b, "scaleY", 1, where);
-        data->m_Bones.push_back(std::move(bone));
-    }
-    if (document.contains("slots")) {
-        const Json& slots = document["slots"];
-        if (!slots.is_array()) throw AnimationFormatError("slots: expected an array");
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            const std::string where = "slots[" + std::to_string(i) + "]";
-            if (!slots[i].is_object()) throw AnimationFormatError(where + ": expected an object");
-            SlotData slot;
-            slot.name = ReadString(slots[i], "name", where, true);
-            if (data->SlotIndex(slot.name) >= 0)
-                throw AnimationFormatError(where + ".name: \"" + slot.name + "\" twice");
-            const std::string bone = ReadString(slots[i], "bone", where, true);
-            slot.bone = data->BoneIndex(bone);
-            if (slot.bone < 0) throw AnimationFormatError(where + ".bone: no bone \"" + bone + "\"");
-            slot.sprite = ReadString(slots[i], "sprite", where, false);
-            if (slots[i].contains("color")) ReadKeyValue(slots[i]["color"], 4, slot.color, where + ".color");
-            data->m_Slots.push_back(std::move(slot));
-        }
-    }
+    data->m_Bones = ReadBones(document);
+    data->m_Slots = ReadSlots(document, data->m_Bones);
     if (document.contains("animations")) {
         const Json& animations = document["animations"];
         if (!animations.is_object()) throw AnimationFormatError("animations: expected an object");
         for (auto it = animations.begin(); it != animations.end(); ++it) {
-            const std::string where = "animations." + it.key();
-            const Json& a = it.value();
-            if (!a.is_object()) throw AnimationFormatError(where + ": expected an object");
-            SkeletonAnimationData animation;
-            animation.name = it.key();
-            double lastKey = 0;
-            if (a.contains("bones")) {
-                if (!a["bones"].is_object()) throw AnimationFormatError(where + ".bones: expected an object");
-                for (auto b = a["bones"].begin(); b != a["bones"].end(); ++b) {
-                    const std::string at = where + ".bones." + b.key();
-                    BoneTimeline timeline;
-                    timeline.bone = data->BoneIndex(b.key());
-                    if (timeline.bone < 0) throw AnimationFormatError(at + ": no such bone");
-                    const Json& t = b.value();
-                    if (!t.is_object()) throw AnimationFormatError(at + ": expected an object");
-                    const KeyInterpolation interpolation = ReadInterpolation(t, at);
-                    if (t.contains("translate"))
-                        timeline.translate = ReadKeys(t["translate"], 2, interpolation, at + ".translate");
-                    if (t.contains("rotate")) timeline.rotate = ReadKeys(t["rotate"], 1, interpolation, at + ".rotate");
-                    if (t.contains("scale")) timeline.scale = ReadKeys(t["scale"], 2, interpolation, at + ".scale");
-                    lastKey = std::max({lastKey, timeline.translate.LastTime(), timeline.rotate.LastTime(),
-                                        timeline.scale.LastTime()});
-                    animation.bones.push_back(std::move(timeline));
-                }
-            }
-            if (a.contains("slots")) {
-                if (!a["slots"].is_object()) throw AnimationFormatError(where + ".slots: expected an object");
-                for (auto s = a["slots"].begin(); s != a["slots"].end(); ++s) {
-                    const std::string at = where + ".slots." + s.key();
-                    SlotTimeline timeline;
-                    timeline.slot = data->SlotIndex(s.key());
-                    if (timeline.slot < 0) throw AnimationFormatError(at + ": no such slot");
-                    const Json& t = s.value();
-                    if (!t.is_object()) throw AnimationFormatError(at + ": expected an object");
-                    if (t.contains("color"))
-                        timeline.color = ReadKeys(t["color"], 4, ReadInterpolation(t, at), at + ".color");
-                    if (t.contains("sprite"))
-                        timeline.spriteKeys =
-                            ReadKeys(t["sprite"], 1, KeyInterpolation::Step, at + ".sprite", &timeline.sprites);
-                    lastKey = std::max({lastKey, timeline.color.LastTime(), timeline.spriteKeys.LastTime()});
-                    animation.slots.push_back(std::move(timeline));
-                }
-            }
-            animation.duration = lastKey;
-            if (a.contains("duration")) {
-                float duration = 0;
-                ReadKeyValue(a["duration"], 1, &duration, where + ".duration");
-                if (duration < 0) throw AnimationFormatError(where + ".duration: must not be negative");
-                animation.duration = duration;
-            }
-            data->m_Animations.emplace(animation.name, std::move(animation));
+            data->m_Animations.emplace(it.key(), ReadAnimation(it.key(), it.value(), *data));
         }
     }
     return data;
