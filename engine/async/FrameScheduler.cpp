@@ -159,68 +159,74 @@ void FrameScheduler::RunContinuations() {
     ORCHARD_ASSERT_MAIN_THREAD("FrameScheduler::RunContinuations");
     // Each list is taken whole and what a resumed coroutine adds goes to a fresh list, so
     // a wait that begins during this pass is not seen until the next frame.
-    {
-        auto nodes = std::move(m_NextFrame);
-        m_NextFrame.clear();
-        for (auto& node : nodes) {
-            if (node->finished) continue;
-            if (node->frame < m_Frame) {
-                node->Resume();
-            } else {
-                m_NextFrame.push_back(node);
-            }
-        }
-    }
-    {
-        auto nodes = std::move(m_Until);
-        m_Until.clear();
-        std::vector<std::shared_ptr<detail::WaitNode>> keep;
-        for (auto& node : nodes) {
-            if (node->finished) continue;
-            if (node->frame >= m_Frame) {
-                keep.push_back(node);
-                continue;
-            }
-            bool done = false;
-            try {
-                done = node->predicate();
-            } catch (...) {
-                node->Fail(std::current_exception());
-                continue;
-            }
-            if (done) {
-                node->Resume();
-            } else {
-                keep.push_back(node);
-            }
-        }
-        keep.insert(keep.end(), std::make_move_iterator(m_Until.begin()), std::make_move_iterator(m_Until.end()));
-        m_Until = std::move(keep);
-    }
-    {
-        auto fresh = std::move(m_NewDelays);
-        m_NewDelays.clear();
-        for (auto& node : fresh) {
-            if (node->finished) continue;
-            if (node->frame < m_Frame) {
-                auto& heap = m_Delays[static_cast<int>(node->kind)];
-                heap.push(DelayEntry{node->due, m_Sequence++, node});
-            } else {
-                m_NewDelays.push_back(node);
-            }
-        }
-        PurgeFinishedDelays();
-        for (int kind = 0; kind < 3; ++kind) {
-            auto& heap = m_Delays[kind];
-            double now = Now(static_cast<TimeKind>(kind));
-            while (!heap.empty() && (heap.top().node->finished || heap.top().due <= now)) {
-                auto node = heap.top().node;
-                heap.pop();
-                node->Resume();
-            }
-        }
-    }
+    ResumeNextFrameWaits();
+    CheckWaitUntils();
+    ResumeDueDelays();
     RunTimers();
+}
+
+void FrameScheduler::ResumeNextFrameWaits() {
+    auto nodes = std::move(m_NextFrame);
+    m_NextFrame.clear();
+    for (auto& node : nodes) {
+        if (node->finished) continue;
+        if (node->frame < m_Frame) {
+            node->Resume();
+        } else {
+            m_NextFrame.push_back(node);
+        }
+    }
+}
+
+void FrameScheduler::CheckWaitUntils() {
+    auto nodes = std::move(m_Until);
+    m_Until.clear();
+    std::vector<std::shared_ptr<detail::WaitNode>> keep;
+    for (auto& node : nodes) {
+        if (node->finished) continue;
+        if (node->frame >= m_Frame) {
+            keep.push_back(node);
+            continue;
+        }
+        bool done = false;
+        try {
+            done = node->predicate();
+        } catch (...) {
+            node->Fail(std::current_exception());
+            continue;
+        }
+        if (done) {
+            node->Resume();
+        } else {
+            keep.push_back(node);
+        }
+    }
+    keep.insert(keep.end(), std::make_move_iterator(m_Until.begin()), std::make_move_iterator(m_Until.end()));
+    m_Until = std::move(keep);
+}
+
+void FrameScheduler::ResumeDueDelays() {
+    auto fresh = std::move(m_NewDelays);
+    m_NewDelays.clear();
+    for (auto& node : fresh) {
+        if (node->finished) continue;
+        if (node->frame < m_Frame) {
+            auto& heap = m_Delays[static_cast<int>(node->kind)];
+            heap.push(DelayEntry{node->due, m_Sequence++, node});
+        } else {
+            m_NewDelays.push_back(node);
+        }
+    }
+    PurgeFinishedDelays();
+    for (int kind = 0; kind < 3; ++kind) {
+        auto& heap = m_Delays[kind];
+        double now = Now(static_cast<TimeKind>(kind));
+        while (!heap.empty() && (heap.top().node->finished || heap.top().due <= now)) {
+            auto node = heap.top().node;
+            heap.pop();
+            node->Resume();
+        }
+    }
 }
 
 void FrameScheduler::PurgeFinishedDelays() {

@@ -87,6 +87,11 @@ private:
     };
     using DelayHeap = std::priority_queue<DelayEntry, std::vector<DelayEntry>, std::greater<DelayEntry>>;
 
+    // The steps of RunContinuations, in its order. Each takes its list whole, so that a wait
+    // that begins during the pass is not seen until the next frame.
+    void ResumeNextFrameWaits();
+    void CheckWaitUntils();
+    void ResumeDueDelays();
     void RunTimers();
     void PurgeFinishedDelays();
 
