@@ -88,7 +88,16 @@ TEST(ConfigController, LoadsThePackagedAssetsAndReadsTheTreeFromTheWateredTotal)
     ASSERT_FALSE(tree.Configs.empty());
     EXPECT_GE(tree.Configs.front().level, 3);
     for (const auto& level : tree.Configs) EXPECT_GT(level.waterNeeded, 0);
+    for (std::size_t i = 1; i < tree.Configs.size(); ++i) {
+        EXPECT_EQ(tree.Configs[i].level, tree.Configs[i - 1].level + 1) << i;
+        EXPECT_GT(tree.Configs[i].waterNeeded, tree.Configs[i - 1].waterNeeded) << i;
+    }
+    EXPECT_GE(tree.Configs.size(), 30u);
     EXPECT_EQ(controller->LuckyWheelConfigs()->WheelRewardConfigs.size(), 9u);
+    // The draw after the scripted spins picks 1..199: the weights must reach it.
+    int weights = 0;
+    for (const auto& reward : controller->LuckyWheelConfigs()->WheelRewardConfigs) weights += reward.weight;
+    EXPECT_GE(weights, 199);
     EXPECT_EQ(controller->LuckyWheelConfigs()->WheelFirstConfigs.size(), 100u);
     for (int reward : controller->LuckyWheelConfigs()->WheelFirstConfigs) EXPECT_TRUE(reward >= 0 && reward <= 8);
     EXPECT_FALSE(controller->TreasureBoxConfigs()->TreasureBoxRewardConfigs.empty());
