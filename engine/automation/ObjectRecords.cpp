@@ -28,9 +28,13 @@ std::optional<std::string> VisibleTextOf(GameObject& object) {
 std::optional<RectF> ScreenRectOf(GameObject& object) {
     if (auto* rect = dynamic_cast<RectTransform*>(&object.GetTransform())) return rect->ScreenRect();
     auto* sprite = object.GetComponent<SpriteRenderer>();
+    if (!sprite) return std::nullopt;
+    // Where it was drawn, which for a sprite under a canvas is not where the camera maps it.
+    Vec2 drawn[4];
+    if (sprite->DrawnScreenCorners(drawn)) return RectF::Bounding(drawn);
     Camera2D* camera = Camera2D::Main();
     Vec2 world[4];
-    if (!sprite || !camera || !sprite->WorldCorners(world)) return std::nullopt;
+    if (!camera || !sprite->WorldCorners(world)) return std::nullopt;
     for (Vec2& corner : world) corner = camera->WorldToScreenPoint(corner);
     return RectF::Bounding(world);
 }

@@ -1,7 +1,11 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/WorldDrawOrder.h"
 
@@ -49,12 +53,22 @@ void SpriteRenderer::DrawThrough(DrawList& list, const Affine2D& localToScreen, 
     // The draw list wants top-left, top-right, bottom-right, bottom-left.
     const Vec2 screen[4] = {localToScreen.Apply(local[3]), localToScreen.Apply(local[2]), localToScreen.Apply(local[1]),
                             localToScreen.Apply(local[0])};
+    std::copy(std::begin(screen), std::end(screen), m_Drawn);
+    m_DrawnFrame = Time::FrameCount();
     RectF uv = sprite->UvRect();
     if (flipX) uv = RectF{uv.XMax(), uv.y, -uv.w, uv.h};
     if (flipY) uv = RectF{uv.x, uv.YMax(), uv.w, -uv.h};
     Color tinted = color;
     tinted.a *= alpha;
     list.AddQuad(sprite->texture.get(), screen, uv, tinted);
+}
+
+bool SpriteRenderer::DrawnScreenCorners(Vec2 (&corners)[4]) const {
+    // Asked between frames or early in the next one (the automation driver), the latest
+    // drawing is the previous frame's.
+    if (m_DrawnFrame < 0 || m_DrawnFrame < Time::FrameCount() - 1 || !IsActiveAndEnabled()) return false;
+    std::copy(std::begin(m_Drawn), std::end(m_Drawn), corners);
+    return true;
 }
 
 Affine2D WorldAffineOf(const Transform& t) {

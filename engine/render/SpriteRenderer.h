@@ -40,6 +40,11 @@ public:
     // colour's alpha multiplied by `alpha`.
     void DrawThrough(DrawList& list, const Affine2D& localToScreen, float alpha = 1) const;
 
+    // The screen corners (pixels, y down; top-left, top-right, bottom-right, bottom-left) it
+    // was drawn at in the latest frame, wherever it was drawn (the world or a canvas); false
+    // when it was not drawn in the latest frame or the one before.
+    bool DrawnScreenCorners(Vec2 (&corners)[4]) const;
+
     // When it was last enabled; see WorldDrawOrder.h.
     long long EnableSerial() const { return m_EnableSerial; }
 
@@ -49,6 +54,8 @@ protected:
 
 private:
     long long m_EnableSerial = 0;
+    mutable Vec2 m_Drawn[4];
+    mutable long long m_DrawnFrame = -1;
 };
 
 // The object's transform as a map of the 2D plane from its own space to world space.

@@ -98,6 +98,16 @@ TEST_F(WorldOrder, AWorldRendererUnderAUiObjectDrawsWhereItsParentIs) {
     EXPECT_EQ(PixelAt(305, 120), kRed);
     EXPECT_EQ(PixelAt(305, 128), kBlue);
     EXPECT_EQ(PixelAt(180, 320), kBlue);  // not in the world as well
+
+    // Where it was drawn is what the automation driver reports for it.
+    Vec2 corners[4];
+    ASSERT_TRUE(renderer->DrawnScreenCorners(corners));
+    RectF drawn = RectF::Bounding(corners);
+    EXPECT_NEAR(drawn.x, 300, 0.01f);
+    EXPECT_NEAR(drawn.y, 115, 0.01f);
+    EXPECT_NEAR(drawn.w, 10, 0.01f);
+    renderer->SetEnabled(false);
+    EXPECT_FALSE(renderer->DrawnScreenCorners(corners));
 }
 
 }  // namespace
