@@ -303,8 +303,20 @@ bool RecyclingListView::ShowRange(int first, int last) {
     return lengthsChanged;
 }
 
-ListViewItem* RecyclingListView::BuildRow(int index) {
+void RecyclingListView::ReturnUnusedRows(const ListViewItem* kept) {
+    for (auto& row : m_HandedOut) {
+        auto* taken = row->GetComponent<ListViewItem>();
+        if (taken && taken != kept && taken->ItemIndex() < 0 && row->ActiveSelf()) {
+            row->SetActive(false);
+            m_Pools[taken->TemplateName()].push_back(row);
+        }
+    }
     m_HandedOut.clear();
+}
+
+ListViewItem* RecyclingListView::BuildRow(int index) {
+    // Rows asked for outside a builder call have no place in the list.
+    ReturnUnusedRows(nullptr);
     ListViewItem* item = nullptr;
     try {
         item = m_Builder(*this, index);
@@ -318,14 +330,7 @@ ListViewItem* RecyclingListView::BuildRow(int index) {
         item = nullptr;
     }
     // Rows the builder took but did not return go back to their pools.
-    for (auto& row : m_HandedOut) {
-        auto* taken = row->GetComponent<ListViewItem>();
-        if (taken && taken != item && taken->ItemIndex() < 0 && row->ActiveSelf()) {
-            row->SetActive(false);
-            m_Pools[taken->TemplateName()].push_back(row);
-        }
-    }
-    m_HandedOut.clear();
+    ReturnUnusedRows(item);
     if (item) item->m_ItemIndex = index;
     return item;
 }

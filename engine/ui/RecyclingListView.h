@@ -43,7 +43,8 @@ public:
     void InitListView(int itemCount, RowBuilder builder);
     bool IsInitialised() const { return static_cast<bool>(m_Builder); }
 
-    // A row made from the template of that name, active, for the builder to fill. Throws
+    // A row made from the template of that name, active, for the builder to fill (a row asked
+    // for outside the builder goes back to the pool before the next row is built). Throws
     // std::invalid_argument for a name that is not a template.
     ListViewItem* NewListViewItem(const std::string& templateName);
 
@@ -92,6 +93,8 @@ private:
     // length other than the one it was given.
     bool ShowRange(int first, int last);
     ListViewItem* BuildRow(int index);
+    // Puts the rows NewListViewItem gave out, other than `kept`, back in their pools.
+    void ReturnUnusedRows(const ListViewItem* kept);
     void Recycle(Shown& shown);
     void RecycleAll();
     void Place(Shown& shown);

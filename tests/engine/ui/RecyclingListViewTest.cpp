@@ -213,6 +213,12 @@ TEST_F(RecyclingListViewTest, IndicesWithoutARowAndFailingBuildersLeaveNoStrayRo
     for (const auto& child : content->Children()) active += child->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(active, 2);
     EXPECT_THROW(list->NewListViewItem("NoSuchRow"), std::invalid_argument);
+    // A row taken outside the builder is back in the pool once the list builds again.
+    list->NewListViewItem("Item");
+    list->RefreshAllShownItems();
+    active = 0;
+    for (const auto& child : content->Children()) active += child->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(active, list->ShownItemCount());
 }
 
 TEST_F(RecyclingListViewTest, ALeftToRightListPlacesItsRowsAcrossTheView) {
