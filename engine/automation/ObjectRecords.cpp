@@ -50,6 +50,17 @@ Json DescribeObject(GameObject& object, bool withChildren) {
     }
     record["components"] = std::move(components);
     if (auto text = VisibleTextOf(object)) record["text"] = *text;
+    if (auto* label = object.GetComponent<Text>()) {
+        // The lines as last drawn, so a script sees what the player reads: where the text
+        // wrapped, and the "…" where it was cut.
+        Json lines = Json::array();
+        for (const TextLine& line : label->Cache().Layout().lines) {
+            std::string shown;
+            for (const TextPiece& piece : line.pieces) shown += piece.text;
+            lines.push_back(std::move(shown));
+        }
+        record["lines"] = std::move(lines);
+    }
     if (auto rect = ScreenRectOf(object)) {
         auto round = [](float v) { return std::round(v * 10) / 10; };
         record["rect"] =

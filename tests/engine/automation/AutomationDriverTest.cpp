@@ -211,6 +211,18 @@ TEST_F(AutomationDriverTest, DumpFindAndTextDescribeWhatIsOnScreen) {
     EXPECT_EQ(Ok({{"cmd", "text"}, {"path", "//agreeButton"}})["text"], "同意");
 }
 
+TEST_F(AutomationDriverTest, RecordsOfLabelsHoldTheLinesAsDrawn) {
+    title->fontSize = 40;
+    title->SetText("用户协议与隐私政策，请您仔细阅读并同意后再开始游戏");
+    app.RunFrames(1);
+    Json record = Ok({{"cmd", "find"}, {"path", "//Title"}})["objects"][0];
+    EXPECT_EQ(record["text"], "用户协议与隐私政策，请您仔细阅读并同意后再开始游戏") << "the whole text";
+    ASSERT_EQ(record["lines"].size(), 1u) << DumpCompact(record);
+    std::string shown = record["lines"][0];
+    EXPECT_TRUE(shown.ends_with("…")) << shown;
+    EXPECT_TRUE(shown.starts_with("用户协议与隐私政策")) << shown;
+}
+
 TEST_F(AutomationDriverTest, TypeEntersTextThroughTextInput) {
     std::string ended;
     field->onEndEdit.Add([&](const std::string& text) { ended = text; });
