@@ -250,7 +250,18 @@ void Renderer::DrawCommandGeometry(SDL_Renderer* renderer, const DrawCommand& co
     int runStart = command.firstIndex;
     auto flush = [&](int upTo) {
         if (upTo > runStart) {
-            SDL_RenderGeometry(renderer, command.texture, vertices, vertexCount, indices + runStart, upTo - runStart);
+            // Only the run's own vertices go to SDL, with indices counted from the first: given
+            // the frame's whole vertex buffer, SDL's software renderer left whole triangles of a
+            // run undrawn once the buffer grew to a few thousand vertices.
+            int low = vertexCount, high = -1;
+            for (int i = runStart; i < upTo; ++i) {
+                low = std::min(low, indices[i]);
+                high = std::max(high, indices[i]);
+            }
+            m_RunIndices.clear();
+            for (int i = runStart; i < upTo; ++i) m_RunIndices.push_back(indices[i] - low);
+            SDL_RenderGeometry(renderer, command.texture, vertices + low, high - low + 1, m_RunIndices.data(),
+                               upTo - runStart);
             ++m_LastDrawCalls;
         }
     };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Geometry.h"
@@ -105,6 +106,8 @@ private:
     int m_LastDrawCalls = 0;
     // The list of the last Render; its owner keeps it until it builds the next frame.
     const DrawList* m_LastList = nullptr;
+    // The indices of the current run of triangles as handed to SDL.
+    std::vector<int> m_RunIndices;
     Color m_LastBackground;
 };
 
