@@ -77,6 +77,7 @@ AssetKindTable DefaultAssetKinds() {
         {"jpeg", AssetKind::Picture}, {"mp3", AssetKind::Audio},   {"ogg", AssetKind::Audio},
         {"wav", AssetKind::Audio},    {"txt", AssetKind::Text},    {"csv", AssetKind::Text},
         {"xml", AssetKind::Text},     {"html", AssetKind::Text},   {"md", AssetKind::Text},
+        {"mat", AssetKind::Json},
     };
 }
 

@@ -49,7 +49,14 @@ void ClipToConvex(const std::vector<ClipVertex>& polygon, const Vec2* region, in
             const ClipVertex& next = out[(k + 1) % out.size()];
             float sc = side(current.local), sn = side(next.local);
             if (sc >= 0) scratch.push_back(current);
-            if ((sc >= 0) != (sn >= 0)) scratch.push_back(LerpClipVertex(current, next, sc / (sc - sn)));
+            if ((sc >= 0) != (sn >= 0)) {
+                // From the same end whichever way the edge is walked, so that two polygons
+                // sharing the edge get the very same point.
+                bool forward = current.local.x < next.local.x ||
+                               (current.local.x == next.local.x && current.local.y < next.local.y);
+                scratch.push_back(forward ? LerpClipVertex(current, next, sc / (sc - sn))
+                                          : LerpClipVertex(next, current, sn / (sn - sc)));
+            }
         }
         std::swap(out, scratch);
         if (out.size() < 3) out.clear();

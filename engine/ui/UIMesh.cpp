@@ -11,6 +11,26 @@ Vec2 UvAt(const RectF& rect, const RectF& uv, Vec2 p) {
     return {uv.x + fx * uv.w, uv.y + (1 - fy) * uv.h};
 }
 
+bool AffineUvMap(const UIMesh& mesh, Affine2D& localToUv) {
+    for (size_t t = 0; t + 3 <= mesh.indices.size(); t += 3) {
+        const UIVertex& v0 = mesh.vertices[mesh.indices[t]];
+        const UIVertex& v1 = mesh.vertices[mesh.indices[t + 1]];
+        const UIVertex& v2 = mesh.vertices[mesh.indices[t + 2]];
+        Affine2D positions{v1.position.x - v0.position.x,
+                           v1.position.y - v0.position.y,
+                           v2.position.x - v0.position.x,
+                           v2.position.y - v0.position.y,
+                           v0.position.x,
+                           v0.position.y};
+        Affine2D toPosition;
+        if (std::fabs(positions.Determinant()) < 1e-6f || !positions.Invert(toPosition)) continue;
+        Affine2D uvs{v1.uv.x - v0.uv.x, v1.uv.y - v0.uv.y, v2.uv.x - v0.uv.x, v2.uv.y - v0.uv.y, v0.uv.x, v0.uv.y};
+        localToUv = uvs * toPosition;
+        return true;
+    }
+    return false;
+}
+
 void UIMesh::AddRect(const RectF& rect, const RectF& uv, const Color& color) {
     int base = static_cast<int>(vertices.size());
     // Bottom-left, bottom-right, top-right, top-left; v runs down, so the top has uv.y.

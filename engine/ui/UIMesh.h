@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/render/Affine2D.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/Sprite.h"
 
@@ -61,5 +62,10 @@ void BuildFilledMesh(UIMesh& mesh, const RectF& rect, const RectF& uv, const Col
 
 // The texture coordinate of a local point inside `rect`, for a texture rectangle `uv`.
 Vec2 UvAt(const RectF& rect, const RectF& uv, Vec2 p);
+
+// The affine map from local points to texture coordinates that the mesh's first proper
+// triangle follows (simple, filled and round pictures follow one throughout); false when
+// every triangle is degenerate.
+bool AffineUvMap(const UIMesh& mesh, Affine2D& localToUv);
 
 }  // namespace engine

@@ -29,6 +29,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/MaterialEffects.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -272,6 +273,9 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
     } else {
         plain = parentPlain * LocalAffineOf(object.GetTransform());
     }
+    // Materials place effects in the space of the canvas they are drawn on.
+    Affine2D outerCanvas = m_CanvasWorld;
+    if (rect && object.GetComponent<Canvas>()) m_CanvasWorld = world;
     // Components are walked in place: GetComponents would allocate a list per object per frame.
     const auto& components = object.Components();
     for (const auto& component : components) {
@@ -295,8 +299,30 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
             m_Mesh.Clear();
             graphic->OnPopulateMesh(m_Mesh, local);
             if (fullMask && !maskPicture.alpha) FindMaskPicture(m_Mesh, graphic->MainTexture(), maskPicture);
-            if (!hideOwnGraphic && !CulledByClip(m_Mesh, world))
+            m_Overlay.Clear();
+            if (graphic->material && graphic->material->Shader() != kDefaultShader) {
+                MaterialDrawContext context;
+                context.rect = local;
+                Affine2D toLocal;
+                if (world.Invert(toLocal)) context.canvasToLocal = toLocal * m_CanvasWorld;
+                context.localPerPixel = 1.0f / std::sqrt(std::max(1e-12f, std::fabs(world.Determinant())));
+                ApplyMaterial(*graphic->material, context, m_Mesh, m_Overlay);
+            }
+            if (!hideOwnGraphic && !CulledByClip(m_Mesh, world)) {
                 EmitMesh(m_Mesh, world, graphic->MainTexture(), graphic->tint, alpha);
+                if (!m_Overlay.indices.empty()) {
+                    const Texture* silhouette = SilhouetteOf(graphic->MainTexture());
+                    if (silhouette != m_Renderer->WhiteTexture().get()) {
+                        // Into the silhouette's texels, inside its transparent border.
+                        float w = static_cast<float>(silhouette->Width()), h = static_cast<float>(silhouette->Height());
+                        for (UIVertex& v : m_Overlay.vertices) {
+                            v.uv.x = (v.uv.x * (w - 2) + 1) / w;
+                            v.uv.y = (v.uv.y * (h - 2) + 1) / h;
+                        }
+                    }
+                    EmitMesh(m_Overlay, world, silhouette, graphic->tint, alpha);
+                }
+            }
             if (graphic->raycastTarget) {
                 DrawnGraphic drawn;
                 drawn.graphic = graphic->WeakFromThis<Graphic>();
@@ -352,6 +378,7 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
         m_List.PopClip();
         m_ClipStack.pop_back();
     }
+    m_CanvasWorld = outerCanvas;
 }
 
 // Walks the tree in place, into a kept buffer: a frame of particles allocates nothing.
@@ -421,45 +448,57 @@ bool UISystem::InsideShapes(int shape, Vec2 screen) const {
 }
 
 bool UISystem::FindMaskPicture(const UIMesh& mesh, const Texture* texture, MaskPicture& out) {
-    if (!texture || !texture->Alpha() || mesh.indices.size() < 3) return false;
+    Affine2D localToUv;
+    if (!texture || !texture->Alpha() || !AffineUvMap(mesh, localToUv)) return false;
     const AlphaMap& alpha = *texture->Alpha();
     float tw = static_cast<float>(alpha.Width()), th = static_cast<float>(alpha.Height());
-    // The mesh maps its rectangle onto the picture affinely (simple and round pictures do):
-    // one triangle gives the map, all vertices give the part that is drawn.
-    for (size_t t = 0; t + 3 <= mesh.indices.size(); t += 3) {
-        const UIVertex& v0 = mesh.vertices[mesh.indices[t]];
-        const UIVertex& v1 = mesh.vertices[mesh.indices[t + 1]];
-        const UIVertex& v2 = mesh.vertices[mesh.indices[t + 2]];
-        Affine2D positions{v1.position.x - v0.position.x,
-                           v1.position.y - v0.position.y,
-                           v2.position.x - v0.position.x,
-                           v2.position.y - v0.position.y,
-                           v0.position.x,
-                           v0.position.y};
-        Affine2D toPosition;
-        if (std::fabs(positions.Determinant()) < 1e-6f || !positions.Invert(toPosition)) continue;
-        Affine2D texels{(v1.uv.x - v0.uv.x) * tw,
-                        (v1.uv.y - v0.uv.y) * th,
-                        (v2.uv.x - v0.uv.x) * tw,
-                        (v2.uv.y - v0.uv.y) * th,
-                        v0.uv.x * tw,
-                        v0.uv.y * th};
-        out.localToTexel = texels * toPosition;
-        if (out.localToTexel.Determinant() == 0) return false;
-        float x0 = tw, y0 = th, x1 = 0, y1 = 0;
-        for (const UIVertex& v : mesh.vertices) {
-            x0 = std::min(x0, v.uv.x * tw);
-            x1 = std::max(x1, v.uv.x * tw);
-            y0 = std::min(y0, v.uv.y * th);
-            y1 = std::max(y1, v.uv.y * th);
-        }
-        out.texels = RectF{std::max(0.0f, x0), std::max(0.0f, y0), std::min(tw, x1) - std::max(0.0f, x0),
-                           std::min(th, y1) - std::max(0.0f, y0)};
-        if (out.texels.w <= 0 || out.texels.h <= 0) return false;
-        out.alpha = texture->Alpha();
-        return true;
+    out.localToTexel = Affine2D{tw, 0, 0, th, 0, 0} * localToUv;
+    if (out.localToTexel.Determinant() == 0) return false;
+    // The part of the picture that the mesh draws.
+    float x0 = tw, y0 = th, x1 = 0, y1 = 0;
+    for (const UIVertex& v : mesh.vertices) {
+        x0 = std::min(x0, v.uv.x * tw);
+        x1 = std::max(x1, v.uv.x * tw);
+        y0 = std::min(y0, v.uv.y * th);
+        y1 = std::max(y1, v.uv.y * th);
     }
-    return false;
+    x0 = std::max(0.0f, x0);
+    y0 = std::max(0.0f, y0);
+    out.texels = RectF{x0, y0, std::min(tw, x1) - x0, std::min(th, y1) - y0};
+    if (out.texels.w <= 0 || out.texels.h <= 0) return false;
+    out.alpha = texture->Alpha();
+    return true;
+}
+
+const Texture* UISystem::SilhouetteOf(const Texture* texture) {
+    if (!texture || !texture->Alpha()) return m_Renderer->WhiteTexture().get();
+    const std::shared_ptr<const AlphaMap>& alpha = texture->Alpha();
+    auto it = m_Silhouettes.find(alpha.get());
+    if (it != m_Silhouettes.end() && !it->second.alpha.expired()) return it->second.texture.get();
+    std::erase_if(m_Silhouettes, [](const auto& entry) { return entry.second.alpha.expired(); });
+    // One transparent texel around the picture: SDL's software triangles may sample a texel
+    // past a cut edge, which must find nothing rather than the memory after the picture.
+    int w = alpha->Width(), h = alpha->Height();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w + 2, h + 2, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) throw RenderError(std::string("cannot allocate a surface: ") + SDL_GetError());
+    for (int y = 0; y < h + 2; ++y) {
+        auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+        for (int x = 0; x < w + 2; ++x) {
+            bool inside = x >= 1 && x <= w && y >= 1 && y <= h;
+            row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = 255;
+            row[4 * x + 3] = inside ? alpha->At(x - 1, y - 1) : 0;
+        }
+    }
+    std::shared_ptr<Texture> silhouette;
+    try {
+        silhouette = m_Renderer->CreateTexture(surface);
+    } catch (...) {
+        SDL_FreeSurface(surface);
+        throw;
+    }
+    SDL_FreeSurface(surface);
+    m_Silhouettes[alpha.get()] = Silhouette{alpha, silhouette};
+    return silhouette.get();
 }
 
 void UISystem::EmitMesh(const UIMesh& mesh, const Affine2D& world, const Texture* texture, const Color& tint,

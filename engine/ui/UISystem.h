@@ -6,6 +6,7 @@
 // the renderer in the render phase. Main thread only.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -106,6 +107,9 @@ private:
     };
     static bool FindMaskPicture(const UIMesh& mesh, const Texture* texture, MaskPicture& out);
     ClipShape& NextShape();
+    // A white picture with the texture's alpha, for light drawn over a picture's opaque part;
+    // the white texture for one without alpha.
+    const Texture* SilhouetteOf(const Texture* texture);
     void DrawCanvas(Canvas& canvas, int canvasOrder);
     void DrawNode(GameObject& object, const Affine2D& parentWorld, const Affine2D& parentPlain, float alpha,
                   bool blocks, int canvasOrder, bool raycaster);
@@ -126,6 +130,13 @@ private:
     long long m_EnableCounter = 0;
     DrawList m_List;
     UIMesh m_Mesh;
+    UIMesh m_Overlay;
+    Affine2D m_CanvasWorld;
+    struct Silhouette {
+        std::weak_ptr<const AlphaMap> alpha;
+        std::shared_ptr<Texture> texture;
+    };
+    std::map<const AlphaMap*, Silhouette> m_Silhouettes;
     std::vector<DrawVertex> m_Vertices;
     std::vector<int> m_Indices;
     EdgeFringe m_Fringe;

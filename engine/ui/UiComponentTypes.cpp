@@ -1,6 +1,9 @@
 #include "engine/ui/UiComponentTypes.h"
 
+#include <filesystem>
+
 #include "engine/assets/ComponentTypeBuilder.h"
+#include "engine/assets/JsonAsset.h"
 #include "engine/input/Camera2D.h"
 #include "engine/input/InputComponentTypes.h"
 #include "engine/render/Sprite.h"
@@ -13,6 +16,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ListViewItem.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/MaterialDocument.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RecyclingListView.h"
 #include "engine/ui/ScrollRect.h"
@@ -137,10 +141,21 @@ void RegisterUiComponentTypes(ComponentRegistry& registry) {
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 
+    registry.RegisterAssetType<Material>("Material", {AssetKind::Json}, [](const std::shared_ptr<Asset>& asset) {
+        auto* json = dynamic_cast<const JsonAsset*>(asset.get());
+        if (!json) return std::shared_ptr<Material>();
+        std::string name = std::filesystem::path(asset->Address()).stem().string();
+        try {
+            return ReadMaterial(json->Document(), name);
+        } catch (const std::exception& e) {
+            throw FieldValueError("the material \"" + asset->Address() + "\" does not decode: " + e.what());
+        }
+    });
     registry.RegisterAbstract<Graphic>("Graphic")
         .Base<Behaviour>()
         .Field("color", &Graphic::color)
-        .Field("raycastTarget", &Graphic::raycastTarget);
+        .Field("raycastTarget", &Graphic::raycastTarget)
+        .Field("material", &Graphic::material);
     registry.Register<Image>("Image")
         .Base<Graphic>()
         .Field("sprite", &Image::sprite)
