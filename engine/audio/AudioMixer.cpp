@@ -11,14 +11,16 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioError.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/CompressedClipDecoder.h"
 #include "engine/audio/MixerDevice.h"
 #include "engine/core/Application.h"
 #include "engine/core/Services.h"
 
 namespace engine {
 
-AudioMixer::AudioMixer(bool silentDevice) {
-    const auto format = audio_detail::AcquireMixerDevice(silentDevice);
+AudioMixer::AudioMixer(bool silentDevice, int frequency) {
+    if (frequency <= 0) throw std::invalid_argument("AudioMixer: the output rate must be positive");
+    const auto format = audio_detail::AcquireMixerDevice(silentDevice, frequency);
     m_Frequency = format.frequency;
     m_Channels = format.channels;
 }
@@ -58,9 +60,12 @@ AudioMixer& AudioMixer::Current() {
 
 std::shared_ptr<AudioClip> AudioMixer::LoadClip(std::string name, std::span<const uint8_t> data) {
     if (data.empty()) throw AudioError("audio: clip '" + name + "' has no data");
+    if (auto samples = audio_detail::DecodeCompressedClip(name, data, m_Frequency, m_Channels))
+        return std::make_shared<AudioClip>(std::move(name), m_Frequency, m_Channels, std::move(*samples));
     SDL_RWops* stream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!stream) throw AudioError("audio: cannot read clip '" + name + "': " + SDL_GetError());
-    // Decodes and converts to the device's format in one step; the stream is closed here.
+    // WAV and the rarer formats: decoded and converted to the device's format in one step;
+    // the stream is closed here.
     Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
     if (!chunk) throw AudioError("audio: cannot decode clip '" + name + "': " + Mix_GetError());
     std::vector<int16_t> samples(chunk->alen / sizeof(int16_t));

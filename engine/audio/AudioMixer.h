@@ -46,10 +46,13 @@ public:
     int Frequency() const { return m_Frequency; }
     int Channels() const { return m_Channels; }
 
+    // The output rate asked of the device; it may choose another (phones often run at 48 kHz).
+    static constexpr int kDefaultFrequency = 44100;
+
 protected:
     // Opens (or shares) the process's mixer device. The silent mixer asks for the dummy
     // output driver so that no sound card is needed.
-    explicit AudioMixer(bool silentDevice);
+    AudioMixer(bool silentDevice, int frequency);
     virtual std::unique_ptr<AudioVoice> CreateVoice() = 0;
 
 private:

@@ -27,7 +27,7 @@ DeviceState& State() {
 
 }  // namespace
 
-MixerFormat AcquireMixerDevice(bool silent) {
+MixerFormat AcquireMixerDevice(bool silent, int frequency) {
     DeviceState& state = State();
     if (state.users > 0) {
         ++state.users;
@@ -51,7 +51,7 @@ MixerFormat AcquireMixerDevice(bool silent) {
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     // Samples stay 16-bit so that clips can be resampled for pitch; rate and channel count
     // follow the device.
-    if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024, nullptr,
+    if (Mix_OpenAudioDevice(frequency, AUDIO_S16SYS, 2, 1024, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         const std::string error = Mix_GetError();
         Mix_Quit();
@@ -59,12 +59,12 @@ MixerFormat AcquireMixerDevice(bool silent) {
         state.ownsAudioSubsystem = false;
         throw AudioError("audio: cannot open the sound device: " + error);
     }
-    int frequency = 0, channels = 0;
+    int opened = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    Mix_QuerySpec(&opened, &format, &channels);
     // No channel is allocated until a source plays.
     Mix_AllocateChannels(0);
-    state.format = {frequency, channels};
+    state.format = {opened, channels};
     state.users = 1;
     return state.format;
 }

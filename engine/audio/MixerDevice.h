@@ -9,9 +9,10 @@ struct MixerFormat {
     int channels = 0;
 };
 
-// Opens the device on first use (the dummy driver when silent and SDL audio is not yet up);
-// throws AudioError when it cannot.
-MixerFormat AcquireMixerDevice(bool silent);
+// Opens the device on first use at about `frequency` (the device may choose another rate),
+// with the dummy driver when silent and SDL audio is not yet up; later users share it as
+// it is. Throws AudioError when it cannot.
+MixerFormat AcquireMixerDevice(bool silent, int frequency);
 void ReleaseMixerDevice();
 
 // Only one mixer may own the playing channels at a time.

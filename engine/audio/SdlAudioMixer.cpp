@@ -145,7 +145,7 @@ private:
 
 }  // namespace
 
-SdlAudioMixer::SdlAudioMixer() : AudioMixer(false), m_Pool(std::make_shared<ChannelPool>()) {
+SdlAudioMixer::SdlAudioMixer(int frequency) : AudioMixer(false, frequency), m_Pool(std::make_shared<ChannelPool>()) {
     if (!audio_detail::ClaimChannels())
         throw AudioError("audio: another SdlAudioMixer already owns the mixer channels");
 }

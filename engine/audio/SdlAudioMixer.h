@@ -13,8 +13,9 @@ namespace engine {
 
 class SdlAudioMixer : public AudioMixer {
 public:
-    // Throws AudioError when no sound device can be opened or another SdlAudioMixer exists.
-    SdlAudioMixer();
+    // Asks the device for `frequency`. Throws AudioError when no sound device can be opened
+    // or another SdlAudioMixer exists.
+    explicit SdlAudioMixer(int frequency = kDefaultFrequency);
     ~SdlAudioMixer() override;
 
     void Update(double unscaledDelta) override;

@@ -51,7 +51,7 @@ private:
 
 }  // namespace
 
-SilentAudioMixer::SilentAudioMixer() : AudioMixer(true) {}
+SilentAudioMixer::SilentAudioMixer(int frequency) : AudioMixer(true, frequency) {}
 
 SilentAudioMixer::~SilentAudioMixer() = default;
 

@@ -13,7 +13,8 @@ namespace engine {
 
 class SilentAudioMixer : public AudioMixer {
 public:
-    SilentAudioMixer();
+    // Shares the device if one is open already; otherwise opens the dummy output at `frequency`.
+    explicit SilentAudioMixer(int frequency = kDefaultFrequency);
     ~SilentAudioMixer() override;
 
     void Update(double unscaledDelta) override;

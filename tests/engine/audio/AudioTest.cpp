@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +103,51 @@ TEST_F(SilentMixer, DecodesWavMp3AndOggWithTheirLengths) {
     }
 }
 
+// Phones often run their output at 48 kHz while clips are made at 44.1 kHz (or the other
+// way round): a clip converted to the device's rate keeps its whole length, and its tone
+// runs to its last frame, so that it loops without a click.
+TEST(ClipDecoding, ClipsKeepTheirWholeLengthAtEveryDeviceRate) {
+    auto readFile = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    struct Clip {
+        const char* name;
+        std::vector<uint8_t> data;
+    };
+    const Clip clips[] = {
+        {"tone.wav", ToneWav(0.5)},
+        {"tone_48k.wav", ToneWav(0.5, 48000)},
+        {"tone_0_5s.mp3", readFile(AUDIO_FIXTURES "/tone_0_5s.mp3")},
+        {"tone_0_5s_48k.mp3", readFile(AUDIO_FIXTURES "/tone_0_5s_48k.mp3")},
+        {"tone_0_5s.ogg", readFile(AUDIO_FIXTURES "/tone_0_5s.ogg")},
+        {"tone_0_5s_48k.ogg", readFile(AUDIO_FIXTURES "/tone_0_5s_48k.ogg")},
+    };
+    for (const int rate : {44100, 48000}) {
+        SilentAudioMixer mixer(rate);
+        ASSERT_EQ(mixer.Frequency(), rate);
+        for (const auto& c : clips) {
+            ASSERT_FALSE(c.data.empty()) << c.name;
+            auto clip = mixer.LoadClip(c.name, c.data);
+            EXPECT_EQ(clip->Frequency(), rate);
+            // Half a second, to a few frames of the resampler's rounding.
+            EXPECT_NEAR(static_cast<double>(clip->Frames()), rate / 2.0, 4) << c.name << " at " << rate << " Hz";
+            // The last 5 ms still carry the tone at its level, not silence or a fade.
+            const auto& samples = clip->Samples();
+            const std::size_t frames = clip->Frames(), tail = static_cast<std::size_t>(rate / 200);
+            ASSERT_GT(frames, tail);
+            double all = 0, end = 0;
+            for (std::size_t i = 0; i < frames; ++i) {
+                const double v = samples[i * clip->Channels()];
+                all += v * v;
+                if (i >= frames - tail) end += v * v;
+            }
+            EXPECT_NEAR(std::sqrt(end / tail), std::sqrt(all / frames), 0.1 * std::sqrt(all / frames))
+                << c.name << " at " << rate << " Hz";
+        }
+    }
+}
+
 TEST_F(SilentMixer, SourcePlaysForExactlyTheClipLength) {
     auto clip = mixer.LoadClip("half", ToneWav(0.5));
     auto source = mixer.CreateSource();
@@ -176,6 +222,9 @@ TEST_F(SilentMixer, SourceWithoutClipDoesNotPlayAndVolumeIsClamped) {
 TEST_F(SilentMixer, UndecodableDataIsAnError) {
     const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd'};
     EXPECT_THROW(mixer.LoadClip("junk", junk), AudioError);
+    // What looks like the start of an MP3 or Ogg file but holds no audio.
+    for (const char* start : {"ID3", "\xFF\xFB", "OggS"})
+        EXPECT_THROW(mixer.LoadClip("fake", std::string(start) + std::string(600, 'x')), AudioError) << start;
     EXPECT_THROW(mixer.LoadClip("empty", std::string_view()), AudioError);
     EXPECT_THROW(mixer.LoadClipFile("/nonexistent/clip.mp3"), AudioError);
 }
