@@ -79,8 +79,8 @@ engine::Json ServerManager::DecodeReplyJson(const std::string& text, const std::
         }
         encrypted = engine::FromJson<ServerResponseEncrypt>(envelope);
     }
-    engine::Debug::Log("str = " + engine::LogExcerpt(text));  // still encrypted: safe to log
-    engine::Debug::Log("response.code = " + std::to_string(encrypted.code));
+    engine::Debug::Log([&] { return "str = " + engine::LogExcerpt(text); });  // still encrypted: safe to log
+    engine::Debug::Log([&] { return "response.code = " + std::to_string(encrypted.code); });
 
     engine::Json reply = engine::Json::object();
     reply["code"] = encrypted.code;

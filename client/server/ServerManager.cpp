@@ -179,7 +179,7 @@ engine::Task<std::string> ServerManager::PostDataAsync(std::string api, std::opt
 
 engine::Task<std::string> ServerManager::PostRequestAsync(std::string url, engine::Json parameters, bool withBlock) {
     std::string body = engine::DumpIndented(parameters);
-    engine::Debug::Log(url + ":" + body);
+    engine::Debug::Log([&] { return url + ":" + body; });
 
     CorvanWebRequest request(url, "POST");
     request.uploadHandler(body);
@@ -197,8 +197,9 @@ engine::Task<std::string> ServerManager::PostRequestAsync(std::string url, engin
 
     std::string text = response.body;
     double elapsed = SyncTime::RealtimeSinceStartup() - started;
-    engine::Debug::Log(
-        fmt::format("url = {}, result = {}, timePast = {:.2f}s", url, engine::LogExcerpt(text), elapsed));
+    engine::Debug::Log([&] {
+        return fmt::format("url = {}, result = {}, timePast = {:.2f}s", url, engine::LogExcerpt(text), elapsed);
+    });
     co_return text;
 }
 
@@ -254,7 +255,7 @@ engine::Task<bool> ServerManager::LoginAsync() {
 
     LoginRequest request;
     request.device_id = Utility::GetDeviceId();
-    engine::Debug::Log("login request: " + engine::ToJsonText(request));
+    engine::Debug::Log([&] { return "login request: " + engine::ToJsonText(request); });
 
     auto sameRequest = [request] { return request; };
     auto reply = co_await PostWithRetryToasts<LoginResponse>("/api/user/login", sameRequest, kLoginRetry);

@@ -27,8 +27,10 @@ struct HandlerEntry {
 struct LogState {
     std::mutex mutex;
     std::vector<std::shared_ptr<HandlerEntry>> channels[2];
+    // The sizes of `channels`, readable without the lock on every log call.
+    std::atomic<int> handlerCount[2]{0, 0};
     std::uint64_t nextId = 1;
-    std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
     const void* owner = nullptr;
     LogContext::FrameSource frameSource = nullptr;
     std::atomic<bool> console{true};
@@ -50,8 +52,6 @@ int Severity(LogType type) {
 }
 
 void WriteConsole(LogState& state, const LogMessage& message, bool onMainThread) {
-    if (!state.console.load(std::memory_order_relaxed)) return;
-    if (Severity(message.type) < state.consoleMinimum.load(std::memory_order_relaxed)) return;
     long long frame = -1;
     {
         std::lock_guard lock(state.mutex);
@@ -89,6 +89,18 @@ void Dispatch(LogState& state, int channel, const LogMessage& message) {
     }
 }
 
+bool ConsoleShows(const LogState& state, LogType type) {
+    return state.console.load(std::memory_order_relaxed) &&
+           Severity(type) >= state.consoleMinimum.load(std::memory_order_relaxed);
+}
+
+bool HandlersHear(const LogState& state, bool onMainThread) {
+    // A message logged by a log handler stops at the console.
+    if (t_dispatchDepth > 0) return false;
+    return state.handlerCount[1].load(std::memory_order_relaxed) > 0 ||
+           (onMainThread && state.handlerCount[0].load(std::memory_order_relaxed) > 0);
+}
+
 }  // namespace
 
 std::string LogMessage::StackTraceText() const {
@@ -114,14 +126,23 @@ std::string_view LogTypeName(LogType type) {
     return "Log";
 }
 
+bool Debug::IsReceived(LogType type) {
+    const LogState& state = State();
+    return ConsoleShows(state, type) || HandlersHear(state, LogContext::IsMainThread());
+}
+
 void Debug::Write(LogType type, std::string_view text) {
     LogState& state = State();
-    LogMessage message{type, std::string(text), StackTrace::Capture()};
     bool onMainThread = LogContext::IsMainThread();
-    WriteConsole(state, message, onMainThread);
+    bool console = ConsoleShows(state, type);
+    bool handlers = HandlersHear(state, onMainThread);
+    if (!console && !handlers) return;
+    // Capturing the frames costs microseconds; a plain log line is not worth them.
+    LogMessage message{type, std::string(text), Severity(type) > 0 ? StackTrace::Capture() : StackTrace()};
+    if (console) WriteConsole(state, message, onMainThread);
     // A message logged by a log handler stops at the console: delivering it again could
     // recurse without end.
-    if (t_dispatchDepth > 0) return;
+    if (!handlers) return;
     ++t_dispatchDepth;
     Dispatch(state, 1, message);
     if (onMainThread) Dispatch(state, 0, message);
@@ -176,7 +197,7 @@ void LogContext::Attach(const void* owner, FrameSource frameSource) {
     std::lock_guard lock(state.mutex);
     state.owner = owner;
     state.frameSource = frameSource;
-    state.mainThread = std::this_thread::get_id();
+    state.mainThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
 void LogContext::Detach(const void* owner) {
@@ -188,9 +209,7 @@ void LogContext::Detach(const void* owner) {
 }
 
 bool LogContext::IsMainThread() {
-    LogState& state = State();
-    std::lock_guard lock(state.mutex);
-    return state.mainThread == std::this_thread::get_id();
+    return State().mainThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
 LogSubscription LogEvent::Subscribe(Handler handler) {
@@ -200,6 +219,7 @@ LogSubscription LogEvent::Subscribe(Handler handler) {
     std::lock_guard lock(state.mutex);
     entry->id = state.nextId++;
     state.channels[m_Channel].push_back(entry);
+    state.handlerCount[m_Channel].store(static_cast<int>(state.channels[m_Channel].size()));
     return LogSubscription(m_Channel, entry->id);
 }
 
@@ -233,6 +253,7 @@ void LogSubscription::Dispose() {
             entry = *it;
             list.erase(it);
         }
+        state.handlerCount[m_Channel].store(static_cast<int>(list.size()));
     }
     m_Id = 0;
     if (!entry) return;

@@ -3,9 +3,11 @@
 // Thread-safe: any thread may log. Messages keep their order per thread.
 #pragma once
 
+#include <concepts>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/log/StackTrace.h"
 
@@ -16,7 +18,8 @@ enum class LogType { Log, Warning, Error, Exception, Assert };
 struct LogMessage {
     LogType type = LogType::Log;
     std::string text;
-    // The frames of the logging call, innermost first (empty where the platform gives none).
+    // The frames of the logging call, innermost first: taken for warnings and every kind of
+    // error only (empty for plain log lines, and where the platform gives none).
     StackTrace stackTrace;
 
     // The frames named, one a line, starting with the function that logged (the log's own
@@ -39,7 +42,23 @@ public:
     // Logs the exception held by `error`; a null pointer logs nothing.
     static void LogException(const std::exception_ptr& error);
     static void LogAssertion(std::string_view text);
+    // A message that nobody receives (below the console's level or with the console off, and
+    // no handler to hear it) costs a few loads: no copy of the text, no stack trace.
     static void Write(LogType type, std::string_view text);
+
+    // The same with text that is built only when someone receives the message, for lines whose
+    // formatting costs more than the line is worth to a program that does not show it:
+    //   Debug::Log([&] { return "reply: " + body; });
+    template <std::invocable MakeText>
+    static void Log(MakeText&& makeText) {
+        Write(LogType::Log, std::forward<MakeText>(makeText));
+    }
+    template <std::invocable MakeText>
+    static void Write(LogType type, MakeText&& makeText) {
+        if (IsReceived(type)) Write(type, std::string_view(std::forward<MakeText>(makeText)()));
+    }
+    // Whether a message of `type` logged now on this thread reaches the console or a handler.
+    static bool IsReceived(LogType type);
 
     // Console output is on by default; tests that expect many lines may turn it off.
     static void SetConsoleOutput(bool enabled);

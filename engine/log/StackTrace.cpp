@@ -5,6 +5,7 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -101,9 +102,16 @@ private:
     std::unordered_map<std::uintptr_t, Frame> m_Frames;
 };
 
+std::atomic<std::uint64_t> g_capturesTaken{0};
+
 }  // namespace
 
+std::uint64_t StackTrace::CapturesTaken() {
+    return g_capturesTaken.load(std::memory_order_relaxed);
+}
+
 StackTrace StackTrace::Capture() {
+    g_capturesTaken.fetch_add(1, std::memory_order_relaxed);
     void* frames[64];
     int count = backtrace(frames, 64);
     StackTrace trace;

@@ -16,6 +16,8 @@ class StackTrace {
 public:
     // The calling thread's frames, innermost first, from the caller of Capture().
     static StackTrace Capture();
+    // How many captures this process has taken: lets a test show that a path takes none.
+    static std::uint64_t CapturesTaken();
 
     const std::vector<std::uintptr_t>& Frames() const { return m_Frames; }
     bool Empty() const { return m_Frames.empty(); }

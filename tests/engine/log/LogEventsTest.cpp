@@ -66,7 +66,8 @@ TEST(LogEvents, EachLevelArrivesWithItsTypeAndAStackTrace) {
     const LogType expected[] = {LogType::Log, LogType::Warning, LogType::Error, LogType::Exception, LogType::Assert};
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].type, expected[i]);
-        EXPECT_FALSE(seen[i].stackTrace.Empty()) << "glibc gives a backtrace";
+        // Plain log lines carry no trace: capturing one costs more than such a line is worth.
+        EXPECT_EQ(seen[i].stackTrace.Empty(), expected[i] == LogType::Log) << LogTypeName(expected[i]);
     }
 }
 
