@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "devserver/Envelope.h"
@@ -64,6 +65,17 @@ protected:
 
     GameReply Raw(const std::string& path, const std::string& body) {
         return DecodeReply(m_Server->HandleGame(m_Config.pathPrefix + path, body), Keys());
+    }
+
+    // The body built for the server clock's current second, sent again when that second
+    // ended while the request was handled: a case at the window's edge depends on which second
+    // the server saw, and a loaded machine can cross one between the two.
+    GameReply RawWithinOneSecond(const std::string& path, const std::function<std::string(int64_t now)>& body) {
+        for (;;) {
+            int64_t now = m_Server->Clock().Now();
+            GameReply reply = Raw(path, body(now));
+            if (m_Server->Clock().Now() == now) return reply;
+        }
     }
 
     std::string Login(const std::string& device) {

@@ -121,7 +121,8 @@ TEST_F(DevServerEnvelope, SignatureTimestampAndTokenAreChecked) {
     }
     EXPECT_EQ(State("device-1")["total_feed_count"], 0) << "refused requests write nothing";
 
-    auto edge = Raw("/api/pasture/feed", Signed(payload, now - m_Config.timestampWindowSeconds));
+    auto edge = RawWithinOneSecond("/api/pasture/feed",
+                                   [&](int64_t at) { return Signed(payload, at - m_Config.timestampWindowSeconds); });
     EXPECT_EQ(edge.code, 0) << "the window includes its edge";
 }
 

@@ -3,6 +3,7 @@
 // escape) into the log.
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 #include "devserver/Codes.h"
@@ -81,27 +82,28 @@ TEST_F(DevServerRowAndEdges, EveryColumnOfThePlayerSurvivesARequestThatSavesTheR
 }
 
 TEST_F(DevServerRowAndEdges, TimestampsAnywhereInTheSignedRangeAreJudgedByTheirDistance) {
-    const int64_t now = m_Server->Clock().Now();
     const int64_t window = m_Config.timestampWindowSeconds;
     struct Case {
-        int64_t t;
+        std::function<int64_t(int64_t now)> t;
         int code;
+        const char* name;
     };
     const Case cases[] = {
-        {std::numeric_limits<int64_t>::min(), codes::kStaleTimestamp},
-        {std::numeric_limits<int64_t>::min() + 1, codes::kStaleTimestamp},
-        {std::numeric_limits<int64_t>::max(), codes::kStaleTimestamp},
-        {-now, codes::kStaleTimestamp},
-        {now - window - 1, codes::kStaleTimestamp},
-        {now + window + 1, codes::kStaleTimestamp},
-        {now - window, codes::kOk},
-        {now + window, codes::kOk},
+        {[](int64_t) { return std::numeric_limits<int64_t>::min(); }, codes::kStaleTimestamp, "min"},
+        {[](int64_t) { return std::numeric_limits<int64_t>::min() + 1; }, codes::kStaleTimestamp, "min + 1"},
+        {[](int64_t) { return std::numeric_limits<int64_t>::max(); }, codes::kStaleTimestamp, "max"},
+        {[](int64_t now) { return -now; }, codes::kStaleTimestamp, "-now"},
+        {[&](int64_t now) { return now - window - 1; }, codes::kStaleTimestamp, "a second too old"},
+        {[&](int64_t now) { return now + window + 1; }, codes::kStaleTimestamp, "a second too far ahead"},
+        {[&](int64_t now) { return now - window; }, codes::kOk, "oldest accepted"},
+        {[&](int64_t now) { return now + window; }, codes::kOk, "farthest ahead accepted"},
     };
     for (const auto& c : cases) {
         Json payload = {{"device_id", "clock-edge"}, {"version", "1"}};
-        auto reply = Raw("/api/user/login", SealRequest(payload, c.t, Keys()));
-        EXPECT_EQ(reply.code, c.code) << "t=" << c.t;
-        EXPECT_EQ(reply.status, 200) << "t=" << c.t;
+        auto reply =
+            RawWithinOneSecond("/api/user/login", [&](int64_t now) { return SealRequest(payload, c.t(now), Keys()); });
+        EXPECT_EQ(reply.code, c.code) << c.name;
+        EXPECT_EQ(reply.status, 200) << c.name;
     }
 }
 
