@@ -356,6 +356,38 @@ void ScrollRect::MoveTo(Vec2 position, bool animated) {
     m_Animating = position != now;
 }
 
+void ScrollRect::ScrollToChild(RectTransform& item, bool animated) {
+    auto body = content.lock();
+    RectTransform* view = View();
+    Affine2D toView;
+    if (!body || !view || !view->WorldMatrix().Invert(toView)) return;
+    Affine2D itemToView = toView * item.WorldMatrix();
+    RectF r = item.Rect();
+    Vec2 corners[4] = {{r.x, r.y}, {r.x, r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.y}};
+    for (Vec2& c : corners) c = itemToView.Apply(c);
+    RectF target = RectF::Bounding(corners);
+    RectF v = view->Rect();
+    // How far the content must move (in the view's units, which the content's position shares
+    // when it sits unscaled in the view).
+    Vec2 move;
+    if (horizontal) {
+        if (target.x < v.x || target.w > v.w) {
+            move.x = v.x - target.x;
+        } else if (target.XMax() > v.XMax()) {
+            move.x = v.XMax() - target.XMax();
+        }
+    }
+    if (vertical) {
+        if (target.YMax() > v.YMax() || target.h > v.h) {
+            move.y = v.YMax() - target.YMax();
+        } else if (target.y < v.y) {
+            move.y = v.y - target.y;
+        }
+    }
+    if (move.x == 0 && move.y == 0) return;
+    ScrollTo(body->AnchoredPosition() + move, animated);
+}
+
 bool ScrollRect::PagingMetrics(float& scrolled, float& pageLength, float& maxScroll) {
     RectF c, v;
     if (!Bounds(c, v)) return false;

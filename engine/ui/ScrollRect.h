@@ -58,6 +58,9 @@ public:
     // Moves the content's anchored position to `position`, kept inside the bounds unless the
     // movement is unrestricted; at once, or settling over `snapTime`.
     void ScrollTo(Vec2 position, bool animated);
+    // Scrolls as little as brings `item` (inside the content) wholly into view, or its top or
+    // left edge to the view's when it is larger than the view.
+    void ScrollToChild(RectTransform& item, bool animated = false);
 
     int PageCount();
     // The page nearest to the content's position now.

@@ -144,6 +144,22 @@ TEST_F(ScrollRectTest, ATapThatStopsAMovingListDoesNotClickTheRowUnderIt) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ScrollRectTest, ScrollsAChildIntoViewByAsLittleAsItTakes) {
+    // The row spans 410..490 below the content's top; the view shows 400.
+    scroll->ScrollToChild(RectOf(row->GetGameObject()));
+    EXPECT_NEAR(ContentY(), 90, 0.01f);  // its bottom on the view's bottom
+    scroll->ScrollToChild(RectOf(row->GetGameObject()));
+    EXPECT_NEAR(ContentY(), 90, 0.01f);  // in view already: nothing moves
+    scroll->ScrollTo({0, 700}, false);
+    scroll->ScrollToChild(RectOf(row->GetGameObject()), true);
+    app.RunFrames(60);
+    EXPECT_NEAR(ContentY(), 410, 0.01f);  // its top on the view's top
+    // A child taller than the view shows its top.
+    auto tall = MakeRect("Tall", *content, {0, -300}, {300, 500});  // 650..1150 below the top
+    scroll->ScrollToChild(RectOf(*tall));
+    EXPECT_NEAR(ContentY(), 650, 0.01f);
+}
+
 // Three 400-pixel pages side by side in a horizontal pager over the same screen area; each
 // page holds a vertical list like the one above.
 class PagerTest : public ScrollRectTest {
