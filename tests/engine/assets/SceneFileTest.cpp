@@ -92,6 +92,30 @@ TEST_F(SceneFiles, BrokenSceneFailsTheLoadWithItsProblems) {
     EXPECT_THROW(app.Scenes().LoadScene("NoSuchScene"), SceneLoadError);
 }
 
+TEST_F(SceneFiles, ASceneWithAClipThatDoesNotDecodeLeavesTheOldSceneInPlace) {
+    app.Scenes().LoadScene("Level");
+    Write("Clips/bad.json", R"({"curves": [{"property": "localScale.w", "keys": [{"t": 0, "v": 1}]}]})");
+    Write("Scenes/BadClip.scene",
+          R"({"objects": [{"name": "Tree", "components": [{"$type": "Animation", "clips": ["Clips/bad.json"]}]}]})");
+    try {
+        app.Scenes().LoadScene("BadClip");
+        ADD_FAILURE() << "a scene with a broken clip loaded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Tree: Animation.clips: the asset \"Clips/bad.json\" does not decode"),
+                  std::string::npos)
+            << e.what();
+    }
+    ASSERT_EQ(app.Scenes().LoadedScenes().size(), 1u);
+    EXPECT_EQ(app.Scenes().ActiveScene().Name(), "Level");
+    EXPECT_NE(app.Scenes().ActiveScene().Find("Canvas/ok"), nullptr);
+
+    ExpectLog(LogType::Error, "does not decode");
+    auto operation = app.Scenes().LoadSceneAsync("BadClip");
+    ASSERT_TRUE(RunUntilOnWallClock(app, [&] { return operation->IsDone(); }));
+    EXPECT_TRUE(operation->Completion().IsFaulted());
+    EXPECT_EQ(app.Scenes().ActiveScene().Name(), "Level");
+}
+
 TEST_F(SceneFiles, SavedSceneLoadsBackTheSame) {
     app.Scenes().LoadScene("Level");
     Json saved = SaveScene(*app.Scenes().GetSceneByName("Level"));
