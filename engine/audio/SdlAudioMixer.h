@@ -1,15 +1,19 @@
-// The mixer that plays through the sound device with SDL_mixer. Each playing source has a
-// mixer channel of its own; channels are added as needed, so any number of sources can
-// sound at once. Pitch is applied by resampling the clip when the source starts. Only one
-// SdlAudioMixer may exist at a time. Main thread only.
+// The mixer that plays through the sound device opened with SDL_mixer. The sources are
+// summed by the engine itself (VoiceMix) in SDL_mixer's music hook, in floating point and
+// under a peak limiter, so that any number of sources can sound at once without clipping.
+// Pitch is applied by resampling the clip when the source starts. Only one SdlAudioMixer
+// may exist at a time. Main thread only.
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "engine/audio/AudioMixer.h"
 
 namespace engine {
+
+namespace audio_detail {
+class VoiceMix;
+}
 
 class SdlAudioMixer : public AudioMixer {
 public:
@@ -20,16 +24,12 @@ public:
 
     void Update(double unscaledDelta) override;
     bool IsSilent() const override { return false; }
-    // Mixer channels made so far (they are reused, never given back to SDL_mixer).
-    int AllocatedChannels() const;
-
-    struct ChannelPool;
 
 protected:
     std::unique_ptr<AudioVoice> CreateVoice() override;
 
 private:
-    std::shared_ptr<ChannelPool> m_Pool;
+    std::shared_ptr<audio_detail::VoiceMix> m_Mix;
 };
 
 }  // namespace engine

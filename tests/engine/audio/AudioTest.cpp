@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,14 +232,14 @@ TEST_F(SilentMixer, UndecodableDataIsAnError) {
     EXPECT_THROW(mixer.LoadClipFile("/nonexistent/clip.mp3"), AudioError);
 }
 
-// The device mixer on SDL's dummy output driver: real SDL_mixer channels, no sound card.
+// The device mixer on SDL's dummy output driver: a real audio thread, no sound card.
 class DeviceMixer : public ::testing::Test {
 protected:
     void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
     void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
 };
 
-TEST_F(DeviceMixer, PlaysManySourcesOnChannelsOfTheirOwn) {
+TEST_F(DeviceMixer, PlaysManySourcesAtOnce) {
     SdlAudioMixer mixer;
     EXPECT_THROW(SdlAudioMixer second, AudioError);
     auto clip = mixer.LoadClip("tone", ToneWav(2));
@@ -249,7 +252,6 @@ TEST_F(DeviceMixer, PlaysManySourcesOnChannelsOfTheirOwn) {
         sources.push_back(s);
     }
     for (auto& s : sources) EXPECT_TRUE(s->IsPlaying());
-    EXPECT_GE(mixer.AllocatedChannels(), 20);
     sources[0]->Pause();
     EXPECT_FALSE(sources[0]->IsPlaying());
     EXPECT_TRUE(sources[0]->IsPaused());
@@ -258,6 +260,59 @@ TEST_F(DeviceMixer, PlaysManySourcesOnChannelsOfTheirOwn) {
     sources[1]->Stop();
     EXPECT_FALSE(sources[1]->IsPlaying());
     EXPECT_TRUE(sources[2]->IsPlaying());
+}
+
+// What the device is sent, caught after everything is mixed (on the audio thread).
+struct OutputCapture {
+    std::mutex mutex;
+    std::vector<int16_t> samples;
+    std::size_t wanted = 0;
+
+    static void Tap(void* self, Uint8* stream, int bytes) {
+        auto* capture = static_cast<OutputCapture*>(self);
+        std::lock_guard lock(capture->mutex);
+        const auto* in = reinterpret_cast<const int16_t*>(stream);
+        const std::size_t n =
+            std::min(static_cast<std::size_t>(bytes) / sizeof(int16_t), capture->wanted - capture->samples.size());
+        capture->samples.insert(capture->samples.end(), in, in + n);
+    }
+    bool Full() {
+        std::lock_guard lock(mutex);
+        return samples.size() >= wanted;
+    }
+};
+
+// Sources add up in the mix: eight tones at -12 dBFS in step make +6 dBFS, which the mix
+// brings under full scale by turning the gain down, without cutting the wave off; a tone
+// alone passes at its own level.
+TEST_F(DeviceMixer, LoudSourcesTogetherStayUnderFullScaleAndOneAloneKeepsItsLevel) {
+    SdlAudioMixer mixer(48000);
+    auto clip = mixer.LoadClip("tone", ToneWav(2, 48000));  // peaks of 8000: -12 dBFS
+    auto peakOf = [&](int count) {
+        std::vector<std::shared_ptr<AudioSource>> sources;
+        for (int i = 0; i < count; ++i) {
+            sources.push_back(mixer.CreateSource());
+            sources.back()->SetClip(clip);
+            sources.back()->Play();
+        }
+        OutputCapture capture;
+        capture.wanted = static_cast<std::size_t>(mixer.Frequency() / 4 * mixer.Channels());  // a quarter second
+        Mix_SetPostMix(&OutputCapture::Tap, &capture);
+        const auto start = std::chrono::steady_clock::now();
+        while (!capture.Full() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Mix_SetPostMix(nullptr, nullptr);
+        EXPECT_TRUE(capture.Full()) << count;
+        int peak = 0;
+        for (const int16_t s : capture.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        return peak;
+    };
+    EXPECT_NEAR(peakOf(1), 8000, 160);
+    for (const int count : {8, 20}) {
+        const int peak = peakOf(count);
+        EXPECT_LT(peak, 0.9 * 32767) << count << " sources";  // never clipped at full scale
+        EXPECT_GT(peak, 0.8 * 32767) << count << " sources";  // limited, not turned down to nothing
+    }
 }
 
 TEST_F(DeviceMixer, ShortClipEndsByItselfFasterAtHigherPitch) {
