@@ -28,6 +28,18 @@ TTF_Font* FontChain::FaceFor(char32_t codepoint) const {
     return faces.front();
 }
 
+const GlyphMetrics& FontChain::Metrics(char32_t codepoint) const {
+    auto found = metrics.find(codepoint);
+    if (found != metrics.end()) return found->second;
+    GlyphMetrics glyph{FaceFor(codepoint), 0};
+    int advance = 0;
+    if (TTF_GlyphMetrics32(glyph.face, static_cast<Uint32>(codepoint), nullptr, nullptr, nullptr, nullptr, &advance) ==
+        0) {
+        glyph.advance = static_cast<float>(advance);
+    }
+    return metrics.emplace(codepoint, glyph).first->second;
+}
+
 std::optional<FontFile> FontLibrary::FindFamily(const std::string& family) {
     if (!FcInit()) return std::nullopt;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
@@ -37,12 +38,23 @@ struct FontFile {
     std::string family;
 };
 
+// The face that draws a character and how far it advances the pen, in pixels.
+struct GlyphMetrics {
+    TTF_Font* face = nullptr;
+    float advance = 0;
+};
+
 // The faces of one size and style, primary first.
 struct FontChain {
     std::vector<TTF_Font*> faces;
     // The face that has the glyph, or the primary face (which then draws its
     // missing-glyph box) when none has it.
     TTF_Font* FaceFor(char32_t codepoint) const;
+    // FaceFor() and the glyph's advance, looked up once per character and kept: SDL_ttf's
+    // own glyph cache holds few CJK glyphs, so asking it again loads the glyph again.
+    const GlyphMetrics& Metrics(char32_t codepoint) const;
+
+    mutable std::unordered_map<char32_t, GlyphMetrics> metrics;
 };
 
 class FontLibrary {

@@ -44,14 +44,6 @@ struct Glyph {
     char32_t cp = 0;
 };
 
-float Advance(TTF_Font* face, char32_t cp) {
-    int advance = 0;
-    if (TTF_GlyphMetrics32(face, static_cast<Uint32>(cp), nullptr, nullptr, nullptr, nullptr, &advance) != 0) {
-        return 0;
-    }
-    return static_cast<float>(advance);
-}
-
 // `size` is the label's size; a run's own size scales with it when best fit shrinks the label.
 std::vector<Glyph> Shape(FontLibrary& fonts, const std::vector<TextRun>& runs, const TextSettings& s, int size) {
     std::vector<Glyph> glyphs;
@@ -68,8 +60,9 @@ std::vector<Glyph> Shape(FontLibrary& fonts, const std::vector<TextRun>& runs, c
         while (pos < run.text.size()) {
             size_t begin = pos;
             char32_t cp = DecodeUtf8(run.text, pos);
-            Glyph g{begin, pos, &run, &chain, chain.FaceFor(cp), color, 0, cp};
-            if (cp != U'\n') g.advance = Advance(g.face, cp);
+            const GlyphMetrics& metrics = chain.Metrics(cp);
+            Glyph g{begin, pos, &run, &chain, metrics.face, color, 0, cp};
+            if (cp != U'\n') g.advance = metrics.advance;
             glyphs.push_back(g);
         }
     }
@@ -112,10 +105,25 @@ struct LineRange {
     bool ellipsis = false;  // the text goes on past the box: "…" follows the line
 };
 
-// Where the text may break and be cut, by code point; the same for every size.
-struct Breaks {
+// Where the text may break and be cut, by code point; the same for every size. The cuts
+// between characters are looked up only when a word is cut or an ellipsis placed.
+class Breaks {
+public:
+    explicit Breaks(std::u32string codepoints) : m_Codepoints(std::move(codepoints)) {}
     std::vector<bool> opportunities;
-    std::vector<bool> characterStarts;
+    const std::vector<bool>& CharacterStarts() const {
+        if (!m_HaveStarts) {
+            LineBreaker::ForThisThread().CharacterStarts(m_Codepoints, m_Starts);
+            m_HaveStarts = true;
+        }
+        return m_Starts;
+    }
+    const std::u32string& Codepoints() const { return m_Codepoints; }
+
+private:
+    std::u32string m_Codepoints;
+    mutable std::vector<bool> m_Starts;
+    mutable bool m_HaveStarts = false;
 };
 
 // The glyph ranges of each line: greedy filling that breaks only where the line-breaking
@@ -125,7 +133,6 @@ std::vector<LineRange> BreakLines(const std::vector<Glyph>& glyphs, const Breaks
                                   int& forced) {
     std::vector<LineRange> lines;
     const std::vector<bool>& opportunities = breaks.opportunities;
-    const std::vector<bool>& characterStarts = breaks.characterStarts;
     forced = 0;
     size_t start = 0;
     float width = 0;
@@ -144,7 +151,7 @@ std::vector<LineRange> BreakLines(const std::vector<Glyph>& glyphs, const Breaks
         if (!fits && i > start) {
             size_t next = lastBreak;
             if (lastBreak <= start) {
-                next = ForcedBreak(glyphs, characterStarts, start, i);
+                next = ForcedBreak(glyphs, breaks.CharacterStarts(), start, i);
                 ++forced;
             }
             lines.push_back({start, next});
@@ -194,14 +201,14 @@ void Ellipsize(const std::vector<Glyph>& glyphs, const Breaks& breaks, float max
     if (maxWidth <= 0) return;
     const Glyph* style = EllipsisStyle(glyphs, line);
     const FontChain& chain = style ? *style->chain : base;
-    float room = maxWidth - Advance(chain.FaceFor(kEllipsis), kEllipsis);
+    float room = maxWidth - chain.Metrics(kEllipsis).advance;
     float width = 0;
     size_t cut = line.begin;
     size_t i = line.begin;
     while (i < glyphs.size() && glyphs[i].cp != U'\n') {
         size_t next = i + 1;
         float advance = glyphs[i].advance;
-        while (next < glyphs.size() && !breaks.characterStarts[next]) advance += glyphs[next++].advance;
+        while (next < glyphs.size() && !breaks.CharacterStarts()[next]) advance += glyphs[next++].advance;
         if (width + advance > room + 0.01f) break;
         width += advance;
         cut = i = next;
@@ -261,18 +268,14 @@ SizedLayout LayoutAtSize(FontLibrary& fonts, const std::vector<TextRun>& runs, c
 
 TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view text, const TextSettings& s) {
     std::vector<TextRun> runs = s.richText ? ParseRichText(text) : std::vector<TextRun>{TextRun{std::string(text), {}}};
-    Breaks breaks;
-    {
-        std::u32string codepoints;
-        for (const TextRun& run : runs) {
-            size_t pos = 0;
-            while (pos < run.text.size()) codepoints.push_back(DecodeUtf8(run.text, pos));
-        }
-        LineBreaker& breaker = LineBreaker::ForThisThread();
-        if (s.horizontalOverflow == HorizontalWrapMode::Wrap && s.width > 0) {
-            breaker.LineBreakOpportunities(codepoints, breaks.opportunities);
-        }
-        breaker.CharacterStarts(codepoints, breaks.characterStarts);
+    std::u32string codepoints;
+    for (const TextRun& run : runs) {
+        size_t pos = 0;
+        while (pos < run.text.size()) codepoints.push_back(DecodeUtf8(run.text, pos));
+    }
+    Breaks breaks(std::move(codepoints));
+    if (s.horizontalOverflow == HorizontalWrapMode::Wrap && s.width > 0) {
+        LineBreaker::ForThisThread().LineBreakOpportunities(breaks.Codepoints(), breaks.opportunities);
     }
 
     SizedLayout sized = LayoutAtSize(fonts, runs, breaks, s, s.fontSize);
@@ -327,8 +330,10 @@ TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view text, const Tex
         }
         if (range.ellipsis) {
             const Glyph* style = EllipsisStyle(glyphs, range);
-            TTF_Font* face = (style ? *style->chain : fonts.Get(sized.size, s.bold, s.italic)).FaceFor(kEllipsis);
-            float advance = Advance(face, kEllipsis);
+            const GlyphMetrics& ellipsis =
+                (style ? *style->chain : fonts.Get(sized.size, s.bold, s.italic)).Metrics(kEllipsis);
+            TTF_Font* face = ellipsis.face;
+            float advance = ellipsis.advance;
             float top = y + static_cast<float>(m.ascent - TTF_FontAscent(face));
             line.pieces.push_back(TextPiece{"\u2026", face, style ? style->color : s.color, x, top, advance});
             x += advance;
