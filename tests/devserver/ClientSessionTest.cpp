@@ -2,6 +2,8 @@
 // both directions, the real rules and the real database.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "client/framework/Utility.h"
 #include "client/game/LocalStorage.h"
 #include "client/game/PlayerData.h"
@@ -43,7 +45,9 @@ protected:
 TEST_F(DevServerClientSession, LogsInReadsProfileAndPastureFeedsAndSubmitsAReward) {
     Server().Clock().SetNow(devserver::ServerClock::DayStart(devserver::ServerClock::DayOf(1790000000)) + 12 * 3600);
     ASSERT_TRUE(Run(ServerManager::Initialize()));
-    EXPECT_EQ(ServerManager::ServerTime()->NowStamp(), Server().Clock().Now());
+    // The server's clock goes on with the wall clock while the client's waits for the test's
+    // frames, so the two may straddle a second.
+    EXPECT_LE(std::llabs(ServerManager::ServerTime()->NowStamp() - Server().Clock().Now()), 1);
 
     ASSERT_TRUE(Run(ServerManager::LoginAsync()));
     EXPECT_EQ(ServerManager::Token().size(), 32u);
