@@ -5,6 +5,8 @@ Reads orchard-layers.json, which CMake writes at configure time (cmake/OrchardLa
 and fails when
   - a file of a target includes a header of the project that belongs to a library the target
     neither links nor reaches through the public dependencies of what it links;
+  - a header of a library includes a header of another library that is not among its PUBLIC
+    dependencies (what a header includes, every user of the library includes too);
   - the link graph of the project's libraries has a cycle.
 A header belongs to the target that compiles the source of the same name beside it, or that
 lists it; otherwise to the one library of its folder, or the one named after the folder
@@ -94,6 +96,20 @@ def visible_from(name, targets):
     return seen
 
 
+def publicly_visible_from(name, targets):
+    """What the headers of `name` may include: itself and its public dependencies, followed
+    through theirs."""
+    seen = {name}
+    stack = [l for l in targets[name]["public"] if l in targets]
+    while stack:
+        current = stack.pop()
+        if current in seen:
+            continue
+        seen.add(current)
+        stack.extend(l for l in targets[current]["public"] if l in targets)
+    return seen
+
+
 def find_cycles(targets):
     cycles = []
     state = {}
@@ -139,6 +155,7 @@ def main(argv):
             checked_files.setdefault(header, set()).add(name)
 
     visible = {}
+    public = {}
     for path in sorted(checked_files):
         try:
             with open(os.path.join(root, path), encoding="utf-8") as f:
@@ -157,11 +174,16 @@ def main(argv):
                 else:
                     problems.append(f"{path}: includes {included}, which belongs to no library target")
                 continue
+            own_header = owners.get(path) and path.endswith((".h", ".hpp", ".inl"))
             for name in sorted(checked_files[path]):
                 if name not in visible:
                     visible[name] = visible_from(name, targets)
+                    public[name] = publicly_visible_from(name, targets)
                 if owner not in visible[name]:
                     problems.append(f"{path}: includes {included} of {owner}, which {name} does not link")
+                elif own_header and owners[path] == name and owner not in public[name]:
+                    problems.append(f"{path}: a header of {name} includes {included} of {owner}, "
+                                    f"which is not a PUBLIC dependency of {name}")
 
     for p in problems:
         print("layers: " + p)
