@@ -103,7 +103,19 @@ void ParticleSimulation::Clear() {
     m_Particles.clear();
 }
 
-void ParticleSimulation::Emit(int count) {
+void ParticleSimulation::Advance(Particle& p, float t) const {
+    // Exact for constant gravity, whatever the step: x + v t + g t^2 / 2.
+    p.age += t;
+    p.x += (p.vx + 0.5f * m_Settings.gravityX * t) * t;
+    p.y += (p.vy + 0.5f * m_Settings.gravityY * t) * t;
+    p.vx += m_Settings.gravityX * t;
+    p.vy += m_Settings.gravityY * t;
+    const float life = std::min(1.0f, p.age / p.lifetime);
+    p.size = Lerp(m_Settings.startSize, m_Settings.endSize, life);
+    p.alpha = Lerp(m_Settings.startAlpha, m_Settings.endAlpha, life);
+}
+
+void ParticleSimulation::Emit(int count, double age) {
     const auto room = static_cast<int>(m_Settings.maxParticles) - static_cast<int>(m_Particles.size());
     count = std::min(count, std::max(0, room));
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -117,30 +129,25 @@ void ParticleSimulation::Emit(int count) {
         p.vy = std::sin(angle) * speed;
         p.size = m_Settings.startSize;
         p.alpha = m_Settings.startAlpha;
-        m_Particles.push_back(p);
+        // Born part-way through the frame: it has lived the rest of it already. One whose
+        // whole life fits in that rest is not shown at all.
+        if (age > 0) Advance(p, static_cast<float>(age));
+        if (p.age < p.lifetime) m_Particles.push_back(p);
     }
 }
 
-// Bursts whose time lies in (from, to] of the current cycle.
-void ParticleSimulation::EmitOverCycle(double from, double to) {
+void ParticleSimulation::EmitOverCycle(double from, double to, double ageAtTo) {
     for (const auto& burst : m_Settings.bursts)
-        if (burst.time > from && burst.time <= to) Emit(burst.count);
+        if (burst.time > from && burst.time <= to)
+            Emit(burst.count, ageAtTo + (to - std::max(0.0, static_cast<double>(burst.time))));
 }
 
 void ParticleSimulation::Update(double dt) {
     if (dt < 0) dt = 0;
     const float step = static_cast<float>(dt);
-    // Living particles first, so that the ones born below start their lives at age 0.
-    for (auto& p : m_Particles) {
-        p.age += step;
-        p.vx += m_Settings.gravityX * step;
-        p.vy += m_Settings.gravityY * step;
-        p.x += p.vx * step;
-        p.y += p.vy * step;
-        const float t = std::min(1.0f, p.age / p.lifetime);
-        p.size = Lerp(m_Settings.startSize, m_Settings.endSize, t);
-        p.alpha = Lerp(m_Settings.startAlpha, m_Settings.endAlpha, t);
-    }
+    // Living particles first: the ones born below are already as old as their birth
+    // moment within the frame makes them.
+    for (auto& p : m_Particles) Advance(p, step);
     std::erase_if(m_Particles, [](const Particle& p) { return p.age >= p.lifetime; });
 
     double left = dt;
@@ -151,12 +158,20 @@ void ParticleSimulation::Update(double dt) {
         const bool reachesEnd = m_CycleTime + left >= duration - 1e-9;
         const double until = reachesEnd ? duration : m_CycleTime + left;
         const double span = until - m_CycleTime;
+        // Seconds from the end of this span to the end of the frame.
+        const double after = reachesEnd ? left - span : 0;
+        const double carry = m_RateCarry;
         m_RateCarry += span * m_Settings.rate;
         const int count = static_cast<int>(std::floor(m_RateCarry + 1e-9));
         m_RateCarry -= count;
-        Emit(count);
-        EmitOverCycle(m_CycleTime, until);
-        left = reachesEnd ? left - span : 0;
+        // The j-th particle of the span is due when the carry reaches j: at (j - carry) / rate
+        // into the span.
+        for (int j = 1; j <= count; ++j) {
+            const double born = std::min(span, (j - carry) / m_Settings.rate);
+            Emit(1, span - born + after);
+        }
+        EmitOverCycle(m_CycleTime, until, after);
+        left = after;
         m_CycleTime = until;
         if (reachesEnd) {
             if (!m_Settings.looping) {
@@ -164,7 +179,7 @@ void ParticleSimulation::Update(double dt) {
                 break;
             }
             m_CycleTime = 0;
-            EmitOverCycle(-1, 0);
+            EmitOverCycle(-1, 0, left);
         }
     }
 }

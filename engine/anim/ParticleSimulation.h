@@ -1,7 +1,9 @@
 // A 2D particle emitter's simulation: a continuous rate and timed bursts over an emission
 // cycle (once or looping), particles with a random lifetime, speed and direction within a
 // spread, gravity, and size and alpha blended from birth to death. Positions are relative
-// to the emitter. Pure and deterministic for a given seed; one owner, no threads.
+// to the emitter. A particle is born at its own moment within a frame, and motion under
+// gravity is integrated exactly, so the paths do not depend on the frame rate. Pure and
+// deterministic for a given seed; one owner, no threads.
 #pragma once
 
 #include <cstdint>
@@ -66,8 +68,12 @@ public:
     double CycleTime() const { return m_CycleTime; }
 
 private:
-    void Emit(int count);
-    void EmitOverCycle(double from, double to);
+    // Makes `count` particles that were born `age` seconds before the end of this frame.
+    void Emit(int count, double age);
+    void Advance(Particle& p, float seconds) const;
+    // Bursts due in (from, to] of the cycle, where `to` is `ageAtTo` seconds before the end
+    // of this frame.
+    void EmitOverCycle(double from, double to, double ageAtTo = 0);
 
     ParticleSettings m_Settings;
     std::mt19937 m_Random;

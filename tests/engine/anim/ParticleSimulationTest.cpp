@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/KeyCurve.h"
 #include "engine/anim/ParticleSimulation.h"
@@ -82,6 +84,64 @@ TEST(ParticleSimulation, MotionSizeAndAlphaOverLifetime) {
         EXPECT_GE(angle, 60 - 1e-3f);
         EXPECT_LE(angle, 120 + 1e-3f);
         EXPECT_NEAR(std::hypot(p.vx, p.vy + 50), 100, 1e-2f);
+    }
+}
+
+// A stream of 120 a second at 30 fps makes four particles a frame, each born at its own
+// moment: they do not sit in clumps of four of one age at one place.
+TEST(ParticleSimulation, BirthsAreSpreadOverTheFrame) {
+    ParticleSettings s;
+    s.looping = true;
+    s.rate = 120;
+    s.lifetimeMin = s.lifetimeMax = 2;
+    s.speedMin = s.speedMax = 100;
+    s.direction = 0;
+    ParticleSimulation sim(s, 7);
+    sim.Play();
+    for (int i = 0; i < 30; ++i) sim.Update(1.0 / 30);
+    std::vector<Particle> particles = sim.Particles();
+    ASSERT_EQ(particles.size(), 120u);
+    std::sort(particles.begin(), particles.end(), [](const Particle& a, const Particle& b) { return a.age < b.age; });
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+        EXPECT_NEAR(particles[i].age, static_cast<float>(i) / 120, 1e-4f) << i;
+        EXPECT_NEAR(particles[i].x, 100 * particles[i].age, 1e-2f) << i;
+    }
+
+    // A burst due part-way through a frame is as old as the rest of that frame.
+    ParticleSettings b;
+    b.rate = 0;
+    b.bursts = {{0.55f, 3}};
+    b.speedMin = b.speedMax = 100;
+    b.direction = 0;
+    ParticleSimulation burst(b, 7);
+    burst.Play();
+    for (int i = 0; i < 6; ++i) burst.Update(0.1);
+    ASSERT_EQ(burst.Particles().size(), 3u);
+    for (const auto& p : burst.Particles()) {
+        EXPECT_NEAR(p.age, 0.05f, 1e-4f);
+        EXPECT_NEAR(p.x, 5, 1e-2f);
+    }
+}
+
+// Thrown sideways under gravity, a particle is where x = v t and y = g t^2 / 2 put it after
+// one second, whatever the frame rate.
+TEST(ParticleSimulation, PathUnderGravityDoesNotDependOnTheFrameRate) {
+    ParticleSettings s;
+    s.rate = 0;
+    s.bursts = {{0, 1}};
+    s.lifetimeMin = s.lifetimeMax = 5;
+    s.speedMin = s.speedMax = 100;
+    s.direction = 0;
+    s.gravityY = -980;
+    for (const int fps : {10, 30, 60, 144}) {
+        ParticleSimulation sim(s, 1);
+        sim.Play();
+        for (int i = 0; i < fps; ++i) sim.Update(1.0 / fps);
+        ASSERT_EQ(sim.Particles().size(), 1u);
+        const Particle& p = sim.Particles()[0];
+        EXPECT_NEAR(p.x, 100, 1e-2f) << fps << " fps";
+        EXPECT_NEAR(p.y, -490, 5e-2f) << fps << " fps";
+        EXPECT_NEAR(p.vy, -980, 1e-2f) << fps << " fps";
     }
 }
 
