@@ -92,7 +92,7 @@ void ClipShape::SetAlpha(const Affine2D& screenToLocal, std::shared_ptr<const Al
     // grid of cells of about four pixels instead: where a large cell meets small ones, their
     // corners, rounded to whole pixels off its edge, would leave pinholes.
     bool upright = screenToLocal.b == 0 && screenToLocal.c == 0;
-    float cellPixels = upright ? 2.0f : 4.0f;
+    float cellPixels = upright ? 3.0f : 4.0f;
     int minCell = 1;
     while (minCell * 2 <= cellPixels * texelsPerPixel && minCell < 64) minCell *= 2;
     int x0 = static_cast<int>(std::floor(texels.x)), y0 = static_cast<int>(std::floor(texels.y));
@@ -125,9 +125,53 @@ void ClipShape::Clip(const DrawVertex* polygon, int count, std::vector<DrawVerte
     m_Input.clear();
     for (int i = 0; i < count; ++i)
         m_Input.push_back(ClipVertex{polygon[i], ToLocal(Vec2{polygon[i].x, polygon[i].y})});
+    // Most pieces lie wholly inside what is cut (a picture under a mask of the same size):
+    // those come out as their own corners, with the polygon's attributes there, and need no
+    // cutting. The attributes are affine over the polygon, so three vertices give them.
+    float winding = 0;
+    Affine2D fromLocal;
+    // FIXME: turned shapes take the cut every time; their corners drawn this way came out blank
+    // through SDL's software triangles, for a reason not yet found.
+    bool fast = count >= 3 && m_ScreenToLocal[1] == 0 && m_ScreenToLocal[2] == 0;
+    if (fast) {
+        Vec2 a = m_Input[0].local, b = m_Input[1].local, c = m_Input[2].local;
+        Affine2D corners{b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y, a.x, a.y};
+        winding = corners.Determinant();
+        fast = std::fabs(winding) > 1e-9f && corners.Invert(fromLocal);
+    }
+    auto inside = [&](Vec2 p) {
+        for (int i = 0; i < count; ++i) {
+            Vec2 a = m_Input[i].local, b = m_Input[(i + 1) % count].local;
+            if (winding * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) < 0) return false;
+        }
+        return true;
+    };
+    auto at = [&](Vec2 local) {
+        // Barycentric weights of the first three vertices.
+        Vec2 w = fromLocal.Apply(local);
+        const DrawVertex &p = m_Input[0].vertex, &q = m_Input[1].vertex, &r = m_Input[2].vertex;
+        auto mix = [&](float vp, float vq, float vr) { return vp + (vq - vp) * w.x + (vr - vp) * w.y; };
+        auto channel = [&](uint8_t cp, uint8_t cq, uint8_t cr) {
+            return static_cast<uint8_t>(std::clamp(mix(cp, cq, cr), 0.0f, 255.0f) + 0.5f);
+        };
+        DrawVertex out{mix(p.x, q.x, r.x),     mix(p.y, q.y, r.y),     channel(p.r, q.r, r.r), channel(p.g, q.g, r.g),
+                       channel(p.b, q.b, r.b), channel(p.a, q.a, r.a), mix(p.u, q.u, r.u),     mix(p.v, q.v, r.v)};
+        return ClipVertex{out, local};
+    };
     for (const Piece& piece : m_Pieces) {
         if (!BoundsOverlap(m_Input, piece.points, 4)) continue;
-        ClipToConvex(m_Input, piece.points, 4, m_Output, m_Scratch);
+        if (fast && inside(piece.points[0]) && inside(piece.points[1]) && inside(piece.points[2]) &&
+            inside(piece.points[3])) {
+            // In the polygon's own winding: SDL's software renderer draws some textured
+            // triangles of the other winding wrongly, or not at all.
+            m_Output.clear();
+            const Vec2* p = piece.points;
+            float pieceWinding = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+            bool reverse = (pieceWinding > 0) != (winding > 0);
+            for (int k = 0; k < 4; ++k) m_Output.push_back(at(p[reverse ? 3 - k : k]));
+        } else {
+            ClipToConvex(m_Input, piece.points, 4, m_Output, m_Scratch);
+        }
         if (m_Output.empty()) continue;
         float near = 1e-3f * (piece.points[1] - piece.points[0]).Length();
         for (ClipVertex& v : m_Output) {
@@ -143,7 +187,7 @@ void ClipShape::Clip(const DrawVertex* polygon, int count, std::vector<DrawVerte
             }
             if (piece.sampled) {
                 float coverage = Coverage(v.local);
-                v.vertex.a = static_cast<uint8_t>(std::lround(v.vertex.a * coverage));
+                v.vertex.a = static_cast<uint8_t>(static_cast<float>(v.vertex.a) * coverage + 0.5f);
             }
             // SDL's software rasteriser is not watertight between triangles whose shared
             // corners lie off whole pixels (it drops a row or column, depending on the

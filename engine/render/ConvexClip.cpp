@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 uint8_t Mix(uint8_t a, uint8_t b, float t) {
-    return static_cast<uint8_t>(std::lround(static_cast<float>(a) + (static_cast<float>(b) - a) * t));
+    return static_cast<uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - a) * t + 0.5f);
 }
 
 }  // namespace
