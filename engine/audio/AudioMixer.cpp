@@ -18,15 +18,27 @@
 
 namespace engine {
 
-AudioMixer::AudioMixer(bool silentDevice, int frequency) {
+AudioMixer::AudioMixer(bool silentDevice, int frequency) : m_SilentDevice(silentDevice) {
     if (frequency <= 0) throw std::invalid_argument("AudioMixer: the output rate must be positive");
-    const auto format = audio_detail::AcquireMixerDevice(silentDevice, frequency);
-    m_Frequency = format.frequency;
-    m_Channels = format.channels;
+    // A mixer that plays nothing needs the device only to decode WAV files with: opening it
+    // starts SDL's audio subsystem and a device thread, and closing it waits for that thread.
+    // So a silent mixer decodes MP3 and Ogg to the format it would ask of the device, and
+    // opens the device only for a WAV file (or shares one that is open already).
+    m_Frequency = frequency;
+    m_Channels = kDeviceChannels;
+    if (!silentDevice || audio_detail::MixerDeviceIsOpen()) AcquireDevice();
 }
 
 AudioMixer::~AudioMixer() {
-    audio_detail::ReleaseMixerDevice();
+    if (m_HasDevice) audio_detail::ReleaseMixerDevice();
+}
+
+void AudioMixer::AcquireDevice() {
+    if (m_HasDevice) return;
+    const auto format = audio_detail::AcquireMixerDevice(m_SilentDevice, m_Frequency);
+    m_Frequency = format.frequency;
+    m_Channels = format.channels;
+    m_HasDevice = true;
 }
 
 namespace {
@@ -62,6 +74,8 @@ std::shared_ptr<AudioClip> AudioMixer::LoadClip(std::string name, std::span<cons
     if (data.empty()) throw AudioError("audio: clip '" + name + "' has no data");
     if (auto samples = audio_detail::DecodeCompressedClip(name, data, m_Frequency, m_Channels))
         return std::make_shared<AudioClip>(std::move(name), m_Frequency, m_Channels, std::move(*samples));
+    // SDL_mixer decodes and converts only through an open device.
+    AcquireDevice();
     SDL_RWops* stream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!stream) throw AudioError("audio: cannot read clip '" + name + "': " + SDL_GetError());
     // WAV and the rarer formats: decoded and converted to the device's format in one step;

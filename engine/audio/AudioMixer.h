@@ -43,19 +43,30 @@ public:
     virtual void Update(double unscaledDelta) = 0;
     virtual bool IsSilent() const = 0;
 
+    // The format clips are decoded to: the device's, or for a silent mixer without one, what
+    // it would ask of the device.
     int Frequency() const { return m_Frequency; }
     int Channels() const { return m_Channels; }
+    // Whether this mixer holds the process's mixer device. A silent one takes it (on SDL's
+    // dummy output driver) only to decode a WAV file, or when another mixer has it open.
+    bool HasDevice() const { return m_HasDevice; }
 
     // The output rate asked of the device; it may choose another (phones often run at 48 kHz).
     static constexpr int kDefaultFrequency = 44100;
 
 protected:
-    // Opens (or shares) the process's mixer device. The silent mixer asks for the dummy
-    // output driver so that no sound card is needed.
+    // The device mixer opens (or shares) the process's mixer device at once; the silent one
+    // when it first needs it.
     AudioMixer(bool silentDevice, int frequency);
     virtual std::unique_ptr<AudioVoice> CreateVoice() = 0;
 
 private:
+    // What the device is asked for (it may choose otherwise).
+    static constexpr int kDeviceChannels = 2;
+    void AcquireDevice();
+
+    bool m_SilentDevice = false;
+    bool m_HasDevice = false;
     int m_Frequency = 0;
     int m_Channels = 0;
 };

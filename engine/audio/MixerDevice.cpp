@@ -69,6 +69,10 @@ MixerFormat AcquireMixerDevice(bool silent, int frequency) {
     return state.format;
 }
 
+bool MixerDeviceIsOpen() {
+    return State().users > 0;
+}
+
 void ReleaseMixerDevice() {
     DeviceState& state = State();
     if (state.users == 0 || --state.users > 0) return;

@@ -14,6 +14,8 @@ struct MixerFormat {
 // it is. Throws AudioError when it cannot.
 MixerFormat AcquireMixerDevice(bool silent, int frequency);
 void ReleaseMixerDevice();
+// Whether some mixer holds the device now.
+bool MixerDeviceIsOpen();
 
 // Only one mixer may own the playing channels at a time.
 bool ClaimChannels();

@@ -13,7 +13,8 @@ namespace engine {
 
 class SilentAudioMixer : public AudioMixer {
 public:
-    // Shares the device if one is open already; otherwise opens the dummy output at `frequency`.
+    // Shares the device if one is open already; otherwise decodes to `frequency` and opens
+    // the dummy output only when a WAV file needs it.
     explicit SilentAudioMixer(int frequency = kDefaultFrequency);
     ~SilentAudioMixer() override;
 

@@ -13,6 +13,7 @@
 #include "client/startup/TermsPages.h"
 #include "client/startup/UIBlock.h"
 #include "client/startup/UILoading.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/automation/AutomationDriver.h"
 #include "engine/core/Application.h"
 #include "engine/render/Renderer.h"
@@ -84,6 +85,27 @@ using ClientHostSetup = Blocker;
 
 TEST_F(ClientHostSetup, TheWindowIsTitledWithTheGamesName) {
     EXPECT_EQ(engine::UISystem::Current()->GetRenderer().Title(), "快乐果园");
+}
+
+// Headless and offscreen runs play nothing, so they must not pay for a sound device: SDL's
+// audio subsystem stays down while the host runs.
+TEST(ClientHostSound, HeadlessAndOffscreenHostsUseASilentMixerWithoutSdlAudio) {
+    for (ClientMode mode : {ClientMode::Headless, ClientMode::Offscreen}) {
+        engine::testing::TempFolder folder;
+        std::ofstream(folder.Path() / "settings.json")
+            << R"({"SERVER_URL": "http://127.0.0.1:9/dev", "SERVER_TIME_URL": "http://127.0.0.1:9/dev/v1/now",)"
+            << R"( "SIGN_KEY": "k3y5a1tk3y5a1tk3y5a1tk3y5a1t0001", "AES_KEY": "a3skeya3skeya3skeya3skeya3skey01"})";
+        ClientHostOptions options;
+        options.mode = mode;
+        options.settingsFile = folder.Path() / "settings.json";
+        options.dataFolder = folder.Path() / "data";
+        options.assetsFolder = std::filesystem::path(ORCHARD_SOURCE_DIR) / "assets";
+        ClientHost host(options);
+        host.App().RunFrames(3);
+        EXPECT_TRUE(engine::AudioMixer::Current().IsSilent()) << static_cast<int>(mode);
+        EXPECT_FALSE(engine::AudioMixer::Current().HasDevice()) << static_cast<int>(mode);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << static_cast<int>(mode);
+    }
 }
 
 // A terms link on a machine without a browser launcher tells the player, and the log has the

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <SDL_mixer.h>
@@ -230,6 +231,30 @@ TEST_F(SilentMixer, UndecodableDataIsAnError) {
         EXPECT_THROW(mixer.LoadClip("fake", std::string(start) + std::string(600, 'x')), AudioError) << start;
     EXPECT_THROW(mixer.LoadClip("empty", std::string_view()), AudioError);
     EXPECT_THROW(mixer.LoadClipFile("/nonexistent/clip.mp3"), AudioError);
+}
+
+// Opening the device starts SDL's audio subsystem and a device thread that closing must wait
+// for; a silent run has no use for either until a WAV file needs SDL_mixer to decode it.
+TEST(SilentMixerDevice, OpensTheDeviceOnlyForAWavFileAndClosesItWithItself) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no mixer is alive";
+    std::ifstream file(AUDIO_FIXTURES "/tone_0_5s.mp3", std::ios::binary);
+    const std::vector<uint8_t> mp3((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    {
+        SilentAudioMixer mixer;
+        auto source = mixer.CreateSource();
+        source->SetClip(mixer.LoadClip("tone_0_5s.mp3", mp3));
+        source->Play();
+        mixer.Update(1.0 / 60);
+        EXPECT_TRUE(source->IsPlaying());
+        EXPECT_FALSE(mixer.HasDevice());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+
+        auto clip = mixer.LoadClip("tone.wav", ToneWav(0.25));
+        EXPECT_TRUE(mixer.HasDevice());
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        EXPECT_NEAR(clip->Length(), 0.25, 1e-3);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the last mixer closes the subsystem it started";
 }
 
 // The device mixer on SDL's dummy output driver: a real audio thread, no sound card.
