@@ -1,11 +1,13 @@
 // The envelope's cost against what it is made of: a full PostDataAsync round trip on
-// loopback against a bare libcurl POST of the same body to the same server, and building,
-// signing and encrypting one envelope against bare OpenSSL calls and a plain dump.
+// loopback against a bare libcurl POST of the same body to the same server and to a bare
+// echo, and building, signing and encrypting one envelope against bare OpenSSL calls and a
+// plain dump.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "bench/client/server/BareEchoServer.h"
 #include "client/server/GameConsts.h"
 #include "client/server/ServerManager.h"
 #include "engine/json/Record.h"
@@ -108,6 +110,31 @@ void BareCurlPost(benchmark::State& state) {
     curl_easy_cleanup(curl);
 }
 BENCHMARK(BareCurlPost)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The baseline of the round trip: the same body by a bare libcurl POST to a server that only
+// echoes it, so that what remains is the HTTP exchange on loopback and nothing of ours.
+void BareCurlPostToEcho(benchmark::State& state) {
+    bench::BareEchoServer server;
+    auto envelope = ServerManager::BuildEnvelope(engine::ToJson(SampleRequest()), "", 1700000000, kSignKey, kAesKey);
+    std::string body = engine::DumpIndented(envelope.outer);
+    std::string url = server.Url();
+    CURL* curl = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    std::string reply;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    for (auto _ : state) {
+        reply.clear();
+        if (curl_easy_perform(curl) != CURLE_OK || reply != body) state.SkipWithError("echo failed");
+        benchmark::DoNotOptimize(reply);
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+}
+BENCHMARK(BareCurlPostToEcho)->Unit(benchmark::kMicrosecond);
 
 void EnvelopeBuildSignEncrypt(benchmark::State& state) {
     for (auto _ : state) {
