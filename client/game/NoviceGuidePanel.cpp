@@ -35,7 +35,7 @@ void NoviceGuidePanel::Awake() {
     ApplicationState<NoviceGuideState>().last = SharedFromThis<NoviceGuidePanel>();
     steps.clear();
     for (const auto& child : GetGameObject().Children()) {
-        if (auto* step = child->GetComponent<Step>()) steps.push_back(step);
+        if (auto* step = child->GetComponent<Step>()) steps.push_back(step->SharedFromThis<Step>());
     }
     for (engine::GameObject* up = &GetGameObject(); up != nullptr && canvas == nullptr; up = up->Parent()) {
         canvas = up->GetComponent<engine::Canvas>();
@@ -45,23 +45,26 @@ void NoviceGuidePanel::Awake() {
 void NoviceGuidePanel::ExcuteStep(int step) {
     if (isExcuting) return;
     Show();
-    for (auto* each : steps) each->Hide();
+    for (auto& each : steps) each->Hide();
     tempStep = step >= 0 && step < static_cast<int>(steps.size()) ? steps[step] : nullptr;
     isExcuting = true;
     // A number outside the list starts nothing, and the panel stays busy, as a step that
     // never begins would leave it.
     if (tempStep == nullptr) return;
-    Step* next = tempStep;
     std::weak_ptr<NoviceGuidePanel> weak = SharedFromThis<NoviceGuidePanel>();
-    auto start = [weak, next]() -> engine::Task<> {
-        auto wait = engine::Delay(next->delayTime);
+    std::weak_ptr<Step> next = tempStep;
+    const float delay = tempStep->delayTime;
+    auto start = [weak, next, delay]() -> engine::Task<> {
+        auto wait = engine::Delay(delay);
         co_await wait;
-        if (auto self = weak.lock(); self && !self->IsLifeEnded()) self->StartStep(next);
+        auto self = weak.lock();
+        auto step = next.lock();
+        if (self && !self->IsLifeEnded() && step && !step->IsLifeEnded()) self->StartStep(step);
     };
     StartTask(start).Forget();
 }
 
-void NoviceGuidePanel::StartStep(Step* step) {
+void NoviceGuidePanel::StartStep(const std::shared_ptr<Step>& step) {
     isExcuting = false;
     currentStep = step;
     step->Show();
@@ -73,13 +76,13 @@ void NoviceGuidePanel::StartStep(Step* step) {
 
 int NoviceGuidePanel::IndexOf(const Step* step) const {
     for (std::size_t i = 0; i < steps.size(); ++i)
-        if (steps[i] == step) return static_cast<int>(i);
+        if (steps[i].get() == step) return static_cast<int>(i);
     return -1;
 }
 
 void NoviceGuidePanel::NextStep(const std::string& eventName) {
     if (currentStep == nullptr || currentStep->EventName != eventName) return;
-    const int index = IndexOf(currentStep);
+    const int index = IndexOf(currentStep.get());
     if (index + 1 < static_cast<int>(steps.size())) {
         Hide();
         ExcuteStep(index + 1);
@@ -95,7 +98,7 @@ void NoviceGuidePanel::Hide() {
 }
 
 void NoviceGuidePanel::LateUpdate() {
-    if (currentStep == nullptr || !currentStep->targetPos) return;
+    if (!currentStep || currentStep->IsLifeEnded() || !currentStep->targetPos) return;
     auto controller = currentStep->guideController ? currentStep->guideController : guideController;
     if (!controller || canvas == nullptr) return;
     // The hole's centre is in the canvas's units; the marker lives in the UI world.

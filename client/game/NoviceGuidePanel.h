@@ -46,9 +46,10 @@ public:
 class NoviceGuidePanel : public View {
 public:
     std::shared_ptr<GuideController> guideController;
-    std::vector<Step*> steps;
-    Step* currentStep = nullptr;
-    Step* tempStep = nullptr;
+    // Held, so a step destroyed while the panel waits to start it is seen, not freed under it.
+    std::vector<std::shared_ptr<Step>> steps;
+    std::shared_ptr<Step> currentStep;
+    std::shared_ptr<Step> tempStep;
     bool isExcuting = false;
     engine::Canvas* canvas = nullptr;
     engine::MulticastCallback<> onFinshGuide;
@@ -67,6 +68,6 @@ protected:
     void LateUpdate() override;
 
 private:
-    void StartStep(Step* step);
+    void StartStep(const std::shared_ptr<Step>& step);
     int IndexOf(const Step* step) const;
 };

@@ -10,18 +10,21 @@
 #include "engine/ui/UISystem.h"
 
 void SpriteTouch::Start() {
-    m_col = GetGameObject().GetComponent<engine::HitArea2D>();
+    if (auto* area = GetGameObject().GetComponent<engine::HitArea2D>())
+        m_col = area->SharedFromThis<engine::HitArea2D>();
 }
 
 bool SpriteTouch::Hits(engine::Vec2 screen) const {
     const auto* camera = engine::Camera2D::Main();
-    if (camera == nullptr || m_col == nullptr) return false;
+    auto col = m_col.lock();
+    if (camera == nullptr || !col) return false;
     auto hit = engine::HitAreaWorld::Current().Raycast(camera->ScreenPointToRay(screen), 1e30f, layerMask);
-    return hit && hit->area == m_col;
+    return hit && hit->area == col.get();
 }
 
 void SpriteTouch::Update() {
-    if (m_col == nullptr || !m_col->IsActiveAndEnabled()) return;
+    auto col = m_col.lock();
+    if (!col || col->IsDestroyed() || !col->IsActiveAndEnabled()) return;
     auto* ui = engine::UISystem::Current();
     if (ui == nullptr) return;
     // Held: a handler may destroy this sprite.

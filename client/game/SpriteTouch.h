@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/MulticastCallback.h"
@@ -40,7 +41,7 @@ private:
     void UpdateTouches();
     void UpdateMouse();
 
-    engine::HitArea2D* m_col = nullptr;
+    std::weak_ptr<engine::HitArea2D> m_col;  // may be removed before the sprite
     bool m_isDown = false;
     double m_touchTimeDelta = 0;
     int m_fingerId = -1;

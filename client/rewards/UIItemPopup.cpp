@@ -103,8 +103,7 @@ void UIItemPopup::Update() {
 
 void UIItemPopup::OnAdReward() {
     auto self = SharedFromThis<UIItemPopup>();  // the callback may open pages over this one
-    AdsHelper::Instance()->RemoveNativeAd(nativePlacement);
-    Close();
+    Close();                                    // OnClose removes the native ad before the opener hears of the reward
     const bool pays = curType == RewardType::Water || curType == RewardType::Cash || curType == RewardType::Fruit;
     if (pays && closeAction) closeAction();
 }

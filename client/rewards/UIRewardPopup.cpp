@@ -55,8 +55,6 @@ void UIRewardPopup::OnCreate(const UIArgs& objects) {
 }
 
 void UIRewardPopup::InitStatus() {
-    if (getText) getText->SetActive(true);
-    if (confirmText) confirmText->SetActive(false);
     auto show = [this](const std::shared_ptr<engine::Sprite>& sprite, std::string amount) {
         if (icon) icon->sprite = sprite;
         if (numText) numText->SetText(std::move(amount));
@@ -66,15 +64,11 @@ void UIRewardPopup::InitStatus() {
             show(WaterIcon, fmt::format("X{}", rewardNum));
             break;
         case RewardType::Cash:
+        case RewardType::ClockInReward_Cash:
             show(CashIcon, RewardPopupArgs::YuanText(rewardNum) + "元");
             break;
         case RewardType::Fruit:
         case RewardType::LotteryFruit:
-            show(FruitIcon, fmt::format("X{}", rewardNum));
-            break;
-        case RewardType::ClockInReward_Cash:
-            show(CashIcon, RewardPopupArgs::YuanText(rewardNum) + "元");
-            break;
         case RewardType::ClockInReward_Fruit:
             show(FruitIcon, fmt::format("X{}", rewardNum));
             break;
@@ -82,17 +76,14 @@ void UIRewardPopup::InitStatus() {
             break;
     }
     const bool confirm = curType == RewardType::ClockInReward_Cash || curType == RewardType::ClockInReward_Fruit;
-    if (confirm) {
-        if (getText) getText->SetActive(false);
-        if (confirmText) confirmText->SetActive(true);
-    }
+    if (getText) getText->SetActive(!confirm);
+    if (confirmText) confirmText->SetActive(confirm);
 }
 
 engine::Task<> UIRewardPopup::OnCloseClicked() {
     auto self = SharedFromThis<UIRewardPopup>();  // keeps the popup's memory valid
-    AdsHelper::Instance()->RemoveNativeAd(nativePlacement);
     PlayRewardPopupSound("Game/Audios/sound_click.mp3");
-    Close();  // leaves the screen now, before the server answers
+    Close();  // leaves the screen now, before the server answers; OnClose removes the native ad
     const auto serverType = ServerRewardTypeOf(curType);
     if (!serverType) co_return;
     auto reply = co_await ServerManager::RewardSubmitPost(*serverType, rewardNum, rewardSourceId);

@@ -10,6 +10,7 @@
 #include "client/game/GuideController.h"
 #include "client/game/NoviceGuidePanel.h"
 #include "engine/core/Application.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/PointerInput.h"
 #include "engine/ui/Button.h"
@@ -153,7 +154,7 @@ TEST_F(GuideTest, StepsStartAfterTheirDelayAndFollowTheirEvents) {
     RunSeconds(0.4);
     EXPECT_EQ(panel->currentStep, nullptr);
     RunSeconds(0.2);
-    EXPECT_EQ(panel->currentStep, made[0].get());
+    EXPECT_EQ(panel->currentStep, made[0]);
     EXPECT_TRUE(made[0]->GetGameObject().ActiveSelf());
     EXPECT_FALSE(made[1]->GetGameObject().ActiveSelf());
     const Vec2 handAt = Rect(hand)->WorldMatrix().Apply({0, 0});
@@ -162,11 +163,11 @@ TEST_F(GuideTest, StepsStartAfterTheirDelayAndFollowTheirEvents) {
     EXPECT_NEAR(handAt.y, holeAt.y, 0.01f);
 
     panel->NextStep("wheel");  // not this step's event
-    EXPECT_EQ(panel->currentStep, made[0].get());
+    EXPECT_EQ(panel->currentStep, made[0]);
     panel->NextStep("water");
     EXPECT_EQ(controller->target, nullptr) << "the hole goes while the next step waits";
     RunSeconds(0.6);
-    EXPECT_EQ(panel->currentStep, made[1].get());
+    EXPECT_EQ(panel->currentStep, made[1]);
     panel->NextStep("wheel");
     EXPECT_EQ(finished, 1);
 }
@@ -182,6 +183,22 @@ TEST_F(GuideTest, AStepOutsideTheListStartsNothingAndLeavesThePanelBusy) {
     RunSeconds(1);
     EXPECT_EQ(panel->currentStep, nullptr);
     EXPECT_FALSE(stepObject->ActiveSelf());
+}
+
+TEST_F(GuideTest, AStepDestroyedWhileItWaitsToStartIsNotStarted) {
+    auto panelObject = Child("NoviceGuidePanel", {0, 0}, {720, 1280});
+    auto stepObject = Child("step", {0, 0}, {10, 10}, panelObject.get());
+    auto step = stepObject->AddComponent<Step>();
+    step->target = Rect(button);
+    step->delayTime = 0.5f;
+    auto panel = panelObject->AddComponent<NoviceGuidePanel>();
+    panel->guideController = controller;
+    app.RunFrames(1);
+    panel->ExcuteStep(0);
+    engine::Destroy(stepObject.get());
+    RunSeconds(1);
+    EXPECT_EQ(panel->currentStep, nullptr);
+    EXPECT_EQ(controller->target, nullptr);
 }
 
 TEST(GuideControllerSetUp, RefusesToStartWithoutItsMaterials) {
