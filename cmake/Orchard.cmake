@@ -47,6 +47,21 @@ function(orchard_library target)
   orchard_warnings(${target})
 endfunction()
 
+# orchard_feature(<target> REGISTER <function> HEADER <header>)
+# Declares a feature library (a folder below client/game or client/rewards) whose content
+# types the client registers: <function>(engine::ComponentRegistry&), declared in <header>
+# (a path from the repository root). The start-up library links every declared feature and
+# calls each function (client/startup/FeatureComponentTypes.h), so a new feature never edits
+# the start-up code.
+function(orchard_feature target)
+  cmake_parse_arguments(ARG "" "REGISTER;HEADER" "" ${ARGN})
+  if(NOT ARG_REGISTER OR NOT ARG_HEADER)
+    message(FATAL_ERROR "orchard_feature(${target}) needs REGISTER and HEADER")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ORCHARD_FEATURE_TARGETS ${target})
+  set_property(GLOBAL APPEND PROPERTY ORCHARD_FEATURE_REGISTRATIONS "${ARG_HEADER}|${ARG_REGISTER}")
+endfunction()
+
 # orchard_test(<target> SOURCES ... [DEPS ...])
 # A GoogleTest program registered with ctest test by test. It links the project's test
 # main when that exists: it fails a test on an unexpected error log line.

@@ -6,6 +6,7 @@
 #include "client/native/channel/Common.h"
 #include "client/rewards/RewardsComponentTypes.h"
 #include "client/server/GameConsts.h"
+#include "client/startup/FeatureComponentTypes.h"
 #include "client/startup/StartupComponentTypes.h"
 #include "engine/anim/AnimComponentTypes.h"
 #include "engine/anim/AnimationSystem.h"
@@ -128,6 +129,7 @@ void ClientHost::ProvideServices() {
     RegisterGameComponentTypes(registry);
     RegisterRewardsComponentTypes(registry);
     RegisterStartupComponentTypes(registry);
+    RegisterFeatureComponentTypes(registry);
     engine::InstallSceneFiles(app);
 
     engine::UISystemOptions ui;

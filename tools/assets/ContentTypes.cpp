@@ -3,6 +3,7 @@
 #include "client/framework/FrameworkComponentTypes.h"
 #include "client/game/GameComponentTypes.h"
 #include "client/rewards/RewardsComponentTypes.h"
+#include "client/startup/FeatureComponentTypes.h"
 #include "client/startup/StartupComponentTypes.h"
 #include "engine/anim/AnimComponentTypes.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -15,4 +16,5 @@ void RegisterContentTypes(engine::ComponentRegistry& registry) {
     RegisterGameComponentTypes(registry);
     RegisterRewardsComponentTypes(registry);
     RegisterStartupComponentTypes(registry);
+    RegisterFeatureComponentTypes(registry);
 }
