@@ -6,6 +6,7 @@
 #include "client/framework/FrameAnimation.h"
 #include "client/framework/ScaleableButton.h"
 #include "client/framework/UIBasePage.h"
+#include "client/framework/UIBlock.h"
 #include "client/framework/UIManager.h"
 #include "client/framework/UIToastPopup.h"
 #include "client/resources/ProjectSettings.h"
@@ -20,4 +21,5 @@ void RegisterFrameworkComponentTypes(engine::ComponentRegistry& registry) {
     BaseImage::RegisterType(registry);
     CircleImage::RegisterType(registry);
     UIToastPopup::RegisterType(registry);
+    UIBlock::RegisterType(registry);
 }

@@ -3,6 +3,7 @@
 #include "client/ads/AdsHelper.h"
 #include "client/ads/Bridge.h"
 #include "client/ads/DesktopTestAdsBridge.h"
+#include "client/framework/UIBlock.h"
 #include "client/framework/UIManager.h"
 #include "client/game/ConfigController.h"
 #include "client/game/GameController.h"
@@ -10,7 +11,6 @@
 #include "client/resources/LogWriteManager.h"
 #include "client/server/GameConsts.h"
 #include "client/server/ServerManager.h"
-#include "client/startup/UIBlock.h"
 #include "engine/core/Time.h"
 
 std::vector<std::string> GameStarter::PreloadList() {

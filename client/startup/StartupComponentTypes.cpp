@@ -3,7 +3,6 @@
 #include "client/game/ConfigController.h"
 #include "client/startup/GameStarter.h"
 #include "client/startup/StartEmpty.h"
-#include "client/startup/UIBlock.h"
 #include "client/startup/UILoading.h"
 #include "client/startup/UIPrivacyPopup.h"
 #include "client/startup/UIPrivacyPopup2.h"
@@ -16,6 +15,5 @@ void RegisterStartupComponentTypes(engine::ComponentRegistry& registry) {
     UILoading::RegisterType(registry);
     UIPrivacyPopup::RegisterType(registry);
     UIPrivacyPopup2::RegisterType(registry);
-    UIBlock::RegisterType(registry);
     ConfigController::RegisterConfigTypes(registry);
 }

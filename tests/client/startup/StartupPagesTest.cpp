@@ -8,10 +8,10 @@
 #include <fstream>
 #include <memory>
 
+#include "client/framework/UIBlock.h"
 #include "client/framework/UIManager.h"
 #include "client/startup/ClientHost.h"
 #include "client/startup/TermsPages.h"
-#include "client/startup/UIBlock.h"
 #include "client/startup/UILoading.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/automation/AutomationDriver.h"

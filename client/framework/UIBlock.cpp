@@ -1,4 +1,4 @@
-#include "client/startup/UIBlock.h"
+#include "client/framework/UIBlock.h"
 
 #include <memory>
 
