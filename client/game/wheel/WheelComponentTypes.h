@@ -1,0 +1,9 @@
+// Registers the lucky wheel's page with the component registry, so that its template can name
+// it; after the framework's and the rewards' types. Main thread only.
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+void RegisterWheelComponentTypes(engine::ComponentRegistry& registry);
