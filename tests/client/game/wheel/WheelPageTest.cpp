@@ -15,8 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/integration/StartupFixture.h"
-#include "tests/support/ScreenshotCompare.h"
+#include "tests/client/game/FeaturePageFixture.h"
 
 namespace startup_test {
 namespace {
@@ -29,16 +28,8 @@ constexpr const char* kCard = "//UILuckyWheel/MainContent/card/cardNumberText";
 constexpr const char* kRewardAmount = "//UIRewardPopup/MainContent/numText";
 constexpr const char* kRewardClose = "//UIRewardPopup/MainContent/closeButton";
 
-class WheelPage : public StartupFixture {
+class WheelPage : public FeaturePageFixture {
 protected:
-    void Start(ClientMode mode = ClientMode::Headless) {
-        StartClient(mode);
-        LocalStorage::IsPrivacyAgree().SetValue(true);
-        m_Host->Boot();
-        ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "GameScene"; }));
-        device = Utility::GetDeviceId();
-    }
-
     // Opens the page and waits for the spin counts.
     void OpenWheel() {
         UIManager::Instance()->OpenUIAsyncForget(UILuckyWheel::kPagePath);
@@ -47,12 +38,6 @@ protected:
     }
 
     UILuckyWheel* Page() { return dynamic_cast<UILuckyWheel*>(UIManager::Instance()->FindUI("UILuckyWheel")); }
-    std::string Text(const char* path) { return Ok({{"cmd", "text"}, {"path", path}})["text"]; }
-    engine::Json Player() { return Admin("/user", {{"device_id", device}}); }
-    void SetPlayer(const engine::Json& fields) { Admin("/user/set", {{"device_id", device}, {"fields", fields}}); }
-    void SetFreeSpinsUsed(int used) {
-        Admin("/user/daily", {{"device_id", device}, {"name", "wheel_free_used"}, {"value", used}});
-    }
 
     // Runs a started spin to its stop and waits for the reward popup; its amount text.
     std::string SpinToRewardPopup() {
@@ -73,7 +58,19 @@ protected:
 
     float WheelAngle() { return Page()->Wheel->LocalEulerAngles().z; }
 
-    std::string device;
+    int TopmostSector() {
+        int topmost = -1;
+        float top = 1e9f;
+        for (int i = 0; i < 10; ++i) {
+            auto* label = Page()->Wheel->GetGameObject().Find("sector" + std::to_string(i) + "/label");
+            const engine::RectF rect = dynamic_cast<engine::RectTransform&>(label->GetTransform()).ScreenRect();
+            if (rect.y + rect.h / 2 < top) {
+                top = rect.y + rect.h / 2;
+                topmost = i;
+            }
+        }
+        return topmost;
+    }
 };
 
 TEST_F(WheelPage, ANewPlayersFirstFreeSpinPaysTheScriptedPrizeWithSourceTwo) {
@@ -116,10 +113,21 @@ TEST_F(WheelPage, ANewPlayersFirstFreeSpinPaysTheScriptedPrizeWithSourceTwo) {
     EXPECT_EQ(Ok({{"cmd", "find"}, {"path", kGold}})["objects"][0].value("interactable", true), true);
 }
 
+TEST_F(WheelPage, TheHomeScreensWheelButtonOpensThePage) {
+    Start();
+    Ok({{"cmd", "click"}, {"path", "//GameUIView/CommonUI/wheel"}});
+    ASSERT_TRUE(StepUntil([&] { return Page() != nullptr && Page()->dataReady; }));
+    Ok({{"cmd", "frames"}, {"n", 2}});
+    EXPECT_EQ(Text(kCount), "剩余次数：3次");
+    Ok({{"cmd", "click"}, {"path", kClose}});
+    Ok({{"cmd", "frames"}, {"n", 5}});
+    EXPECT_EQ(Page(), nullptr);
+}
+
 TEST_F(WheelPage, WithNoFreeSpinLeftTheSpinNeedsAVideo) {
     Start();
     SetPlayer({{"wheel_total_count", 3}});  // the script's fourth entry: the 0.1元 red packet
-    SetFreeSpinsUsed(3);
+    SetDaily("wheel_free_used", 3);
     OpenWheel();
     EXPECT_EQ(Text(kCount), "剩余次数：0次");
     EXPECT_FALSE(Exists(kGold));
@@ -183,23 +191,14 @@ TEST_F(WheelPage, AFailedRefreshLocksTheSpinsAndSaysSo) {
 // page alone and do not change when the home screen does.
 class WheelScreens : public WheelPage {
 protected:
-    void HideGameScene() {
-        for (const auto& root : App().Scenes().ActiveScene().RootObjects()) root->SetActive(false);
-    }
-
     void ExpectMatchesReference(const std::string& name) {
-        Ok({{"cmd", "frames"}, {"n", 1}});
-        engine::test::ExpectMatchesReference(
-            std::filesystem::path(ORCHARD_SOURCE_DIR) / "tests/client/game/wheel/references" / (name + ".png"),
-            [&](const std::string& path) {
-                Ok({{"cmd", "screenshot"}, {"file", path}});
-            });
+        HideAllBut("UILuckyWheel");
+        FeaturePageFixture::ExpectMatchesReference("tests/client/game/wheel/references", name);
     }
 };
 
 TEST_F(WheelScreens, TheWheelAtRestAndMidSpinLookAsCommitted) {
     Start(ClientMode::Offscreen);
-    HideGameScene();
     OpenWheel();
     Ok({{"cmd", "frames"}, {"n", 30}});
     ExpectMatchesReference("wheel_at_rest");
