@@ -25,7 +25,7 @@ CREATE TABLE IF NOT EXISTS users (
     first_login INTEGER NOT NULL,
     total_grass_value INTEGER NOT NULL DEFAULT 0,
     total_feed_count INTEGER NOT NULL DEFAULT 0,
-    cow_count INTEGER NOT NULL DEFAULT 1,
+    cow_count INTEGER NOT NULL DEFAULT 0,
     adoptable_cows INTEGER NOT NULL DEFAULT 0,
     wheel_total_count INTEGER NOT NULL DEFAULT 0,
     wheel_grass_times INTEGER NOT NULL DEFAULT 1,

@@ -29,8 +29,9 @@ TEST_F(DevServerPasture, FeedingSpendsWaterAndCountsTheDay) {
     EXPECT_EQ(p["today_feed_count"], 1);
     EXPECT_EQ(p["today_feed_quantity"], 20);
     EXPECT_EQ(p["cow_list"].size(), 5u);
-    EXPECT_EQ(p["cow_list"][0], (Json{{"land_id", 1}, {"has_cow", 1}}));
-    EXPECT_EQ(p["cow_list"][1]["has_cow"], 0);
+    // A new account's own cow stands beside the lands; the lands start empty.
+    EXPECT_EQ(p["cow_list"][0], (Json{{"land_id", 1}, {"has_cow", 0}}));
+    EXPECT_EQ(p["cow_list"][4], (Json{{"land_id", 5}, {"has_cow", 0}}));
     EXPECT_EQ(reply.data["reward_draw_count"], 0);
     EXPECT_EQ(Call("/api/pasture/info", Json::object(), m_Token).data, p);
 }
@@ -169,7 +170,8 @@ TEST_F(DevServerPasture, ProductionTasksGrantCowsToAdopt) {
     EXPECT_EQ(Call("/api/pasture/yield/draw_reward", {{"task_id", 1}}, m_Token).code, codes::kAlreadyCollected);
     auto adopted = Call("/api/pasture/adopt", Json::object(), m_Token);
     ASSERT_EQ(adopted.code, 0);
-    EXPECT_EQ(adopted.data["cow_list"][1]["has_cow"], 1);
+    EXPECT_EQ(adopted.data["cow_list"][0]["has_cow"], 1);
+    EXPECT_EQ(adopted.data["cow_list"][1]["has_cow"], 0);
     SetFields("farmer", {{"adoptable_cows", 9}, {"cow_count", 5}});
     EXPECT_EQ(Call("/api/pasture/adopt", Json::object(), m_Token).code, codes::kPastureFull);
 }

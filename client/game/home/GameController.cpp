@@ -80,9 +80,9 @@ engine::Task<> GameController::Water(int count) {
                 page->RefreshTodayReward();
             }
         }
-    } catch (const engine::OperationCanceledError&) {
-        throw;
     } catch (const std::exception& error) {
+        // A transport failure arrives as a cancellation error too; every failure of the
+        // request or of applying its answer ends the same way.
         UIToastPopup::Show(kFeedFailedToast);
         engine::Debug::LogError(std::string("watering failed: ") + error.what());
         HomeKettle::SetTouchEnable(true);

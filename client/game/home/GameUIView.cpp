@@ -22,6 +22,7 @@
 #include "client/game/home/HomeKettle.h"
 #include "client/server/ServerManager.h"
 #include "client/server/SyncTime.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ComponentTypeBuilder.h"
@@ -354,9 +355,13 @@ engine::GameObject* GameUIView::FirstCow() const {
 void GameUIView::PlayCows(const char* clip) {
     auto play = [clip](engine::GameObject* cow) {
         if (!cow) return;
-        if (auto* skeleton = cow->GetComponentInChildren<engine::SkeletonAnimation>(true)) {
-            skeleton->SetAnimation(clip, true);
+        auto* skeleton = cow->GetComponentInChildren<engine::SkeletonAnimation>(true);
+        if (!skeleton || !skeleton->Skeleton()) return;
+        if (!skeleton->Skeleton()->FindAnimation(clip)) {
+            engine::Debug::LogWarning(cow->Name() + " has no clip " + clip);
+            return;
         }
+        skeleton->SetAnimation(clip, true);
     };
     play(FirstCow());
     for (auto& cow : cows) play(cow.get());

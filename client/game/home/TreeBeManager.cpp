@@ -10,6 +10,7 @@
 #include "client/game/SpriteTouch.h"
 #include "client/game/home/HomeKettle.h"
 #include "engine/anim/ParticleEmitter.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ComponentTypeBuilder.h"
@@ -96,7 +97,12 @@ void TreeBeManager::SetKettleTouch(bool enabled) const {
 }
 
 void TreeBeManager::PlayClip(const char* clip, bool loop) const {
-    if (TreeAnim) TreeAnim->SetAnimation(clip, loop);
+    if (!TreeAnim || !TreeAnim->Skeleton()) return;
+    if (!TreeAnim->Skeleton()->FindAnimation(clip)) {
+        engine::Debug::LogWarning(std::string("the grown tree has no clip ") + clip);
+        return;
+    }
+    TreeAnim->SetAnimation(clip, loop);
 }
 
 void TreeBeManager::HideAllState() {

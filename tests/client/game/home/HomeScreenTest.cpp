@@ -1,0 +1,133 @@
+// The home screen end to end: the headless client against the reference server, the home page
+// pressed through the automation driver as a player presses it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/game/ConfigController.h"
+#include "client/game/home/GameController.h"
+#include "client/game/home/HomeKettle.h"
+#include "client/game/home/TreeBeManager.h"
+#include "client/server/GameConsts.h"
+#include "tests/client/game/home/HomeFixture.h"
+#include "tests/support/LogExpectations.h"
+
+namespace startup_test {
+namespace {
+
+class HomeScreen : public HomeFixture {
+protected:
+    HomeScreen() { EnterHome(); }
+
+    // Taps the kettle and waits until the watering's answer has been applied and its lock
+    // has ended.
+    void WaterOnce() {
+        const int before = LocalStorage::ScbWateringCount().Value();
+        Click(Common("watering"));
+        ASSERT_TRUE(StepUntil([&] { return LocalStorage::ScbWateringCount().Value() > before; }));
+        Advance(GameController::kLockSeconds + 0.1);
+    }
+};
+
+TEST_F(HomeScreen, EveryNamedObjectAndDispatcherButtonIsThere) {
+    for (const char* path : {"CommonUI/UITreasure/tip/text",
+                             "CommonUI/UITreasure/img",
+                             "CommonUI/UITreasure/treasure",
+                             "CommonUI/UITomorrowGet/getwater",
+                             "CommonUI/UITomorrowGet/num",
+                             "CommonUI/UITomorrowGet/text",
+                             "CommonUI/todayGet/nowgetwater",
+                             "CommonUI/todayGet/num",
+                             "CommonUI/todayGet/time",
+                             "CommonUI/UIMe/name",
+                             "CommonUI/UIMe/mepage",
+                             "UIAudio/on",
+                             "UIAudio/off",
+                             "UIAudio/audio",
+                             "CommonUI/collectionBtn/dot",
+                             "CommonUI/collectionBtn/UICollection",
+                             "CommonUI/UIClockInReward/ClockInCount",
+                             "CommonUI/UIClockInReward/SignInRedPack",
+                             "CommonUI/ProgreseRoot/bar",
+                             "CommonUI/ProgreseRoot/info/num",
+                             "CommonUI/watering/endPos",
+                             "CommonUI/watering/startPos",
+                             "CommonUI/watering/MoveRoot/icon/shower",
+                             "CommonUI/watering/num",
+                             "CommonUI/watering/RvObj",
+                             "CommonUI/watering/AddButton",
+                             "CommonUI/wheel",
+                             "CommonUI/exchange",
+                             "CommonUI/archieve",
+                             "CommonUI/UIRank",
+                             "CommonUI/UIDailyRrd",
+                             "CommonUI/ShareBtn",
+                             "CommonUI/TreeInfo/AgeText",
+                             "CommonUI/CowInfo/cowNumText",
+                             "CommonUI/CowInfo/yiledText",
+                             "WaterBorn/BornPos/1",
+                             "WaterBorn/BornPos/5",
+                             "WaterBorn/BornRoot",
+                             "Pasture/cow1",
+                             "Pasture/lands/land1/addproduct",
+                             "Pasture/lands/land5/addproduct"}) {
+        EXPECT_TRUE(Do({{"cmd", "find"}, {"path", Home(path)}}).value("ok", false)) << path;
+    }
+    for (const char* stage : {"0", "1", "2", "3", "3/TreeAnim"}) {
+        EXPECT_TRUE(Do({{"cmd", "find"}, {"path", std::string("TreeRoot/Tree/") + stage}}).value("ok", false)) << stage;
+    }
+}
+
+TEST_F(HomeScreen, APageThatIsNotBuiltLogsOneWarningAndAPageThatIsOpensFromItsButton) {
+    GameUIView::OpenPageForget("Nowhere/Prefab/UINothing");
+    Frames(5);
+    EXPECT_EQ(engine::test::CountLogged(engine::LogType::Warning, "Nowhere/Prefab/UINothing"), 1);
+
+    Click(Common("UIMe/mepage"));
+    EXPECT_TRUE(StepUntil([&] { return Exists("//UIPrivacyPopup2"); }));
+}
+
+TEST_F(HomeScreen, ANewPlayersTapPoursAHundredGramsAndTheScreenFollowsTheServer) {
+    const engine::Json before = Player();
+    ASSERT_EQ(before["total_feed_count"], 0);
+    EXPECT_EQ(Text(Common("ProgreseRoot/info/num")), "100.0");
+
+    Click(Common("watering"));
+    ASSERT_TRUE(StepUntil([&] { return LocalStorage::ScbWateringCount().Value() == 1; }));
+    const engine::Json after = Player();
+    EXPECT_EQ(before["grass"].get<int>() - after["grass"].get<int>(), 100);
+    EXPECT_EQ(after["total_grass_value"], 100);
+    EXPECT_EQ(LocalStorage::ScbWaterCount().Value(), after["grass"].get<int>());
+    EXPECT_EQ(LocalStorage::ScbWateredCount().Value(), 100);
+    EXPECT_EQ(LocalStorage::ScbTodayWaterCount().Value(), 100);
+    EXPECT_EQ(LocalStorage::TreasureBoxWateringCount().Value(), 1);
+    EXPECT_EQ(Text(Common("ProgreseRoot/info/num")),
+              GameUIView::ProgressText(ConfigController::Instance()->TreeProgress()));
+    EXPECT_NE(Text(Common("ProgreseRoot/info/num")), "100.0");
+    EXPECT_EQ(Text(Common("UITreasure/tip/text")), "还需喂9次食领取奖励");
+
+    // The kettle stays locked for two seconds after the answer: a tap sends nothing.
+    EXPECT_FALSE(HomeKettle::TouchEnabled());
+    Advance(1.0);
+    TapOn(Common("watering"));
+    Frames(10);
+    EXPECT_EQ(Player()["total_feed_count"], 1);
+    Advance(1.2);
+    EXPECT_TRUE(HomeKettle::TouchEnabled());
+    WaterOnce();
+    EXPECT_EQ(Player()["total_feed_count"], 2);
+}
+
+TEST_F(HomeScreen, AFailedFeedSaysSoAndFreesTheKettle) {
+    GameConsts broken = GameConsts::Current();
+    broken.SERVER_URL = "http://127.0.0.1:9";  // the discard port: nothing answers
+    GameConsts::Install(broken);
+    engine::test::ExpectLog(engine::LogType::Error, "watering failed");
+    Click(Common("watering"));
+    ASSERT_TRUE(StepUntil([&] { return Toasted(GameController::kFeedFailedToast); }));
+    EXPECT_TRUE(HomeKettle::TouchEnabled());
+    EXPECT_EQ(LocalStorage::ScbWateringCount().Value(), 0);
+}
+
+}  // namespace
+}  // namespace startup_test
