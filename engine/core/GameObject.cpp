@@ -64,6 +64,7 @@ void GameObject::AttachComponent(std::shared_ptr<Component> component) {
     if (component->m_Object) throw std::logic_error("the component already belongs to an object");
     component->m_Object = this;
     component->m_ObjectHold = SharedFromThis<GameObject>();
+    ForgetComponentLookups();
     if (auto* transform = dynamic_cast<Transform*>(component.get())) {
         // A Transform subclass (a rect transform) takes the place of the plain one.
         Transform* old = m_Transform;

@@ -7,6 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,22 +75,45 @@ public:
     // Adds a component made elsewhere (by a factory of the component registry).
     void AttachComponent(std::shared_ptr<Component> component);
 
+    // Lookups are answered from a per-object list of which components are of which type,
+    // filled by one cast scan the first time a type is asked for and forgotten whenever the
+    // components change: the frame asks every node for the same few types, and a cast scan
+    // per lookup was a large share of it.
     template <class T>
     T* GetComponent() const {
-        for (auto& component : m_Components) {
-            if (component->IsDestroyed()) continue;
-            if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
-        }
-        return nullptr;
+        if (m_Components.size() > kLookupLimit) return ScanFor<T>();
+        std::uint64_t matches = LookupMatches<T>();
+        return matches ? As<T>(m_Components[static_cast<std::size_t>(std::countr_zero(matches))].get()) : nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
-        for (auto& component : m_Components) {
-            if (component->IsDestroyed()) continue;
-            if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
-        }
+        ForEachComponent<T>([&](T& typed) { found.push_back(&typed); });
         return found;
+    }
+    // Calls `fn(T&)` for each live component of type T in order, allocating nothing. A call
+    // that adds or removes components makes the rest of the walk check each one again.
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn) const {
+        if (m_Components.size() > kLookupLimit) {
+            for (std::size_t i = 0; i < m_Components.size(); ++i) {
+                Component* component = m_Components[i].get();
+                if (component->IsDestroyed()) continue;
+                if (auto* typed = dynamic_cast<T*>(component)) fn(*typed);
+            }
+            return;
+        }
+        std::uint32_t version = m_ComponentsVersion;
+        for (std::uint64_t matches = LookupMatches<T>(); matches != 0; matches &= matches - 1) {
+            auto i = static_cast<std::size_t>(std::countr_zero(matches));
+            if (i >= m_Components.size()) break;
+            Component* component = m_Components[i].get();
+            if (version == m_ComponentsVersion) {
+                fn(*As<T>(component));
+            } else if (!component->IsDestroyed()) {
+                if (auto* typed = dynamic_cast<T*>(component)) fn(*typed);
+            }
+        }
     }
     // This object first, then its descendants depth-first; inactive ones only if asked.
     template <class T>
@@ -140,8 +165,55 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !m_ActiveInHierarchy) return;
-        for (auto* own : GetComponents<T>()) found.push_back(own);
+        ForEachComponent<T>([&](T& own) { found.push_back(&own); });
         for (auto& child : m_Children) child->CollectInChildren<T>(found, includeInactive);
+    }
+
+    // Objects with more components than this many bits scan on every lookup.
+    static constexpr std::size_t kLookupLimit = 64;
+    template <class T>
+    struct LookupKey {
+        static constexpr char id = 0;
+    };
+    struct ComponentLookup {
+        const void* type = nullptr;
+        std::uint64_t matches = 0;  // bit i: m_Components[i] is a live T
+    };
+
+    template <class T>
+    static T* As(Component* component) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(component);
+        } else {
+            return dynamic_cast<T*>(component);
+        }
+    }
+    template <class T>
+    T* ScanFor() const {
+        for (auto& component : m_Components) {
+            if (component->IsDestroyed()) continue;
+            if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::uint64_t LookupMatches() const {
+        const void* key = &LookupKey<T>::id;
+        for (const ComponentLookup& lookup : m_Lookups) {
+            if (lookup.type == key) return lookup.matches;
+        }
+        std::uint64_t matches = 0;
+        for (std::size_t i = 0; i < m_Components.size(); ++i) {
+            Component* component = m_Components[i].get();
+            if (!component->IsDestroyed() && dynamic_cast<T*>(component)) matches |= std::uint64_t{1} << i;
+        }
+        m_Lookups.push_back({key, matches});
+        return matches;
+    }
+    // Called whenever a component is added, removed, replaced or marked destroyed.
+    void ForgetComponentLookups() {
+        m_Lookups.clear();
+        ++m_ComponentsVersion;
     }
 
     static std::shared_ptr<GameObject> CreateDetached(std::string name);
@@ -159,6 +231,8 @@ private:
     Transform* m_Transform = nullptr;
     bool m_LifeEnded = false;
     bool m_Generated = false;
+    mutable std::vector<ComponentLookup> m_Lookups;
+    std::uint32_t m_ComponentsVersion = 0;
 };
 
 }  // namespace engine

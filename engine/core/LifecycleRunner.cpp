@@ -196,6 +196,7 @@ void LifecycleRunner::RunPass(const char* what, void (Behaviour::*call)()) {
 
 void LifecycleRunner::MarkDestroyed(GameObject& object) {
     object.m_Destroyed = true;
+    object.ForgetComponentLookups();
     for (auto& component : object.m_Components) {
         component->m_Destroyed = true;
         if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) Unregister(*behaviour);
@@ -219,6 +220,7 @@ void LifecycleRunner::Destroy(Object& object) {
                                "\" cannot be destroyed; destroy its object");
     }
     component->m_Destroyed = true;
+    if (component->IsAttached()) component->GetGameObject().ForgetComponentLookups();
     if (auto* behaviour = dynamic_cast<Behaviour*>(component)) Unregister(*behaviour);
     m_PendingDestroy.push_back(component->SharedFromThis());
 }
@@ -284,6 +286,7 @@ void LifecycleRunner::EndObjects(const std::vector<std::shared_ptr<GameObject>>&
             m_Graveyard.push_back(std::move(component));
         }
         object->m_Components.clear();
+        object->ForgetComponentLookups();
         transform->m_ObjectHold.reset();
         object->m_Components.push_back(std::move(transform));
         for (auto& child : object->m_Children) m_Graveyard.push_back(std::move(child));
@@ -306,6 +309,7 @@ void LifecycleRunner::EndComponent(Component& component, bool removeFromObject) 
     if (removeFromObject && component.IsAttached()) {
         auto& list = component.GetGameObject().m_Components;
         std::erase_if(list, [&](const auto& c) { return c.get() == &component; });
+        component.GetGameObject().ForgetComponentLookups();
     }
     m_Graveyard.push_back(std::move(keep));
 }
@@ -314,6 +318,7 @@ void LifecycleRunner::EndComponentLife(Component& component) {
     if (component.m_LifeEnded) return;
     component.m_LifeEnded = true;
     component.m_Destroyed = true;
+    if (component.IsAttached()) component.GetGameObject().ForgetComponentLookups();
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) behaviour->CancelInvoke();
     auto callbacks = std::move(component.m_DestroyCallbacks);
     component.m_DestroyCallbacks.clear();

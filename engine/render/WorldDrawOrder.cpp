@@ -23,13 +23,12 @@ bool Draws(const SpriteRenderer& renderer) {
 
 void TopmostBelow(const GameObject& object, bool& found, WorldDrawKey& key) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
-    for (const auto& component : object.Components()) {
-        auto* renderer = dynamic_cast<const SpriteRenderer*>(component.get());
-        if (!renderer || renderer->IsDestroyed() || !Draws(*renderer)) continue;
-        WorldDrawKey candidate = DrawKeyOf(*renderer);
+    object.ForEachComponent<SpriteRenderer>([&](const SpriteRenderer& renderer) {
+        if (!Draws(renderer)) return;
+        WorldDrawKey candidate = DrawKeyOf(renderer);
         if (!found || key < candidate) key = candidate;
         found = true;
-    }
+    });
     for (const auto& child : object.Children()) TopmostBelow(*child, found, key);
 }
 
@@ -46,13 +45,13 @@ long long NextWorldEnableSerial() {
 }
 
 SortingGroup* DrawingGroupOf(const GameObject& object) {
-    for (const GameObject* at = &object; at; at = at->Parent()) {
-        for (const auto& component : at->Components()) {
-            auto* group = dynamic_cast<SortingGroup*>(component.get());
-            if (group && !group->IsDestroyed() && group->IsActiveAndEnabled()) return group;
-        }
+    SortingGroup* found = nullptr;
+    for (const GameObject* at = &object; at && !found; at = at->Parent()) {
+        at->ForEachComponent<SortingGroup>([&](SortingGroup& group) {
+            if (!found && group.IsActiveAndEnabled()) found = &group;
+        });
     }
-    return nullptr;
+    return found;
 }
 
 WorldDrawKey DrawKeyOf(const SpriteRenderer& renderer) {

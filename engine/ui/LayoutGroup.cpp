@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 RectTransform* RectOf(GameObject& object) {
-    return dynamic_cast<RectTransform*>(&object.GetTransform());
+    return object.GetComponent<RectTransform>();
 }
 
 bool TakesPart(GameObject& child) {
@@ -86,12 +86,11 @@ LayoutSizes OwnSizes(RectTransform& element, int axis) {
     if (LayoutGroup* group = GroupOn(object)) {
         sizes = group->Calculate(element, axis);
     } else {
-        for (const auto& component : object.Components()) {
-            auto* graphic = dynamic_cast<Graphic*>(component.get());
-            if (!graphic || graphic->IsDestroyed() || !graphic->Enabled()) continue;
-            float preferred = axis == 0 ? graphic->PreferredWidth() : graphic->PreferredHeight();
+        object.ForEachComponent<Graphic>([&](Graphic& graphic) {
+            if (!graphic.Enabled()) return;
+            float preferred = axis == 0 ? graphic.PreferredWidth() : graphic.PreferredHeight();
             sizes.preferred = std::max(sizes.preferred, preferred);
-        }
+        });
     }
     if (auto* e = object.GetComponent<LayoutElement>(); e && e->Enabled()) {
         float min = axis == 0 ? e->minWidth : e->minHeight;

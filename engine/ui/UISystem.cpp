@@ -230,7 +230,7 @@ void UISystem::DrawCanvas(Canvas& canvas, int canvasOrder) {
     float alpha = 1;
     bool blocks = true;
     if (GameObject* up = object.Parent(); up && root != &canvas) {
-        if (auto* rect = dynamic_cast<RectTransform*>(&up->GetTransform())) parent = rect->WorldMatrix();
+        if (auto* rect = up->GetComponent<RectTransform>()) parent = rect->WorldMatrix();
         CanvasGroup::Effect effect = CanvasGroup::EffectOn(*up);
         alpha = effect.alpha;
         blocks = effect.blocksRaycasts;
@@ -260,7 +260,7 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
         if (auto* nested = object.GetComponent<Canvas>(); nested && nested->overrideSorting && nested->Enabled())
             return;
     }
-    auto* rect = dynamic_cast<RectTransform*>(&object.GetTransform());
+    auto* rect = object.GetComponent<RectTransform>();
     // UI rectangles place themselves from the nearest rectangle above them; objects with a
     // plain transform (world renderers, bones, particles) follow their own transforms below
     // it, in world units of m_WorldUnitInCanvas canvas units each.
@@ -276,14 +276,11 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
     // Materials place effects in the space of the canvas they are drawn on.
     Affine2D outerCanvas = m_CanvasWorld;
     if (rect && object.GetComponent<Canvas>()) m_CanvasWorld = world;
-    // Components are walked in place: GetComponents would allocate a list per object per frame.
-    const auto& components = object.Components();
-    for (const auto& component : components) {
-        auto* group = dynamic_cast<CanvasGroup*>(component.get());
-        if (!group || group->IsDestroyed() || !group->Enabled()) continue;
-        alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
-        blocks = (group->ignoreParentGroups ? true : blocks) && group->blocksRaycasts;
-    }
+    object.ForEachComponent<CanvasGroup>([&](CanvasGroup& group) {
+        if (!group.Enabled()) return;
+        alpha = group.ignoreParentGroups ? group.alpha : alpha * group.alpha;
+        blocks = (group.ignoreParentGroups ? true : blocks) && group.blocksRaycasts;
+    });
     auto* mask = object.GetComponent<RectMask2D>();
     bool clips = mask && mask->Enabled() && rect;
     auto* fullMask = clips ? dynamic_cast<Mask*>(mask) : nullptr;
@@ -292,9 +289,9 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
     MaskPicture maskPicture;
 
     if (rect) {
-        for (const auto& component : components) {
-            auto* graphic = dynamic_cast<Graphic*>(component.get());
-            if (!graphic || graphic->IsDestroyed() || !graphic->Enabled()) continue;
+        object.ForEachComponent<Graphic>([&](Graphic& drawnGraphic) {
+            Graphic* graphic = &drawnGraphic;
+            if (!graphic->Enabled()) return;
             RectF local = rect->Rect();
             m_Mesh.Clear();
             graphic->OnPopulateMesh(m_Mesh, local);
@@ -336,7 +333,7 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
                 m_Drawn.push_back(drawn);
             }
             ++m_Depth;
-        }
+        });
     }
     bool shaped = false;
     if (clips) {
@@ -384,11 +381,10 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
 // Walks the tree in place, into a kept buffer: a frame of particles allocates nothing.
 void UISystem::CollectGroupRenderers(GameObject& object, SortingGroup& group) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
-    for (const auto& component : object.Components()) {
-        auto* renderer = dynamic_cast<SpriteRenderer*>(component.get());
-        if (!renderer || renderer->IsDestroyed() || !DrawsInUi(*renderer)) continue;
-        if (DrawingGroupOf(object) == &group) m_GroupScratch.push_back({DrawKeyOf(*renderer), renderer});
-    }
+    object.ForEachComponent<SpriteRenderer>([&](SpriteRenderer& renderer) {
+        if (DrawsInUi(renderer) && DrawingGroupOf(object) == &group)
+            m_GroupScratch.push_back({DrawKeyOf(renderer), &renderer});
+    });
     for (const auto& child : object.Children()) CollectGroupRenderers(*child, group);
 }
 
@@ -411,12 +407,10 @@ void UISystem::DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain,
         }
         return;
     }
-    for (const auto& component : object.Components()) {
-        auto* renderer = dynamic_cast<SpriteRenderer*>(component.get());
-        if (!renderer || renderer->IsDestroyed() || !DrawsInUi(*renderer)) continue;
-        if (DrawingGroupOf(object)) continue;  // drawn with its group
-        renderer->DrawThrough(m_List, toScreen, alpha);
-    }
+    object.ForEachComponent<SpriteRenderer>([&](SpriteRenderer& renderer) {
+        if (!DrawsInUi(renderer) || DrawingGroupOf(object)) return;  // a grouped one draws with its group
+        renderer.DrawThrough(m_List, toScreen, alpha);
+    });
 }
 
 bool UISystem::CulledByClip(const UIMesh& mesh, const Affine2D& world) const {
