@@ -14,20 +14,20 @@ using namespace engine;
 
 namespace {
 
-class Marker : public Behaviour {};
-class SpecialMarker final : public Marker {};
-class Other : public Component {};
+class LookupMarker : public Behaviour {};
+class LookupSpecialMarker final : public LookupMarker {};
+class LookupOther : public Component {};
 // An interface a component may implement besides its Component base.
-class Clickable {
+class LookupClickable {
 public:
-    virtual ~Clickable() = default;
+    virtual ~LookupClickable() = default;
 };
-class ClickableMarker final : public Marker, public Clickable {};
-class PlacedTransform final : public Transform {};
+class LookupClickableMarker final : public LookupMarker, public LookupClickable {};
+class LookupPlacedTransform final : public Transform {};
 
-std::vector<Marker*> MarkersOf(const GameObject& object) {
-    std::vector<Marker*> found;
-    object.ForEachComponent<Marker>([&](Marker& marker) { found.push_back(&marker); });
+std::vector<LookupMarker*> LookupMarkersOf(const GameObject& object) {
+    std::vector<LookupMarker*> found;
+    object.ForEachComponent<LookupMarker>([&](LookupMarker& marker) { found.push_back(&marker); });
     return found;
 }
 
@@ -36,43 +36,43 @@ std::vector<Marker*> MarkersOf(const GameObject& object) {
 TEST(ComponentLookup, AnswersFollowAddsDestroysAndRemovals) {
     Application app;
     auto object = GameObject::Create("A");
-    EXPECT_EQ(object->GetComponent<Marker>(), nullptr);
-    EXPECT_EQ(object->GetComponent<Clickable>(), nullptr);
+    EXPECT_EQ(object->GetComponent<LookupMarker>(), nullptr);
+    EXPECT_EQ(object->GetComponent<LookupClickable>(), nullptr);
 
-    auto first = object->AddComponent<Marker>();
-    EXPECT_EQ(object->GetComponent<Marker>(), first.get()) << "an answer of none is forgotten on an add";
-    auto special = object->AddComponent<SpecialMarker>();
-    auto clickable = object->AddComponent<ClickableMarker>();
-    object->AddComponent<Other>();
-    EXPECT_EQ(object->GetComponent<SpecialMarker>(), special.get());
-    EXPECT_EQ(object->GetComponent<Clickable>(), static_cast<Clickable*>(clickable.get()));
-    EXPECT_EQ(MarkersOf(*object), (std::vector<Marker*>{first.get(), special.get(), clickable.get()}));
-    EXPECT_EQ(object->GetComponents<Marker>().size(), 3u);
+    auto first = object->AddComponent<LookupMarker>();
+    EXPECT_EQ(object->GetComponent<LookupMarker>(), first.get()) << "an answer of none is forgotten on an add";
+    auto special = object->AddComponent<LookupSpecialMarker>();
+    auto clickable = object->AddComponent<LookupClickableMarker>();
+    object->AddComponent<LookupOther>();
+    EXPECT_EQ(object->GetComponent<LookupSpecialMarker>(), special.get());
+    EXPECT_EQ(object->GetComponent<LookupClickable>(), static_cast<LookupClickable*>(clickable.get()));
+    EXPECT_EQ(LookupMarkersOf(*object), (std::vector<LookupMarker*>{first.get(), special.get(), clickable.get()}));
+    EXPECT_EQ(object->GetComponents<LookupMarker>().size(), 3u);
 
     Destroy(first.get());
-    EXPECT_EQ(object->GetComponent<Marker>(), special.get()) << "marked destroyed, no longer found";
-    EXPECT_EQ(MarkersOf(*object), (std::vector<Marker*>{special.get(), clickable.get()}));
+    EXPECT_EQ(object->GetComponent<LookupMarker>(), special.get()) << "marked destroyed, no longer found";
+    EXPECT_EQ(LookupMarkersOf(*object), (std::vector<LookupMarker*>{special.get(), clickable.get()}));
     app.RunFrames(1);  // removes it from the object, shifting the others
-    EXPECT_EQ(object->GetComponent<Marker>(), special.get());
-    EXPECT_EQ(object->GetComponent<Other>(), object->Components().back().get());
+    EXPECT_EQ(object->GetComponent<LookupMarker>(), special.get());
+    EXPECT_EQ(object->GetComponent<LookupOther>(), object->Components().back().get());
 
     DestroyImmediate(special.get());
-    EXPECT_EQ(object->GetComponent<SpecialMarker>(), nullptr);
-    EXPECT_EQ(object->GetComponent<Marker>(), clickable.get());
+    EXPECT_EQ(object->GetComponent<LookupSpecialMarker>(), nullptr);
+    EXPECT_EQ(object->GetComponent<LookupMarker>(), clickable.get());
 
     Destroy(object.get());
-    EXPECT_EQ(object->GetComponent<Marker>(), nullptr) << "a destroyed object's components are gone";
+    EXPECT_EQ(object->GetComponent<LookupMarker>(), nullptr) << "a destroyed object's components are gone";
     app.RunFrames(1);
-    EXPECT_EQ(object->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(object->GetComponent<LookupMarker>(), nullptr);
 }
 
 TEST(ComponentLookup, ATransformSubclassTakesThePlainOnesPlace) {
     Application app;
     auto object = GameObject::Create("A");
-    EXPECT_EQ(object->GetComponent<PlacedTransform>(), nullptr);
+    EXPECT_EQ(object->GetComponent<LookupPlacedTransform>(), nullptr);
     Transform* plain = object->GetComponent<Transform>();
-    auto placed = object->AddComponent<PlacedTransform>();
-    EXPECT_EQ(object->GetComponent<PlacedTransform>(), placed.get());
+    auto placed = object->AddComponent<LookupPlacedTransform>();
+    EXPECT_EQ(object->GetComponent<LookupPlacedTransform>(), placed.get());
     EXPECT_EQ(object->GetComponent<Transform>(), placed.get());
     EXPECT_NE(object->GetComponent<Transform>(), plain);
 }
@@ -80,27 +80,27 @@ TEST(ComponentLookup, ATransformSubclassTakesThePlainOnesPlace) {
 TEST(ComponentLookup, ObjectsWithManyComponentsAreStillAnsweredInOrder) {
     Application app;
     auto object = GameObject::Create("A");
-    std::vector<Marker*> added;
-    for (int i = 0; i < 70; ++i) added.push_back(object->AddComponent<Marker>().get());
-    EXPECT_EQ(MarkersOf(*object), added);
+    std::vector<LookupMarker*> added;
+    for (int i = 0; i < 70; ++i) added.push_back(object->AddComponent<LookupMarker>().get());
+    EXPECT_EQ(LookupMarkersOf(*object), added);
     Destroy(added.front());
-    EXPECT_EQ(object->GetComponent<Marker>(), added[1]);
-    EXPECT_EQ(object->GetComponents<Marker>().size(), 69u);
+    EXPECT_EQ(object->GetComponent<LookupMarker>(), added[1]);
+    EXPECT_EQ(object->GetComponents<LookupMarker>().size(), 69u);
 }
 
 TEST(ComponentLookup, AWalkWhoseCallbackChangesTheComponentsVisitsOnlyLiveOnes) {
     Application app;
     auto object = GameObject::Create("A");
-    auto first = object->AddComponent<Marker>();
-    auto second = object->AddComponent<Marker>();
-    auto third = object->AddComponent<Marker>();
-    std::vector<Marker*> visited;
-    object->ForEachComponent<Marker>([&](Marker& marker) {
+    auto first = object->AddComponent<LookupMarker>();
+    auto second = object->AddComponent<LookupMarker>();
+    auto third = object->AddComponent<LookupMarker>();
+    std::vector<LookupMarker*> visited;
+    object->ForEachComponent<LookupMarker>([&](LookupMarker& marker) {
         visited.push_back(&marker);
         if (&marker == first.get()) {
             Destroy(second.get());
-            object->AddComponent<Other>();
+            object->AddComponent<LookupOther>();
         }
     });
-    EXPECT_EQ(visited, (std::vector<Marker*>{first.get(), third.get()}));
+    EXPECT_EQ(visited, (std::vector<LookupMarker*>{first.get(), third.get()}));
 }
