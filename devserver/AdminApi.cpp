@@ -1,5 +1,6 @@
 #include "devserver/AdminApi.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -236,6 +237,44 @@ engine::Json SetShopStock(const AdminCall& call) {
     return engine::Json::object();
 }
 
+// A partner account for the player: level 1 invited by the player, level 2 by the player's
+// newest level-1 partner. Its energy total is what the partner lists show.
+engine::Json SeedPartner(const AdminCall& call) {
+    auto player = NeedUser(call.db, call.body);
+    int64_t level = NeedInteger(call.body, "level", 1, 2);
+    int64_t inviter = player.id;
+    if (level == 2) {
+        auto s = call.db.Prepare("SELECT MAX(id) FROM users WHERE inviter_id = ?1");
+        s.Bind(1, player.id);
+        if (!s.Step() || s.IsNull(0)) throw AdminError(409, "a level-2 partner needs a level-1 partner first");
+        inviter = s.Int(0);
+    }
+    UserState partner = CreateUser(call.db, "partner-seed-" + RandomHex(8), call.clock.Now());
+    partner.inviter_id = inviter;
+    partner.nick_name = Optional<std::string>(call.body, "nick_name", partner.nick_name);
+    partner.avatar = Optional<std::string>(call.body, "avatar", "");
+    partner.cooperation_energy_total = OptionalInteger(call.body, "cooperation_energy", 0, kMaxPlayerValue, 0);
+    SaveUser(call.db, partner);
+    return engine::Json{{"device_id", partner.device_id}, {"invite_code", partner.invite_code}};
+}
+
+// A past partner withdrawal in the player's money records (it counts as that day's one).
+engine::Json SeedPartnerWithdrawal(const AdminCall& call) {
+    auto player = NeedUser(call.db, call.body);
+    int64_t day = DayMember(call.body, call.today - 1);
+    int64_t time = std::max(ServerClock::DayStart(day), std::min(call.clock.Now(), ServerClock::DayStart(day + 1) - 1));
+    auto s = call.db.Prepare(
+        "INSERT INTO withdrawals (user_id, kind, title, time, day, cash_fen, android_id) "
+        "VALUES (?1, 'partner', ?2, ?3, ?4, ?5, '')");
+    s.Bind(1, player.id)
+        .Bind(2, Optional<std::string>(call.body, "title", "合伙人提现"))
+        .Bind(3, time)
+        .Bind(4, day)
+        .Bind(5, NeedInteger(call.body, "cash_fen", 1, kMaxPlayerValue));
+    s.Run();
+    return engine::Json::object();
+}
+
 struct AdminRoute {
     engine::Json (*handler)(const AdminCall&);
     // The clock routes touch no table; the others run in one transaction each.
@@ -254,6 +293,8 @@ const std::map<std::string, AdminRoute, std::less<>>& AdminRoutes() {
         {"/rank/seed", {SeedRank, true}},
         {"/wechat/code", {IssueWechatCode, true}},
         {"/shop/stock", {SetShopStock, true}},
+        {"/partner/seed", {SeedPartner, true}},
+        {"/partner/withdrawal", {SeedPartnerWithdrawal, true}},
     };
     return routes;
 }

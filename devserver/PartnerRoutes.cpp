@@ -13,7 +13,8 @@ namespace devserver {
 
 namespace {
 
-constexpr int64_t kEnergyPerProduction = 10;
+// The produce button of the partner home opens at 100 energy, so one production spends that.
+constexpr int64_t kEnergyPerProduction = 100;
 constexpr int64_t kProductionFenPerLevel = 10;
 constexpr int64_t kLevelCap = 5;
 constexpr int64_t kPartnersPerLevel = 3;

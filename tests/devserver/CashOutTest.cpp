@@ -105,11 +105,13 @@ TEST_F(DevServerCashOut, PartnerProductionAndWithdrawalRules) {
     std::string qr = engine::Base64Decode(info["invite_qr_code"].get<std::string>());
     EXPECT_EQ(qr.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << "the invite QR is a PNG picture";
     EXPECT_EQ(Call("/api/cooperation/production", Json::object(), token).code, codes::kNotEnoughEnergy);
-    SetFields("partner", {{"cooperation_energy", 25}});
+    SetFields("partner", {{"cooperation_energy", 99}});
+    EXPECT_EQ(Call("/api/cooperation/production", Json::object(), token).code, codes::kNotEnoughEnergy);
+    SetFields("partner", {{"cooperation_energy", 125}});
     auto made = Call("/api/cooperation/production", Json::object(), token);
     ASSERT_EQ(made.code, 0);
     EXPECT_FLOAT_EQ(made.data["production_reward_cash"].get<float>(), 0.1f);
-    EXPECT_EQ(made.data["cooperation_info"]["cooperation_energy"], 15);
+    EXPECT_EQ(made.data["cooperation_info"]["cooperation_energy"], 25);
     EXPECT_EQ(made.data["cooperation_info"]["production_count"], 1);
 
     auto withdraw = [&] { return Call("/api/cooperation/withdraw", {{"android_id", "aid"}}, token); };
@@ -127,6 +129,32 @@ TEST_F(DevServerCashOut, PartnerProductionAndWithdrawalRules) {
     EXPECT_FLOAT_EQ(history[0]["cash"].get<float>(), 0.45f);
     Admin("/rollover");
     EXPECT_EQ(withdraw().code, 0);
+}
+
+TEST_F(DevServerCashOut, SeededPartnersFillBothLevelsAndSeededWithdrawalsShowInTheRecords) {
+    std::string token = Login("host");
+    EXPECT_EQ(AdminStatus("/partner/seed", {{"device_id", "host"}, {"level", 2}}), 409)
+        << "a level-2 partner needs a level-1 partner to hang under";
+    Admin("/partner/seed", {{"device_id", "host"}, {"level", 1}, {"nick_name", "阿明"}, {"cooperation_energy", 7}});
+    Admin("/partner/seed", {{"device_id", "host"}, {"level", 1}, {"nick_name", "小红"}});
+    Admin("/partner/seed", {{"device_id", "host"}, {"level", 2}, {"nick_name", "老王"}});
+    EXPECT_EQ(AdminStatus("/partner/seed", {{"device_id", "host"}, {"level", 3}}), 400);
+    auto partners = Call("/api/cooperation/users", Json::object(), token).data;
+    ASSERT_EQ(partners["level_1_users"].size(), 2u);
+    EXPECT_EQ(partners["level_1_users"][0], (Json{{"nick_name", "阿明"}, {"avatar", ""}, {"cooperation_energy", 7}}));
+    ASSERT_EQ(partners["level_2_users"].size(), 1u);
+    EXPECT_EQ(partners["level_2_users"][0]["nick_name"], "老王") << "under the newest level-1 partner";
+    auto missions = Call("/api/cooperation/recruit/task/info", Json::object(), token).data;
+    EXPECT_EQ(missions["level_1_count"], 2);
+
+    Admin("/partner/withdrawal", {{"device_id", "host"}, {"cash_fen", 150}});
+    auto history = Call("/api/cooperation/withdraw/records", Json::object(), token).data["items"];
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_FLOAT_EQ(history[0]["cash"].get<float>(), 1.5f);
+    EXPECT_EQ(history[0]["title"], "合伙人提现");
+    SetFields("host", {{"account_type", 2}, {"cooperation_cash_fen", 40}});
+    EXPECT_EQ(Call("/api/cooperation/withdraw", {{"android_id", "aid"}}, token).code, 0)
+        << "yesterday's seeded withdrawal leaves today's free";
 }
 
 }  // namespace

@@ -91,6 +91,14 @@ protected:
         return engine::ParseJson(http.body);
     }
 
+    // The HTTP status of an admin call that may be refused.
+    int AdminStatus(const std::string& path, const engine::Json& body) {
+        return m_Server
+            ->HandleAdmin(m_Config.pathPrefix + "/admin" + path, engine::DumpCompact(body), "127.0.0.1",
+                          m_Config.adminToken)
+            .status;
+    }
+
     engine::Json State(const std::string& device) { return Admin("/user", {{"device_id", device}}); }
 
     void SetFields(const std::string& device, const engine::Json& fields) {
