@@ -1,0 +1,30 @@
+// The daily partner-energy records "ShareMoney/Prefab/PartnerRecordView", loaded once when
+// the page is created: one row per day with the player's own, level-1, level-2 and total
+// energy. Main thread only; the load holds the page.
+#pragma once
+
+#include <memory>
+
+#include "client/rewards/sharemoney/ClosablePage.h"
+#include "client/server/records.h"
+#include "engine/async/Task.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
+
+class UIPartnerRecords : public ClosablePage {
+public:
+    std::shared_ptr<engine::GameObject> recordItem;
+    std::shared_ptr<engine::GameObject> content;
+
+    void Fill(const PartnerRecords& records);
+
+    static void RegisterType(engine::ComponentRegistry& registry);
+
+protected:
+    void Awake() override;
+
+private:
+    engine::Task<> Load();
+};
