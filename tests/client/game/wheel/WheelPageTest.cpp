@@ -95,13 +95,8 @@ TEST_F(WheelPage, ANewPlayersFirstFreeSpinPaysTheScriptedPrizeWithSourceTwo) {
     EXPECT_LE(Page()->TargetAngle, 229.0f);
     EXPECT_EQ(SpinToRewardPopup(), "0.50元");
     EXPECT_NEAR(WheelAngle(), Page()->TargetAngle, 0.01f) << "the wheel stops at the drawn angle";
-    // ...which brings the 0.5元 sector under the pointer, straight above the wheel's centre.
-    const engine::RectF wheel = Page()->Wheel->ScreenRect();
-    const engine::RectF label =
-        dynamic_cast<engine::RectTransform&>(Page()->Wheel->GetGameObject().Find("sector6/label")->GetTransform())
-            .ScreenRect();
-    EXPECT_NEAR(label.x + label.w / 2, wheel.x + wheel.w / 2, 0.25f * label.w);
-    EXPECT_LT(label.y + label.h / 2, wheel.y + wheel.h / 4);
+    // ...which brings the 0.5元 sector under the pointer: its label is the topmost on screen.
+    EXPECT_EQ(TopmostSector(), 6);
     EXPECT_TRUE(Exists(kClose));
 
     CollectReward(before["wheel_total_count"].get<long long>());
