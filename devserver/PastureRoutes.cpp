@@ -32,6 +32,7 @@ constexpr std::array<YieldTask, 4> kYieldTasks{{
     {4, "累计浇水1000次", 1000, 1},
 }};
 
+// `text` is the amount in yuan without its unit: the client writes "元" after it.
 struct TreeAgeMilestone {
     int id;
     int milk;
@@ -39,11 +40,11 @@ struct TreeAgeMilestone {
     const char* text;
 };
 constexpr std::array<TreeAgeMilestone, 5> kTreeAgeMilestones{{
-    {1, 10, 30, "0.3元"},
-    {2, 50, 50, "0.5元"},
-    {3, 100, 100, "1元"},
-    {4, 300, 200, "2元"},
-    {5, 1000, 500, "5元"},
+    {1, 10, 30, "0.3"},
+    {2, 50, 50, "0.5"},
+    {3, 100, 100, "1"},
+    {4, 300, 200, "2"},
+    {5, 1000, 500, "5"},
 }};
 
 int64_t TodayRewardAmount(int64_t todayQuantity) {
