@@ -1,6 +1,7 @@
 #include "client/game/home/HomeKettle.h"
 
 #include "client/game/home/GameUIView.h"
+#include "client/game/home/WateringController.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 
@@ -16,7 +17,7 @@ engine::Button* KettleButton() {
 }  // namespace
 
 void HomeKettle::SetTouchEnable(bool enabled) {
-    if (auto* button = KettleButton()) button->SetEnabled(enabled);
+    if (auto* kettle = WateringController::Find()) kettle->SetTouchEnable(enabled);
 }
 
 bool HomeKettle::TouchEnabled() {
@@ -24,12 +25,15 @@ bool HomeKettle::TouchEnabled() {
     return button && button->Enabled();
 }
 
-// FIXME: the nearly-empty flag and the pour's end belong to the kettle component; until it
-// is in the scene nothing is nearly empty and no pour ends.
 bool HomeKettle::ReadyWateringRv() {
-    return false;
+    auto* kettle = WateringController::Find();
+    return kettle && kettle->ReadyWateringRv;
 }
 
-void HomeKettle::SetReadyWateringRv(bool) {}
+void HomeKettle::SetReadyWateringRv(bool ready) {
+    if (auto* kettle = WateringController::Find()) kettle->ReadyWateringRv = ready;
+}
 
-void HomeKettle::SetOnFinishiWatering(std::function<void()>) {}
+void HomeKettle::SetOnFinishiWatering(std::function<void()> callback) {
+    if (auto* kettle = WateringController::Find()) kettle->OnFinishiWatering = std::move(callback);
+}
