@@ -27,6 +27,8 @@ struct DrawCommand {
     int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
     int firstIndex = 0;
     int indexCount = 0;
+
+    friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
 class DrawList {

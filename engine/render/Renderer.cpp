@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace engine {
 
@@ -13,6 +14,7 @@ static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
 static_assert(offsetof(DrawVertex, x) == offsetof(SDL_Vertex, position));
 static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
+static_assert(sizeof(DrawVertex) == 4 * sizeof(float) + 4, "frames are compared byte for byte");
 
 namespace {
 
@@ -63,9 +65,22 @@ Renderer::Renderer(RendererOptions options)
         }
     }
     if (m_Context->renderer) SDL_SetRenderDrawBlendMode(m_Context->renderer, SDL_BLENDMODE_BLEND);
+    if (m_Window) {
+        SDL_AddEventWatch(&Renderer::WatchWindowEvents, this);
+        m_WatchingWindow = true;
+    }
+}
+
+int Renderer::WatchWindowEvents(void* renderer, SDL_Event* event) {
+    // A window event may mean the window's pixels are gone (exposed, resized, restored); a
+    // frame too many is cheap, a frame missing leaves the window blank, so any one redraws.
+    auto* self = static_cast<Renderer*>(renderer);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == SDL_GetWindowID(self->m_Window)) self->Invalidate();
+    return 1;
 }
 
 Renderer::~Renderer() {
+    if (m_WatchingWindow) SDL_DelEventWatch(&Renderer::WatchWindowEvents, this);
     m_White.reset();
     if (m_Context->renderer) SDL_DestroyRenderer(m_Context->renderer);
     m_Context.reset();  // textures still held elsewhere now forget their handles
@@ -92,6 +107,7 @@ void Renderer::CreateOffscreenSurface(int width, int height) {
     m_Context->renderer = renderer;
     m_Surface = surface;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    Invalidate();
 }
 
 int Renderer::ScreenWidth() const {
@@ -116,6 +132,7 @@ void Renderer::SetScreenSize(int width, int height) {
             break;
         case RenderMode::Windowed:
             SDL_SetWindowSize(m_Window, width, height);
+            Invalidate();
             return;
     }
     m_Options.width = width;
@@ -176,12 +193,49 @@ const std::shared_ptr<Texture>& Renderer::WhiteTexture() {
 }
 
 void Renderer::Render(const DrawList& list, std::optional<Color> background) {
-    m_LastDrawCalls = 0;
-    if (!m_Context->renderer) return;
-    m_LastBackground = background.value_or(m_Options.clearColor);
-    Draw(list, m_LastBackground);
+    if (!m_Context->renderer) {
+        m_LastDrawCalls = 0;
+        return;
+    }
+    Color clear = background.value_or(m_Options.clearColor);
     m_LastList = &list;
+    if (ShowsAlready(list, clear)) {
+        ++m_FramesUnchanged;
+        return;
+    }
+    // Cleared before drawing: a window event arriving from here on asks for the next frame.
+    m_MustDraw.store(false, std::memory_order_relaxed);
+    m_LastDrawCalls = 0;
+    m_LastBackground = clear;
+    Draw(list, m_LastBackground);
+    RememberShown(list, clear);
     SDL_RenderPresent(m_Context->renderer);
+    ++m_FramesDrawn;
+}
+
+bool Renderer::ShowsAlready(const DrawList& list, const Color& background) const {
+    if (m_MustDraw.load(std::memory_order_relaxed)) return false;
+    const ShownFrame& shown = m_Shown;
+    const Color& b = shown.background;
+    if (b.r != background.r || b.g != background.g || b.b != background.b || b.a != background.a) return false;
+    if (shown.width != ScreenWidth() || shown.height != ScreenHeight()) return false;
+    if (shown.textureChanges != m_Context->textureChanges) return false;
+    if (shown.commands != list.Commands() || shown.indices != list.Indices()) return false;
+    const auto& vertices = list.Vertices();
+    // DrawVertex has no padding (see the assertion above), so equal bytes are equal vertices.
+    return shown.vertices.size() == vertices.size() &&
+           (vertices.empty() ||
+            std::memcmp(shown.vertices.data(), vertices.data(), vertices.size() * sizeof(DrawVertex)) == 0);
+}
+
+void Renderer::RememberShown(const DrawList& list, const Color& background) {
+    m_Shown.vertices.assign(list.Vertices().begin(), list.Vertices().end());
+    m_Shown.indices.assign(list.Indices().begin(), list.Indices().end());
+    m_Shown.commands.assign(list.Commands().begin(), list.Commands().end());
+    m_Shown.background = background;
+    m_Shown.width = ScreenWidth();
+    m_Shown.height = ScreenHeight();
+    m_Shown.textureChanges = m_Context->textureChanges;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // Application; main thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "engine/render/Geometry.h"
 #include "engine/render/Texture.h"
 
+union SDL_Event;
 struct SDL_Surface;
 struct SDL_Window;
 struct SDL_Renderer;
@@ -44,6 +46,9 @@ struct RenderContext {
     SDL_Renderer* renderer = nullptr;
     // Pixels of the live textures made by this renderer, at four bytes a pixel.
     long long textureBytes = 0;
+    // Counts textures made and freed: a draw list naming the same SDL texture handles as the
+    // frame on the screen may still mean other pixels when a handle was freed and reused.
+    std::uint64_t textureChanges = 0;
 };
 }  // namespace detail
 
@@ -76,8 +81,16 @@ public:
     const std::shared_ptr<Texture>& WhiteTexture();
 
     // Clears to `background` (the clear colour when none is given), draws the list and shows
-    // the result. Does nothing headless.
+    // the result. Does nothing headless. A list that draws exactly what is on the screen
+    // already (the same triangles, colours and textures over the same background, at the same
+    // size) is not drawn again: a screen where nothing changes costs no drawing.
     void Render(const DrawList& list, std::optional<Color> background = std::nullopt);
+    // Makes the next Render draw whatever its list: the window's pixels were lost (exposed,
+    // resized, restored) or something outside the list changed them. Any thread.
+    void Invalidate() { m_MustDraw.store(true, std::memory_order_relaxed); }
+    // Frames drawn and shown, and frames left as they were on the screen.
+    long long FramesDrawn() const { return m_FramesDrawn; }
+    long long FramesUnchanged() const { return m_FramesUnchanged; }
     void SetClearColor(Color color) { m_Options.clearColor = color; }
 
     // Writes what was last rendered as PNG. Throws RenderError headless or on failure.
@@ -94,6 +107,10 @@ private:
     void CreateOffscreenSurface(int width, int height);
     std::shared_ptr<Texture> UploadAndFree(SDL_Surface* surface);
     void Draw(const DrawList& list, const Color& background);
+    // Whether the screen shows exactly what drawing `list` over `background` would give.
+    bool ShowsAlready(const DrawList& list, const Color& background) const;
+    void RememberShown(const DrawList& list, const Color& background);
+    static int WatchWindowEvents(void* renderer, SDL_Event* event);
     void DrawCommandGeometry(SDL_Renderer* renderer, const DrawCommand& command, const SDL_Vertex* vertices,
                              int vertexCount, const int* indices);
 
@@ -109,6 +126,20 @@ private:
     // The indices of the current run of triangles as handed to SDL.
     std::vector<int> m_RunIndices;
     Color m_LastBackground;
+    // What the screen shows, for ShowsAlready.
+    struct ShownFrame {
+        std::vector<DrawVertex> vertices;
+        std::vector<int> indices;
+        std::vector<DrawCommand> commands;
+        Color background;
+        int width = 0, height = 0;
+        std::uint64_t textureChanges = 0;
+    };
+    ShownFrame m_Shown;
+    std::atomic<bool> m_MustDraw{true};
+    bool m_WatchingWindow = false;
+    long long m_FramesDrawn = 0;
+    long long m_FramesUnchanged = 0;
 };
 
 }  // namespace engine

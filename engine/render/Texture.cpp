@@ -8,7 +8,10 @@ namespace engine {
 
 Texture::Texture(std::weak_ptr<detail::RenderContext> context, SDL_Texture* handle, int width, int height)
     : m_Context(std::move(context)), m_Handle(handle), m_Width(width), m_Height(height) {
-    if (auto live = m_Context.lock(); live && m_Handle) live->textureBytes += Bytes();
+    if (auto live = m_Context.lock(); live && m_Handle) {
+        live->textureBytes += Bytes();
+        ++live->textureChanges;
+    }
 }
 
 Texture::~Texture() {
@@ -16,6 +19,7 @@ Texture::~Texture() {
     auto live = m_Context.lock();
     if (!m_Handle || !live) return;
     live->textureBytes -= Bytes();
+    ++live->textureChanges;
     SDL_DestroyTexture(m_Handle);
 }
 

@@ -139,6 +139,12 @@ struct ListScreen {
     }
 };
 
+// Builds the frame and draws it, though it is the one on the screen already.
+void RenderAgain(ListScreen& screen) {
+    screen.ui->GetRenderer().Invalidate();
+    screen.ui->RenderFrame();
+}
+
 // Times `frame` per iteration and reports the heap allocations it made on average.
 template <class Frame>
 void MeasureFrames(benchmark::State& state, Frame&& frame) {
@@ -153,25 +159,39 @@ void MeasureFrames(benchmark::State& state, Frame&& frame) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 
-// The whole frame: update, layout and the offscreen render.
+// The whole frame: update, layout and the offscreen render, drawn every time as when the
+// list scrolls (a frame identical to the one on the screen would not be drawn at all).
 void BM_CanvasFrameOf200ImagesAnd200Texts(benchmark::State& state) {
     ListScreen screen;
-    MeasureFrames(state, [&] { screen.app.RunFrames(1); });
+    MeasureFrames(state, [&] {
+        screen.ui->GetRenderer().Invalidate();
+        screen.app.RunFrames(1);
+    });
     state.counters["draw_calls"] = screen.ui->GetRenderer().LastDrawCalls();
 }
 BENCHMARK(BM_CanvasFrameOf200ImagesAnd200Texts)->Unit(benchmark::kMicrosecond);
 
+// The same screen with nothing changing: the frame is built and found to be the one shown.
+void BM_CanvasFrameWithNothingChanged(benchmark::State& state) {
+    ListScreen screen;
+    engine::Renderer& renderer = screen.ui->GetRenderer();
+    long long drawnBefore = renderer.FramesDrawn();
+    MeasureFrames(state, [&] { screen.app.RunFrames(1); });
+    state.counters["frames_drawn"] = static_cast<double>(renderer.FramesDrawn() - drawnBefore);
+}
+BENCHMARK(BM_CanvasFrameWithNothingChanged)->Unit(benchmark::kMicrosecond);
+
 // The UI system's own share: layout, building the draw list and the software render.
 void BM_CanvasLayoutAndRenderOnly(benchmark::State& state) {
     ListScreen screen;
-    MeasureFrames(state, [&] { screen.ui->RenderFrame(); });
+    MeasureFrames(state, [&] { RenderAgain(screen); });
 }
 BENCHMARK(BM_CanvasLayoutAndRenderOnly)->Unit(benchmark::kMicrosecond);
 
 // The same with a 2D world of sprites under a camera drawn first.
 void BM_WorldAndCanvasLayoutAndRender(benchmark::State& state) {
     ListScreen screen(true);
-    MeasureFrames(state, [&] { screen.ui->RenderFrame(); });
+    MeasureFrames(state, [&] { RenderAgain(screen); });
 }
 BENCHMARK(BM_WorldAndCanvasLayoutAndRender)->Unit(benchmark::kMicrosecond);
 
@@ -179,7 +199,7 @@ BENCHMARK(BM_WorldAndCanvasLayoutAndRender)->Unit(benchmark::kMicrosecond);
 // the canvas.
 void BM_WorldGroupsAndCanvasLayoutAndRender(benchmark::State& state) {
     ListScreen screen(true, true);
-    MeasureFrames(state, [&] { screen.ui->RenderFrame(); });
+    MeasureFrames(state, [&] { RenderAgain(screen); });
 }
 BENCHMARK(BM_WorldGroupsAndCanvasLayoutAndRender)->Unit(benchmark::kMicrosecond);
 

@@ -63,7 +63,10 @@ struct AvatarScreen {
 
 void Frame(benchmark::State& state) {
     AvatarScreen screen(state.range(0) != 0);
-    for (auto _ : state) screen.app.RunFrames(1);
+    for (auto _ : state) {
+        screen.ui->GetRenderer().Invalidate();  // drawn again, though nothing moved
+        screen.app.RunFrames(1);
+    }
     state.counters["draw_calls"] = screen.ui->GetRenderer().LastDrawCalls();
     state.counters["triangles"] = static_cast<double>(screen.ui->LastDrawList().Indices().size() / 3);
 }
