@@ -166,7 +166,7 @@ engine::Task<> WithDrawPrompt::submitWithdraw() {
             if (uISignInRedPack) uISignInRedPack->fullyUpdateList();
             break;
         case 20201:
-            UIManager::Require().OpenUIAsyncForget(UISignInRedPack::kWeChatBindingHintPath);
+            StartTask(&WithDrawPrompt::OpenBindingHint).Forget();
             break;
         case 20202:
             UIToastPopup::Show("未填写地址");
@@ -183,6 +183,14 @@ engine::Task<> WithDrawPrompt::submitWithdraw() {
         default:
             UIToastPopup::Show("网络超时");
             break;
+    }
+}
+
+engine::Task<> WithDrawPrompt::OpenBindingHint() {
+    try {
+        co_await UIManager::Require().OpenUIAsync(UISignInRedPack::kWeChatBindingHintPath);
+    } catch (const PageOpenError& e) {
+        engine::Debug::LogWarning(std::string("the WeChat binding hint could not be opened: ") + e.what());
     }
 }
 

@@ -59,6 +59,7 @@ protected:
 private:
     void Render();
     void startTimer();
+    engine::Task<> OpenBindingHint();
 
     int _status = kNotUnlocked;
     bool _shouldStop = false;

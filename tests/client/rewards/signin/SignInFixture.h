@@ -1,0 +1,95 @@
+// The clock-in page against the reference server: the headless (or offscreen) client booted
+// to the game scene, the page opened as the home screen opens it, and the helpers that move
+// the player through days (the server clock to the next midnight, then the game started
+// again, as a player who comes back the next day).
+#pragma once
+
+#include <string>
+
+#include "client/framework/UIManager.h"
+#include "client/framework/Utility.h"
+#include "client/game/LocalStorage.h"
+#include "client/rewards/signin/UISignInRedPack.h"
+#include "client/server/ServerManager.h"
+#include "engine/automation/AutomationHooks.h"
+#include "tests/integration/StartupFixture.h"
+
+namespace signin_test {
+
+inline constexpr const char* kPanel = "//UISignInRedPack/panel/";
+inline constexpr const char* kCurrent = "//UISignInRedPack/panel/signInRedPackItemCurrent/";
+inline constexpr const char* kPrompt = "//UISignInRedPack/panel/withdrawPrompt/";
+inline constexpr const char* kWheel = "//UISignInRedPack/lottery/wheel/";
+inline constexpr const char* kRows = "//UISignInRedPack/panel/futureList/listContent/signInRedPackItem";
+
+class SignInFixture : public startup_test::StartupFixture {
+protected:
+    void Boot(ClientMode mode = ClientMode::Headless) {
+        StartClient(mode);
+        LocalStorage::IsPrivacyAgree().SetValue(true);
+        m_Host->Boot();
+        ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "GameScene"; }));
+        device = Utility::GetDeviceId();
+    }
+
+    // The next game day: the server clock jumps to the next midnight and the client's copy
+    // of it syncs again, as it does at every start.
+    void NextDay() {
+        Admin("/rollover", engine::Json::object());
+        SyncClock();
+    }
+
+    // Moves the server clock and the client's game and real time forward together.
+    void Advance(int seconds) {
+        Admin("/clock", {{"advance", seconds}});
+        Ok({{"cmd", "advance"}, {"seconds", seconds}});
+        SyncClock();
+    }
+
+    void SyncClock() { ASSERT_TRUE(Await(ServerManager::Initialize())); }
+
+    template <class T>
+    T Await(engine::Task<T> task) {
+        EXPECT_TRUE(StepUntil([&] { return task.IsCompleted(); }));
+        return task.Result();
+    }
+
+    // Feedings as the kettle sends them, one gram each.
+    void Water(int times) {
+        for (int i = 0; i < times; ++i) {
+            auto reply = Await(ServerManager::WaterTreePost(1));
+            ASSERT_EQ(reply.code, 0) << reply.message;
+        }
+    }
+
+    UISignInRedPack* Page() { return UISignInRedPack::FindOpen(); }
+
+    // Opens the page by its path and waits for its first answer.
+    void OpenPage() {
+        UIManager::Require().OpenUIAsyncForget(UISignInRedPack::kPagePath);
+        ASSERT_TRUE(StepUntil([&] { return Page() && Page()->NeedWateringCount() > 0; }));
+        Ok({{"cmd", "frames"}, {"n", 40}});  // the bars' fill
+    }
+
+    // Reloads the open page and waits until its answer is drawn.
+    void Reload() {
+        Page()->fullyUpdateList();
+        SettleRequests();
+    }
+
+    // Steps until no request is on its way, then lets the bars fill.
+    void SettleRequests() {
+        auto* hooks = App().Services().Find<engine::AutomationHooks>();
+        ASSERT_TRUE(StepUntil([&] { return !hooks->requestsInFlight || hooks->requestsInFlight() == 0; }));
+        Ok({{"cmd", "frames"}, {"n", 40}});
+    }
+
+    std::string Text(const std::string& path) { return Ok({{"cmd", "text"}, {"path", path}})["text"]; }
+
+    engine::Json Player() { return Admin("/user", {{"device_id", device}}); }
+    long long ServerNow() { return Admin("/clock", engine::Json::object())["now"].get<long long>(); }
+
+    std::string device;
+};
+
+}  // namespace signin_test
