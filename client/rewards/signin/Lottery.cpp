@@ -2,7 +2,6 @@
 
 #include "client/framework/UIReactiveExtensions.h"
 #include "client/framework/UIToastPopup.h"
-#include "client/game/AudioManager.h"
 #include "client/game/RedeemController.h"
 #include "client/rewards/signin/LotteryItemButton.h"
 #include "client/rewards/signin/RedPackText.h"
@@ -145,7 +144,7 @@ engine::Task<> Lottery::LotteryAni(int rewardType, int reward, int rewardId) {
 }
 
 void Lottery::OnClosedButton() {
-    if (auto* audio = AudioManager::Instance()) audio->PlaySound("Game/Audios/sound_click.mp3");
+    UISignInRedPack::PlayClick();
     Close();
     id = -1;
 }

@@ -2,7 +2,6 @@
 
 #include "client/framework/UIManager.h"
 #include "client/framework/UIReactiveExtensions.h"
-#include "client/game/AudioManager.h"
 #include "client/rewards/signin/UISignInRedPack.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ComponentTypeBuilder.h"
@@ -37,7 +36,7 @@ void SignInRedPackItemCurrent::updateUI() {
 }
 
 void SignInRedPackItemCurrent::OnGetRewardClicked() {
-    if (auto* audio = AudioManager::Instance()) audio->PlaySound("Game/Audios/sound_click.mp3");
+    UISignInRedPack::PlayClick();
     if (auto* page = UISignInRedPack::FindOpen()) page->OnGetRewardButtonClicked(_id);
     _reward_status = 0;
     updateUI();

@@ -21,13 +21,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-namespace {
-
-void PlayClick() {
+void UISignInRedPack::PlayClick() {
     if (auto* audio = AudioManager::Instance()) audio->PlaySound("Game/Audios/sound_click.mp3");
 }
-
-}  // namespace
 
 UISignInRedPack* UISignInRedPack::FindOpen() {
     UIManager* manager = UIManager::Instance();

@@ -49,6 +49,8 @@ public:
 
     // The clock-in page that is open, or null.
     static UISignInRedPack* FindOpen();
+    // The sound of every button of the page.
+    static void PlayClick();
 
     // Renders `clockInInfo` when `hasData` and a record is given; otherwise asks the server.
     engine::Task<> getClockInDataAsync(std::optional<ClockInInfo> clockInInfo, bool hasData);

@@ -5,7 +5,6 @@
 #include "client/framework/UIManager.h"
 #include "client/framework/UIReactiveExtensions.h"
 #include "client/framework/UIToastPopup.h"
-#include "client/game/AudioManager.h"
 #include "client/rewards/signin/UISignInRedPack.h"
 #include "client/server/ServerManager.h"
 #include "client/server/SyncTime.h"
@@ -20,10 +19,6 @@
 namespace {
 
 constexpr double kTickSeconds = 1.0;
-
-void PlayClick() {
-    if (auto* audio = AudioManager::Instance()) audio->PlaySound("Game/Audios/sound_click.mp3");
-}
 
 }  // namespace
 
@@ -133,7 +128,7 @@ void WithDrawPrompt::stopTimer() {
 }
 
 void WithDrawPrompt::OnLotteryButtonClicked() {
-    PlayClick();
+    UISignInRedPack::PlayClick();
     if (uISignInRedPack) uISignInRedPack->OnLotteryButtonClicked();
 }
 
@@ -143,7 +138,7 @@ void WithDrawPrompt::OnLotteryClose() {
 }
 
 void WithDrawPrompt::OnWithdrawButtonClicked() {
-    PlayClick();
+    UISignInRedPack::PlayClick();
     StartTask(&WithDrawPrompt::submitWithdraw).Forget();
     if (uISignInRedPack) uISignInRedPack->fullyUpdateList();
     if (WithDrawButton) WithDrawButton->SetInteractable(false);
