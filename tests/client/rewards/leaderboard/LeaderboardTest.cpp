@@ -21,8 +21,7 @@
 #include "engine/ui/ListViewItem.h"
 #include "engine/ui/RecyclingListView.h"
 #include "engine/ui/Text.h"
-#include "tests/integration/StartupFixture.h"
-#include "tests/support/ScreenshotCompare.h"
+#include "tests/client/game/FeaturePageFixture.h"
 
 namespace {
 
@@ -59,17 +58,9 @@ namespace {
 
 constexpr const char* kPage = "//UILeaderboard";
 
-class LeaderboardFlow : public StartupFixture {
+class LeaderboardFlow : public FeaturePageFixture {
 protected:
-    LeaderboardFlow() {
-        StartClient();
-        LocalStorage::IsPrivacyAgree().SetValue(true);
-        m_Host->Boot();
-        EXPECT_TRUE(StepUntil([&] { return ActiveScene() == "GameScene"; }));
-        device = Utility::GetDeviceId();
-    }
-
-    engine::Json Player() { return Admin("/user", {{"device_id", device}}); }
+    LeaderboardFlow() { Start(); }
 
     void SetGrams(int grams, const std::string& date = {}) {
         engine::Json body = {{"device_id", device}, {"name", "feed_quantity"}, {"value", grams}};
@@ -96,8 +87,6 @@ protected:
         auto* row = list.GetShownItemByIndex(index);
         return row ? row->GetGameObject().GetComponent<LeaderboardItem>() : nullptr;
     }
-
-    std::string device;
 };
 
 TEST_F(LeaderboardFlow, TodaysRankingListsTheSeededPlayersInOrderWithThePlayersOwnRow) {
@@ -107,7 +96,10 @@ TEST_F(LeaderboardFlow, TodaysRankingListsTheSeededPlayersInOrderWithThePlayersO
     Admin("/rank/seed", {{"nick_name", "早起的鸟"}, {"grass", 60}});
     SetGrams(950);
 
-    UILeaderboard* page = Open();
+    // Through the home screen's leaderboard button.
+    Ok({{"cmd", "click"}, {"path", "//GameUIView/CommonUI/UIRank"}});
+    ASSERT_TRUE(StepUntil([&] { return Exists(std::string(kPage) + "/panel/closeBtn"); }));
+    auto* page = dynamic_cast<UILeaderboard*>(UIManager::Instance()->FindUI("UILeaderboard"));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(StepUntil([&] { return page->TodayRanks().size() == 4 && page->YesterdayRanks().empty(); }));
     Ok({{"cmd", "frames"}, {"n", 2}});
@@ -172,18 +164,8 @@ TEST_F(LeaderboardFlow, YesterdaysRewardIsCollectedOnceThroughThePopup) {
     SetGrams(400, Yesterday());
     const engine::Json before = Player();
 
-    std::optional<LeaderboardRewardResponse> offer;
-    bool asked = false;
-    [](bool& done, std::optional<LeaderboardRewardResponse>& out) -> engine::Task<> {
-        out = co_await ServerManager::LeaderboardReward();
-        done = true;
-    }(asked, offer)
-                                                                         .Forget();
-    ASSERT_TRUE(StepUntil([&] { return asked; }));
-    ASSERT_TRUE(offer.has_value());
-    ASSERT_EQ(offer->reward_list.size(), 2u) << "second place pays cash and fruit";
-
-    UIManager::Instance()->OpenUIAsyncForget(UILeaderboardRewardPopup::kPagePath, UIArgs{offer->reward_list});
+    // The next start of the game offers yesterday's place (the home screen asks the server).
+    Start();
     const std::string popup = "//UILeaderboardRewardPopup/panel";
     ASSERT_TRUE(StepUntil([&] { return Exists(popup + "/okBtn"); }));
     EXPECT_EQ(Ok({{"cmd", "text"}, {"path", popup + "/prizes/cash/cashText"}})["text"], "3元");
@@ -199,8 +181,13 @@ TEST_F(LeaderboardFlow, YesterdaysRewardIsCollectedOnceThroughThePopup) {
     EXPECT_EQ(static_cast<int>(PlayerData::Instance()->Cash.Value()), after["cash"].get<int>());
     EXPECT_FALSE(Toasted("请检查网络连接后重试"));
 
-    // Offered again (a stale offer), the server refuses: the popup says so and closes.
-    UIManager::Instance()->OpenUIAsyncForget(UILeaderboardRewardPopup::kPagePath, UIArgs{offer->reward_list});
+    // Collected, it is not offered at the next start; a stale offer is refused: the popup says
+    // so and closes.
+    Start();
+    Ok({{"cmd", "frames"}, {"n", 30}});
+    EXPECT_FALSE(Exists(popup + "/okBtn"));
+    UIManager::Instance()->OpenUIAsyncForget(UILeaderboardRewardPopup::kPagePath,
+                                             UIArgs{std::vector<RankRewardInfo>{{1, 300}, {2, 50}}});
     ASSERT_TRUE(StepUntil([&] { return Exists(popup + "/okBtn"); }));
     Ok({{"cmd", "advance"}, {"seconds", 3}});  // the last toast leaves the button
     Ok({{"cmd", "click"}, {"path", popup + "/okBtn"}});
@@ -217,13 +204,10 @@ namespace {
 
 // The page as a player sees it, offscreen, against the committed reference;
 // ORCHARD_UPDATE_REFERENCES=1 rewrites it.
-class LeaderboardScreens : public StartupFixture {};
+class LeaderboardScreens : public FeaturePageFixture {};
 
 TEST_F(LeaderboardScreens, TodaysRankingLooksAsCommitted) {
-    StartClient(ClientMode::Offscreen);
-    LocalStorage::IsPrivacyAgree().SetValue(true);
-    m_Host->Boot();
-    ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "GameScene"; }));
+    Start(ClientMode::Offscreen);
     const std::string avatar = BaseUrl() + "/static/avatar.png";
     const char* names[] = {"浇水达人", "果园小王", "早起的鸟", "阳光牧场", "小橙子", "绿叶", "老张"};
     for (int i = 0; i < 7; ++i) {
@@ -231,18 +215,15 @@ TEST_F(LeaderboardScreens, TodaysRankingLooksAsCommitted) {
         if (i % 2 == 0) seed["avatar"] = avatar;
         Admin("/rank/seed", seed);
     }
-    Admin("/user/daily", {{"device_id", Utility::GetDeviceId()}, {"name", "feed_quantity"}, {"value", 2300}});
+    Admin("/user/daily", {{"device_id", device}, {"name", "feed_quantity"}, {"value", 2300}});
     UIManager::Instance()->OpenUIAsyncForget(UILeaderboard::kPagePath);
     ASSERT_TRUE(StepUntil([&] {
         auto* page = dynamic_cast<UILeaderboard*>(UIManager::Instance()->FindUI("UILeaderboard"));
         return page && page->TodayRanks().size() == 8 && page->Pictures()->Find(avatar);
     }));
     Ok({{"cmd", "frames"}, {"n", 30}});
-    engine::test::ExpectMatchesReference(
-        std::filesystem::path(ORCHARD_SOURCE_DIR) / "tests/client/rewards/leaderboard/references/leaderboard_today.png",
-        [&](const std::string& path) {
-            Ok({{"cmd", "screenshot"}, {"file", path}});
-        });
+    HideAllBut("UILeaderboard");
+    ExpectMatchesReference("tests/client/rewards/leaderboard/references", "leaderboard_today");
 }
 
 }  // namespace
