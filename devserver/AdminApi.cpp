@@ -237,6 +237,15 @@ engine::Json SetShopStock(const AdminCall& call) {
     return engine::Json::object();
 }
 
+// The account of another device, as its first login makes it (a player to invite from).
+engine::Json CreateDeviceUser(const AdminCall& call) {
+    auto deviceId = Need<std::string>(call.body, "device_id");
+    if (deviceId.empty() || deviceId.size() > 128) throw AdminError(400, "device_id must be 1 to 128 bytes");
+    if (FindUserByDevice(call.db, deviceId)) throw AdminError(409, "a player with this device_id exists");
+    UserState user = CreateUser(call.db, deviceId, call.clock.Now());
+    return UserJson(call.db, user, call.today);
+}
+
 // A partner account for the player: level 1 invited by the player, level 2 by the player's
 // newest level-1 partner. Its energy total is what the partner lists show.
 engine::Json SeedPartner(const AdminCall& call) {
@@ -287,6 +296,7 @@ const std::map<std::string, AdminRoute, std::less<>>& AdminRoutes() {
         {"/rollover", {RollOver, false}},
         {"/user", {ReadUser, true}},
         {"/user/set", {SetUserFields, true}},
+        {"/user/create", {CreateDeviceUser, true}},
         {"/user/daily", {SetUserDailyCounter, true}},
         {"/lottery/win", {SetLotteryWin, true}},
         {"/lottery/public_winner", {AddLotteryPublicWinner, true}},

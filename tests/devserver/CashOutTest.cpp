@@ -139,6 +139,9 @@ TEST_F(DevServerCashOut, SeededPartnersFillBothLevelsAndSeededWithdrawalsShowInT
     Admin("/partner/seed", {{"device_id", "host"}, {"level", 1}, {"nick_name", "小红"}});
     Admin("/partner/seed", {{"device_id", "host"}, {"level", 2}, {"nick_name", "老王"}});
     EXPECT_EQ(AdminStatus("/partner/seed", {{"device_id", "host"}, {"level", 3}}), 400);
+    auto friendState = Admin("/user/create", {{"device_id", "friend"}});
+    EXPECT_EQ(friendState["inviter_id"], Json()) << "a fresh account, invited by nobody";
+    EXPECT_EQ(AdminStatus("/user/create", {{"device_id", "friend"}}), 409);
     auto partners = Call("/api/cooperation/users", Json::object(), token).data;
     ASSERT_EQ(partners["level_1_users"].size(), 2u);
     EXPECT_EQ(partners["level_1_users"][0], (Json{{"nick_name", "阿明"}, {"avatar", ""}, {"cooperation_energy", 7}}));

@@ -1,5 +1,6 @@
 #include "client/rewards/sharemoney/SharePages.h"
 
+#include "client/framework/UIBlock.h"
 #include "client/framework/UIManager.h"
 #include "client/framework/UIReactiveExtensions.h"
 #include "client/framework/UIToastPopup.h"
@@ -7,7 +8,6 @@
 #include "client/game/LocalStorage.h"
 #include "client/native/channel/AuthController.h"
 #include "client/rewards/sharemoney/ShareView.h"
-#include "client/server/ServerManager.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
@@ -53,7 +53,7 @@ bool SharePages::SetText(engine::GameObject& root, const char* path, const std::
 }
 
 BlockingOverlay::BlockingOverlay() {
-    ServerManager::onRequest().Invoke(true);
+    UIBlock::OpenBlock();
 }
 
 BlockingOverlay::~BlockingOverlay() {
@@ -63,5 +63,5 @@ BlockingOverlay::~BlockingOverlay() {
 void BlockingOverlay::Release() {
     if (!m_Held) return;
     m_Held = false;
-    ServerManager::onResponse().Invoke(true);
+    UIBlock::CloseBlock();
 }

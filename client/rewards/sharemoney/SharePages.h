@@ -49,9 +49,8 @@ public:
     static bool SetText(engine::GameObject& root, const char* path, const std::string& text);
 };
 
-// Holds the modal input blocker from construction to destruction, counted with the server
-// client's blocking requests (it raises the same hooks), so overlapping holders and requests
-// open it once.
+// Holds the modal input blocker from construction to destruction. The blocker counts its
+// holders and the server client's blocking requests, so overlapping ones open it once.
 class BlockingOverlay {
 public:
     BlockingOverlay();
