@@ -79,6 +79,7 @@ const PictureSize kPictures[] = {
     {"Game/Textures/treasure_box.png", 150, 130},
     {"Game/Textures/treasure_box_glint.png", 150, 130},
     {"Game/Textures/tip_bubble.png", 96, 60},
+    {"Game/Textures/tip_tail.png", 32, 20},
     {"Game/Textures/progress_track.png", 100, 80},
     {"Game/Textures/progress_fill.png", 80, 66},
     {"Game/Textures/progress_fruit.png", 88, 88},
