@@ -25,6 +25,16 @@ namespace devserver {
 
 namespace {
 
+// "/static/pictures/<name>.png" names one of the served pictures.
+const std::string* PictureAt(const std::optional<std::string>& relative) {
+    constexpr std::string_view kFolder = "/static/pictures/", kSuffix = ".png";
+    if (!relative || relative->size() <= kFolder.size() + kSuffix.size()) return nullptr;
+    std::string_view path(*relative);
+    if (path.substr(0, kFolder.size()) != kFolder || path.substr(path.size() - kSuffix.size()) != kSuffix)
+        return nullptr;
+    return NamedPicturePng(path.substr(kFolder.size(), path.size() - kFolder.size() - kSuffix.size()));
+}
+
 constexpr int kBadRequest = 400;
 constexpr time_t kReadTimeoutSeconds = 2;
 // cpp-httplib listens with a backlog of 5: a burst of connections faster than it accepts them
@@ -140,7 +150,7 @@ struct GameServer::Impl {
             auto db = pool.Acquire();
             Transaction tx(*db);
             int64_t now = clock.Now();
-            RouteContext ctx{*db, request.payload, now, ServerClock::DayOf(now), nullptr};
+            RouteContext ctx{*db, request.payload, now, ServerClock::DayOf(now), nullptr, BaseUrl(), config.neighbours};
             std::optional<UserState> user;
             if (route->needsToken) {
                 if (!token.empty()) user = FindUserByToken(*db, token);
@@ -223,6 +233,9 @@ struct GameServer::Impl {
             reply.contentType = "text/html; charset=utf-8";
         } else if (relative == "/static/avatar.png") {
             reply.body = AvatarPng();
+            reply.contentType = "image/png";
+        } else if (const std::string* picture = PictureAt(relative)) {
+            reply.body = *picture;
             reply.contentType = "image/png";
         } else {
             reply.status = 404;

@@ -17,20 +17,39 @@ struct Lottery {
     const char* title;
     const char* priceText;
     const char* describe;
-    const char* imageUrl;
+    const char* picture;  // the served picture (Pictures.h)
     int needRv;
     int fruitPrize;  // what a win pays, in fruit
 };
 constexpr std::array<Lottery, 3> kLotteries{{
-    {1, "新鲜水果礼盒", "价值68元", "每日开奖，中奖后领取水果奖励", "", 3, 300},
-    {2, "纯牛奶一箱", "价值59元", "每日开奖，中奖后领取水果奖励", "", 2, 200},
-    {3, "水果抽奖券", "价值5元", "免费参与，每日开奖", "", 0, 50},
+    {1, "新鲜水果礼盒", "价值68元", "每日开奖，中奖后领取水果奖励", "fruitbox", 3, 300},
+    {2, "纯牛奶一箱", "价值59元", "每日开奖，中奖后领取水果奖励", "milk", 2, 200},
+    {3, "水果抽奖券", "价值5元", "免费参与，每日开奖", "ticket", 0, 50},
 }};
 // Chance in percent that an entry wins when its day is drawn; the admin interface seeds
 // certain wins.
 constexpr int64_t kWinPercent = 30;
 
 constexpr int kRankListSize = 20;
+
+// The neighbours who water every day when the configuration has them: a name, one of the
+// served avatars and grams that follow from the day, so every look at a day agrees.
+constexpr std::array<const char*, 12> kNeighbourNames{"果园小王", "浇水达人", "早起的鸟", "阳光牧场",
+                                                      "小橙子",   "绿叶",     "老张",     "甜甜圈",
+                                                      "向日葵",   "小番茄",   "麦田守望", "葡萄架下"};
+
+std::string NeighbourName(int k) {
+    if (k < static_cast<int>(kNeighbourNames.size())) return kNeighbourNames[static_cast<size_t>(k)];
+    return "邻居" + std::to_string(k + 1);
+}
+
+int64_t NeighbourGrams(int64_t day, int k) {
+    uint32_t h = static_cast<uint32_t>(day) * 2654435761u ^ static_cast<uint32_t>(k + 1) * 40503u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return 200 + h % 4800;
+}
 
 // The player's entry in a lottery today: videos watched so far and whether it counts yet.
 // A lottery not touched today has no row, which reads as nothing watched.
@@ -51,7 +70,7 @@ DrawRewardInfoResponse LotteryList(RouteContext& ctx) {
     DrawRewardInfoResponse response;
     for (const auto& l : kLotteries) {
         auto entry = EntryToday(ctx, l.id);
-        response.items.push_back(DrawReward{l.id, l.title, l.priceText, l.describe, l.imageUrl, l.needRv,
+        response.items.push_back(DrawReward{l.id, l.title, l.priceText, l.describe, ctx.PictureUrl(l.picture), l.needRv,
                                             static_cast<int>(entry.rvCount), static_cast<int>(entry.joined)});
     }
     return response;
@@ -107,7 +126,7 @@ std::vector<Item> Records(RouteContext& ctx) {
     while (s.Step()) {
         const auto* l = FindEntry(kLotteries, s.Int(0));
         if (!l) continue;
-        items.push_back(Item{l->id, l->title, l->priceText, l->imageUrl, ServerClock::DateText(s.Int(1)),
+        items.push_back(Item{l->id, l->title, l->priceText, ctx.PictureUrl(l->picture), ServerClock::DateText(s.Int(1)),
                              static_cast<int>(s.Int(2))});
     }
     return items;
@@ -146,6 +165,12 @@ engine::Json DrawRewardRoute(RouteContext& ctx) {
 
 engine::Json YesterdayWin(RouteContext& ctx) {
     DrawYesterdayWinRespond response;
+    // With neighbours, one of them won each prize yesterday.
+    for (const auto& l : kLotteries) {
+        if (ctx.neighbours == 0) break;
+        int k = static_cast<int>((ctx.today * 7 + l.id * 5) % ctx.neighbours);
+        response.items.push_back(DrawYesterdayWin{NeighbourName(k), l.title});
+    }
     auto s = ctx.db.Prepare("SELECT nick_name, title FROM lottery_public_winners WHERE day = ?1 ORDER BY id LIMIT 50");
     s.Bind(1, ctx.today - 1);
     while (s.Step()) response.items.push_back(DrawYesterdayWin{s.Text(0), s.Text(1)});
@@ -180,6 +205,10 @@ std::vector<RankRow> Ranking(RouteContext& ctx, int64_t day) {
     auto seeds = ctx.db.Prepare("SELECT nick_name, avatar, grass FROM rank_seeds WHERE day = ?1");
     seeds.Bind(1, day);
     while (seeds.Step()) rows.push_back(RankRow{0, seeds.Text(0), seeds.Text(1), seeds.Int(2)});
+    for (int k = 0; k < ctx.neighbours; ++k) {
+        rows.push_back(
+            RankRow{0, NeighbourName(k), ctx.PictureUrl("avatar" + std::to_string(k % 6 + 1)), NeighbourGrams(day, k)});
+    }
     std::stable_sort(rows.begin(), rows.end(), [](const RankRow& a, const RankRow& b) { return a.grass > b.grass; });
     return rows;
 }

@@ -14,4 +14,9 @@ std::string QrCodePng(std::string_view text);
 // A 96 × 96 picture of an orange with a leaf, as PNG bytes.
 const std::string& AvatarPng();
 
+// The pictures served under {prefix}/static/pictures/<name>.png: the neighbours' avatars
+// ("avatar1" … "avatar6") and the shop's and lotteries' products ("redpacket", "milk", "cup",
+// "fruitbox", "ticket"), 160 × 160 PNG bytes each; null for any other name.
+const std::string* NamedPicturePng(std::string_view name);
+
 }  // namespace devserver

@@ -33,6 +33,11 @@ struct RouteContext {
     int64_t now = 0;
     int64_t today = 0;          // game day of `now`
     UserState* user = nullptr;  // null only on the login route
+    std::string baseUrl;        // where the server is reached, for the URLs of its pictures
+    int neighbours = 0;         // neighbour players who water every day (ServerConfig)
+
+    // The URL of a picture the server serves (Pictures.h).
+    std::string PictureUrl(const std::string& name) const { return baseUrl + "/static/pictures/" + name + ".png"; }
 
     UserState& User() { return *user; }
 

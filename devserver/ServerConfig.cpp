@@ -96,7 +96,7 @@ struct ConfigField {
     const char* name;
     ConfigMember member;
 };
-const std::array<ConfigField, 12> kConfigFields{{
+const std::array<ConfigField, 13> kConfigFields{{
     {"listen_address", &ServerConfig::listenAddress},
     {"port", &ServerConfig::port},
     {"database", &ServerConfig::databasePath},
@@ -109,6 +109,7 @@ const std::array<ConfigField, 12> kConfigFields{{
     {"admin_token", &ServerConfig::adminToken},
     {"threads", &ServerConfig::threads},
     {"connections", &ServerConfig::connections},
+    {"neighbours", &ServerConfig::neighbours},
 }};
 
 constexpr const char* kDefaultDatabase = "devserver.sqlite";
@@ -151,6 +152,7 @@ ServerConfig LoadServerConfig(const std::string& path) {
     }
     if (c.timestampWindowSeconds < 1) throw ConfigError("timestamp_window_seconds must be positive");
     if (c.threads < 1 || c.threads > 256) throw ConfigError("threads must be between 1 and 256");
+    if (c.neighbours < 0 || c.neighbours > 1000) throw ConfigError("neighbours must be between 0 and 1000");
     if (c.connections < 1 || c.connections > 4096) throw ConfigError("connections must be between 1 and 4096");
     if (c.tlsCertFile.empty() != c.tlsKeyFile.empty()) throw ConfigError("tls_cert and tls_key go together");
 
@@ -185,6 +187,7 @@ ServerConfig InitDeployment(const std::string& dir) {
     std::filesystem::create_directories(dir, ec);
     if (ec) throw ConfigError("cannot create " + dir + ": " + ec.message());
     ServerConfig c = FreshServerConfig();
+    c.neighbours = 12;  // a played game shows a lived-in leaderboard
 
     engine::Json server = engine::Json::object();
     for (const auto& field : kConfigFields) {

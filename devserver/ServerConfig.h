@@ -26,6 +26,7 @@ struct ServerConfig {
     std::string adminToken;
     int threads = 8;        // database connections: requests that run at once
     int connections = 256;  // connections served at once, each on its own thread while open
+    int neighbours = 0;     // neighbour players on the leaderboard every day (--init: 12)
 };
 
 // Reads and checks a configuration file: keys of 32 lower-case letters or digits, a prefix

@@ -4,6 +4,7 @@
 
 #include "devserver/Database.h"
 #include "devserver/GameRules.h"
+#include "devserver/ServerClock.h"
 
 namespace devserver {
 
@@ -90,6 +91,24 @@ engine::Json Redeem(RouteContext& ctx) {
     return engine::ToJson(response);
 }
 
+// A redemption is under review for a day, then shipped.
+constexpr int64_t kReviewSeconds = 86400;
+
+engine::Json RedeemRecords(RouteContext& ctx) {
+    auto s = ctx.db.Prepare(
+        "SELECT sku_id, time FROM redemptions WHERE user_id = ?1 ORDER BY time DESC, rowid DESC LIMIT 50");
+    s.Bind(1, ctx.User().id);
+    RedeemRecordsResponse response;
+    while (s.Step()) {
+        const auto* p = FindEntry(kCatalogue, static_cast<int>(s.Int(0)));
+        if (!p) continue;
+        std::string time = ServerClock::DateTimeText(s.Int(1)).substr(0, 16);
+        response.items.push_back(RedeemRecord{p->id, p->name, p->priceText, time,
+                                              ctx.now - s.Int(1) < kReviewSeconds ? "审核中" : "已发货"});
+    }
+    return engine::ToJson(response);
+}
+
 engine::Json Address(RouteContext& ctx) {
     return engine::ToJson(StoredAddress(ctx).value_or(AdressInfo{}));
 }
@@ -118,6 +137,7 @@ engine::Json AddressChange(RouteContext& ctx) {
 void AddShopRoutes(RouteTable& table) {
     table.Add("/api/shop/redeem_list", RedeemList);
     table.Add("/api/shop/redeem", Redeem);
+    table.Add("/api/shop/redeem_records", RedeemRecords);
     table.Add("/api/user/address", Address);
     table.Add("/api/user/address_change", AddressChange);
 }

@@ -309,6 +309,10 @@ engine::Task<std::optional<RedeemListInfoResponse>> ServerManager::RedeemListInf
     co_return DataOf(co_await PostDataAsync<RedeemListInfoResponse>("/api/shop/redeem_list", false));
 }
 
+engine::Task<std::optional<RedeemRecordsResponse>> ServerManager::RedeemRecordsPost() {
+    co_return DataOf(co_await PostDataAsync<RedeemRecordsResponse>("/api/shop/redeem_records", false));
+}
+
 engine::Task<std::pair<int, std::optional<RedeemResponse>>> ServerManager::RedeemPost(int skuId) {
     RedeemRequest request;
     request.sku_id = skuId;

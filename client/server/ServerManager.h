@@ -158,6 +158,8 @@ public:
     // The reply code and, for code 0, the data.
     static engine::Task<std::pair<int, std::optional<RedeemResponse>>> RedeemPost(int skuId);
     static engine::Task<std::optional<AdressInfo>> AddressInfoPost();
+    // The player's redemptions, newest first ("/api/shop/redeem_records"); data.
+    static engine::Task<std::optional<RedeemRecordsResponse>> RedeemRecordsPost();
     static engine::Task<bool> AddressChangePost(std::string name, std::string phone, std::string province,
                                                 std::string city, std::string country, std::string detail_address);
 };

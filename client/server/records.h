@@ -648,6 +648,21 @@ struct AdressInfo {
 };
 ORCHARD_RECORD(AdressInfo, name, phone, province, city, county, detail_address)
 
+// One redemption of the player, for the shop's order records.
+struct RedeemRecord {
+    int sku_id = 0;
+    std::string name;
+    std::string price_text;
+    std::string time;    // local "YYYY-MM-DD HH:MM"
+    std::string status;  // as the server words it ("审核中", "已发货")
+};
+ORCHARD_RECORD(RedeemRecord, sku_id, name, price_text, time, status)
+
+struct RedeemRecordsResponse {
+    std::vector<RedeemRecord> items;
+};
+ORCHARD_RECORD(RedeemRecordsResponse, items)
+
 // ---- WeChat binding and push token ---------------------------------------------------------
 
 struct SignResponse {
