@@ -109,7 +109,7 @@ TEST_F(WaterSupplyFlow, ADropPaysThroughItsVideoAndRewardPopupAndFliesIntoTheKet
 
 TEST_F(WaterSupplyFlow, AnEmptyKettleOffersWaterForAVideoAndPaysIt) {
     Boot();  // makes the player
-    Admin("/user/set", {{"device_id", device}, {"fields", {{"grass", 5}, {"total_feed_count", 5}}}});
+    Admin("/user/set", {{"device_id", device}, {"fields", {{"grass", 5}, {"total_feed_count", 10}}}});
     Boot();  // a second start: the login brings the 5 g
     EXPECT_EQ(Text(kKettleText), "5g");
     EXPECT_TRUE(Exists(kAddButton));
@@ -133,6 +133,13 @@ TEST_F(WaterSupplyFlow, AnEmptyKettleOffersWaterForAVideoAndPaysIt) {
     EXPECT_EQ(Text(kKettleText), std::to_string(5 + offer) + "g");
     EXPECT_FALSE(Exists(kAddButton));
     EXPECT_FALSE(Exists(kAdBadge));
+
+    // The paid water waters the tree again.
+    Ok({{"cmd", "frames"}, {"n", 40}});
+    Ok({{"cmd", "click"}, {"path", kKettle}});
+    ASSERT_TRUE(StepUntil([&] { return Player()["total_feed_count"].get<int>() == feeds + 1; }));
+    Ok({{"cmd", "advance"}, {"seconds", 4.0}});  // the watering's lock and the pour end
+    EXPECT_TRUE(Ok({{"cmd", "find"}, {"path", kKettle}})["objects"][0].value("interactable", false));
 }
 
 }  // namespace
