@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cstring>
+
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -136,7 +139,113 @@ void SetPass(RectTransform& node, int axis) {
     }
 }
 
+// Visits what CalculatePass and SetPass read, in their order, with the same tests.
+void AddInputs(RectTransform& node, bool needed, LayoutFingerprint& f) {
+    GameObject& object = node.GetGameObject();
+    f.Add(object.ActiveInHierarchy());
+    if (!object.ActiveInHierarchy()) return;
+    f.Add(node.AnchorMin());
+    f.Add(node.AnchorMax());
+    f.Add(node.Pivot());
+    f.Add(node.AnchoredPosition());
+    f.Add(node.SizeDelta());
+    LayoutGroup* group = GroupOn(object);
+    f.Add(static_cast<const void*>(group));
+    if (group) group->AddSettingsTo(f);
+    auto* fitter = object.GetComponent<ContentSizeFitter>();
+    bool fits = fitter && fitter->Enabled();
+    f.Add(fits);
+    if (fits) {
+        f.Add(static_cast<int>(fitter->horizontalFit));
+        f.Add(static_cast<int>(fitter->verticalFit));
+    }
+    auto* element = object.GetComponent<LayoutElement>();
+    bool overrides = element && element->Enabled();
+    f.Add(overrides);
+    if (overrides) {
+        f.Add(element->ignoreLayout);
+        for (float value : {element->minWidth, element->minHeight, element->preferredWidth, element->preferredHeight,
+                            element->flexibleWidth, element->flexibleHeight})
+            f.Add(value);
+    }
+    if ((needed || fits) && !group) {
+        object.ForEachComponent<Graphic>([&](Graphic& graphic) {
+            f.Add(graphic.Enabled());
+            if (!graphic.Enabled()) return;
+            f.Add(graphic.PreferredWidth());
+            f.Add(graphic.PreferredHeight());
+        });
+    }
+    for (const auto& child : object.Children()) {
+        if (auto* rect = RectOf(*child)) {
+            f.Add(static_cast<const void*>(rect));
+            AddInputs(*rect, group != nullptr, f);
+        }
+    }
+}
+
 }  // namespace
+
+void LayoutFingerprint::Add(std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        m_Value ^= (value >> (8 * i)) & 0xFF;
+        m_Value *= 1099511628211ull;
+    }
+}
+
+void LayoutFingerprint::Add(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Add(static_cast<std::uint64_t>(bits));
+}
+
+void LayoutGroup::AddSettingsTo(LayoutFingerprint& f) const {
+    f.Add(padding.left);
+    f.Add(padding.right);
+    f.Add(padding.top);
+    f.Add(padding.bottom);
+    f.Add(static_cast<int>(childAlignment));
+}
+
+void LayoutGroup::OnEnable() {
+    EnabledList<LayoutGroup>::Current().Add(this);
+}
+
+void LayoutGroup::OnDisable() {
+    if (auto* list = EnabledList<LayoutGroup>::Find()) list->Remove(this);
+}
+
+void ContentSizeFitter::OnEnable() {
+    EnabledList<ContentSizeFitter>::Current().Add(this);
+}
+
+void ContentSizeFitter::OnDisable() {
+    if (auto* list = EnabledList<ContentSizeFitter>::Find()) list->Remove(this);
+}
+
+void HorizontalOrVerticalLayoutGroup::AddSettingsTo(LayoutFingerprint& f) const {
+    LayoutGroup::AddSettingsTo(f);
+    f.Add(m_Vertical);
+    f.Add(spacing);
+    f.Add(childControlWidth);
+    f.Add(childControlHeight);
+    f.Add(childForceExpandWidth);
+    f.Add(childForceExpandHeight);
+}
+
+void GridLayoutGroup::AddSettingsTo(LayoutFingerprint& f) const {
+    LayoutGroup::AddSettingsTo(f);
+    f.Add(cellSize);
+    f.Add(spacing);
+    f.Add(static_cast<int>(constraint));
+    f.Add(constraintCount);
+}
+
+std::uint64_t LayoutInputsOf(RectTransform& root) {
+    LayoutFingerprint fingerprint;
+    AddInputs(root, false, fingerprint);
+    return fingerprint.Value();
+}
 
 LayoutSizes ElementSizes(RectTransform& element, int axis) {
     CalculatePass(element, axis, true, false);

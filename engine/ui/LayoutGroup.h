@@ -5,8 +5,11 @@
 // the sizes that groups and fitters need, children first, and applies fitters as it goes,
 // then a top-down pass lets groups place their children. So a change anywhere settles in
 // the frame it is made, however deep the nesting. Placed children are anchored at their
-// parent's top-left corner. Main thread only.
+// parent's top-left corner. A tree whose layout inputs (LayoutInputsOf) are those it had
+// after its last layout is not laid out again. Main thread only.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/Geometry.h"
@@ -24,6 +27,24 @@ struct RectOffset {
     float bottom = 0;
 };
 
+// A running 64-bit hash (FNV-1a over the values' bits) of what a layout pass reads.
+class LayoutFingerprint {
+public:
+    void Add(std::uint64_t value);
+    void Add(float value);
+    void Add(int value) { Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value))); }
+    void Add(bool value) { Add(static_cast<std::uint64_t>(value ? 1 : 2)); }
+    void Add(Vec2 value) {
+        Add(value.x);
+        Add(value.y);
+    }
+    void Add(const void* identity) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(identity))); }
+    std::uint64_t Value() const { return m_Value; }
+
+private:
+    std::uint64_t m_Value = 14695981039346656037ull;
+};
+
 class LayoutElement : public Behaviour {
 public:
     bool ignoreLayout = false;
@@ -33,16 +54,26 @@ public:
     float flexibleWidth = -1, flexibleHeight = -1;
 };
 
+// Groups and fitters are the layout's drivers: a canvas without an enabled one has nothing
+// to lay out. They keep themselves in EnabledList<LayoutGroup> / <ContentSizeFitter>.
 class LayoutGroup : public Behaviour {
 public:
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
+
+    // Adds every setting that Calculate and SetChildren read. A subclass with settings of its
+    // own adds them after calling this.
+    virtual void AddSettingsTo(LayoutFingerprint& fingerprint) const;
 
     // The group's own sizes from its children's, which the layout pass has computed just
     // before (RectTransform::GetLayoutSizes).
     virtual LayoutSizes Calculate(RectTransform& self, int axis) = 0;
     // Places the children along the axis inside the group's rectangle.
     virtual void SetChildren(RectTransform& self, int axis) = 0;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -53,6 +84,7 @@ public:
     bool childForceExpandWidth = true;
     bool childForceExpandHeight = true;
 
+    void AddSettingsTo(LayoutFingerprint& fingerprint) const override;
     LayoutSizes Calculate(RectTransform& self, int axis) override;
     void SetChildren(RectTransform& self, int axis) override;
 
@@ -86,6 +118,7 @@ public:
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;
 
+    void AddSettingsTo(LayoutFingerprint& fingerprint) const override;
     LayoutSizes Calculate(RectTransform& self, int axis) override;
     void SetChildren(RectTransform& self, int axis) override;
 
@@ -99,6 +132,10 @@ public:
 
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // The layout sizes of an element along an axis (0 horizontal, 1 vertical), computed now from
@@ -108,5 +145,11 @@ LayoutSizes ElementSizes(RectTransform& element, int axis);
 
 // Lays out a subtree: both axes, each computing sizes bottom-up and placing top-down.
 void RunLayout(RectTransform& root);
+
+// The fingerprint of everything RunLayout(root) reads: the active flags and rectangles of the
+// subtree, its groups', fitters' and layout elements' settings, and the preferred sizes of
+// the graphics whose sizes it asks for. Equal fingerprints before and after a layout mean
+// that laying out again would change nothing.
+std::uint64_t LayoutInputsOf(RectTransform& root);
 
 }  // namespace engine

@@ -71,7 +71,7 @@ float Text::PreferredWidth() {
     TextSettings s = SettingsFor(scale, 0, 0);
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     s.verticalOverflow = VerticalWrapMode::Overflow;
-    return LayoutText(*fonts, m_Text, s).width / scale;
+    return MeasureOnce(m_PreferredWidth, *fonts, s, scale, false);
 }
 
 float Text::PreferredHeight() {
@@ -81,7 +81,18 @@ float Text::PreferredHeight() {
     float scale = Scale();
     TextSettings s = SettingsFor(scale, GetRectTransform().Rect().w, 0);
     s.verticalOverflow = VerticalWrapMode::Overflow;
-    return LayoutText(*fonts, m_Text, s).height / scale;
+    return MeasureOnce(m_PreferredHeight, *fonts, s, scale, true);
+}
+
+float Text::MeasureOnce(Measured& memo, FontLibrary& fonts, const TextSettings& settings, float scale, bool height) {
+    // The scale is part of the settings (the font size and box are in pixels).
+    if (memo.fonts == &fonts && memo.settings == settings && memo.text == m_Text) return memo.value;
+    TextLayoutResult laid = LayoutText(fonts, m_Text, settings);
+    memo.value = (height ? laid.height : laid.width) / scale;
+    memo.fonts = &fonts;
+    memo.settings = settings;
+    memo.text = m_Text;
+    return memo.value;
 }
 
 float Text::WidthOfPrefix(size_t bytes) {

@@ -45,10 +45,21 @@ public:
 private:
     TextSettings SettingsFor(float scale, float width, float height) const;
     float Scale() const;
+    // A preferred size, measured again only when the text, its settings or the fonts changed:
+    // layout asks for it on every pass, and a measurement lays the whole text out.
+    struct Measured {
+        const FontLibrary* fonts = nullptr;
+        TextSettings settings;
+        std::string text;
+        float value = 0;
+    };
+    float MeasureOnce(Measured& memo, FontLibrary& fonts, const TextSettings& settings, float scale, bool height);
 
     std::string m_Text;
     TextCache m_Cache;
     RectF m_ImageRect;  // where the cached picture lands, in canvas units
+    Measured m_PreferredWidth;
+    Measured m_PreferredHeight;
 };
 
 }  // namespace engine

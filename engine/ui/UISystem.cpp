@@ -170,10 +170,9 @@ void UISystem::RenderFrame() {
     Vec2 screen = ScreenSize();
     SortCanvasesInto(m_SortScratch);
     for (Canvas* canvas : m_SortScratch) {
-        if (!canvas->IsRootCanvas()) continue;  // laid out with its root
-        canvas->PlaceOnScreen(screen);
-        RunLayout(canvas->GetRectTransform());
+        if (canvas->IsRootCanvas()) canvas->PlaceOnScreen(screen);
     }
+    LayOutChangedCanvases();
     Camera2D* camera = Camera2D::Main();
     CollectWorld(camera);
     // Canvases and world units interleave by layer and order; at equal values the world
@@ -194,6 +193,41 @@ void UISystem::RenderFrame() {
     }
     drawWorldUpTo(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
     m_Renderer->Render(m_List, camera ? std::optional<Color>(camera->backgroundColor) : std::nullopt);
+}
+
+void UISystem::LayOutChangedCanvases() {
+    std::swap(m_LaidOut, m_LaidOutBefore);
+    m_LaidOut.clear();
+    auto addRootOf = [&](Behaviour& driver) {
+        if (!driver.IsActiveAndEnabled()) return;
+        Canvas* canvas = driver.GetGameObject().GetComponentInParent<Canvas>();
+        if (!canvas || !canvas->IsActiveAndEnabled()) return;
+        Canvas* root = canvas->RootCanvas();
+        if (!root->IsActiveAndEnabled()) return;
+        for (const LaidOutCanvas& known : m_LaidOut) {
+            if (known.canvas == root) return;
+        }
+        m_LaidOut.push_back({root, 0});
+    };
+    if (auto* groups = EnabledList<LayoutGroup>::Find()) {
+        groups->Collect(m_GroupsScratch);
+        for (LayoutGroup* group : m_GroupsScratch) addRootOf(*group);
+    }
+    if (auto* fitters = EnabledList<ContentSizeFitter>::Find()) {
+        fitters->Collect(m_FittersScratch);
+        for (ContentSizeFitter* fitter : m_FittersScratch) addRootOf(*fitter);
+    }
+    // Root canvases do not nest, so each one's layout is its own whatever the order.
+    for (LaidOutCanvas& entry : m_LaidOut) {
+        for (const LaidOutCanvas& before : m_LaidOutBefore) {
+            if (before.canvas == entry.canvas) entry.fingerprint = before.fingerprint;
+        }
+        RectTransform& rect = entry.canvas->GetRectTransform();
+        if (entry.fingerprint != 0 && LayoutInputsOf(rect) == entry.fingerprint) continue;
+        RunLayout(rect);
+        ++m_FrameLayoutPasses;
+        entry.fingerprint = LayoutInputsOf(rect);
+    }
 }
 
 void UISystem::CollectWorld(Camera2D* camera) {

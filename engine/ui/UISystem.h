@@ -6,6 +6,7 @@
 // the renderer in the render phase. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +26,8 @@ class Application;
 class Camera2D;
 class Canvas;
 class ClipShape;
+class ContentSizeFitter;
+class LayoutGroup;
 class EventSystem;
 class GameObject;
 class Graphic;
@@ -72,6 +75,9 @@ public:
 
     // Places the canvases on the screen and runs their layout groups and size fitters.
     void UpdateLayout();
+    // Layout passes run by frames: a frame lays out a canvas only when it has a group or a
+    // fitter and what its layout reads changed since its last pass (UpdateLayout always does).
+    long long FrameLayoutPasses() const { return m_FrameLayoutPasses; }
     // Layout, then draws the frame into the draw list and hands it to the renderer.
     void RenderFrame();
     const DrawList& LastDrawList() const { return m_List; }
@@ -99,6 +105,9 @@ private:
 
     // The world's renderers outside canvases, in drawing order, into m_World.
     void CollectWorld(Camera2D* camera);
+    // The frame's layout: each root canvas with an enabled group or fitter below it, laid out
+    // when its layout inputs differ from those it had after its last pass.
+    void LayOutChangedCanvases();
 
     struct MaskPicture {
         std::shared_ptr<const AlphaMap> alpha;
@@ -160,6 +169,17 @@ private:
     // are skipped, to be drawn in their own place.
     GameObject* m_CanvasRoot = nullptr;
     std::vector<SpriteRenderer*> m_Sprites;
+    std::vector<LayoutGroup*> m_GroupsScratch;
+    std::vector<ContentSizeFitter*> m_FittersScratch;
+    // The root canvases that have layout drivers this frame, with their fingerprints after
+    // their last pass (0 before the first).
+    struct LaidOutCanvas {
+        Canvas* canvas = nullptr;
+        std::uint64_t fingerprint = 0;
+    };
+    std::vector<LaidOutCanvas> m_LaidOut;
+    std::vector<LaidOutCanvas> m_LaidOutBefore;
+    long long m_FrameLayoutPasses = 0;
     std::vector<WorldItem> m_World;
     std::vector<WorldItem> m_GroupScratch;
     // Canvas units per world unit below a rectangle, from the canvas being drawn.

@@ -11,6 +11,7 @@
 #include "engine/platform/SystemShell.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
 #include "tests/engine/ui/UIFixture.h"
 
 namespace engine {
@@ -104,6 +105,81 @@ TEST_F(SteadyFrameTest, TheScreenShowsTheLastChangeWhileFramesAreNotDrawn) {
     Screen().Invalidate();
     EXPECT_EQ(DrawnOver(1), 1);
     EXPECT_EQ(Pixels(), shown) << "the frames left undrawn were the picture on the screen";
+}
+
+// A column of two wrapping labels, sized to its content.
+class SteadyLayoutTest : public SteadyFrameTest {
+protected:
+    SteadyLayoutTest() {
+        auto column = MakeRect("Column", *canvas, {0, -300}, {300, 10});
+        group = column->AddComponent<VerticalLayoutGroup>();
+        group->childControlHeight = true;
+        group->childForceExpandHeight = false;
+        fitter = column->AddComponent<ContentSizeFitter>();
+        fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+        first = MakeRect("First", *column, {0, 0}, {300, 40})->AddComponent<Text>();
+        first->fontSize = 28;
+        first->SetText("第一行");
+        second = MakeRect("Second", *column, {0, 0}, {300, 40})->AddComponent<Text>();
+        second->fontSize = 28;
+        second->SetText("第二行");
+        app.RunFrames(2);
+    }
+
+    long long PassesOver(int frames) {
+        long long before = ui->FrameLayoutPasses();
+        app.RunFrames(frames);
+        return ui->FrameLayoutPasses() - before;
+    }
+    float FirstHeight() { return first->GetRectTransform().Rect().h; }
+
+    std::shared_ptr<VerticalLayoutGroup> group;
+    std::shared_ptr<ContentSizeFitter> fitter;
+    std::shared_ptr<Text> first;
+    std::shared_ptr<Text> second;
+};
+
+TEST_F(SteadyLayoutTest, ASteadyFrameLaysNothingOutAndAChangeToOneLabelLaysOutAgain) {
+    EXPECT_EQ(PassesOver(5), 0);
+    const float height = FirstHeight();
+    first->SetText("第一行的文字很长，在三百的宽度里换成两行");
+    long long drawn = Screen().FramesDrawn();
+    EXPECT_EQ(PassesOver(1), 1);
+    EXPECT_EQ(Screen().FramesDrawn(), drawn + 1);
+    EXPECT_GT(FirstHeight(), height + 20) << "the label took its second line in the same frame";
+    EXPECT_EQ(PassesOver(3), 0);
+    EXPECT_EQ(DrawnOver(3), 0);
+}
+
+TEST_F(SteadyLayoutTest, EachKindOfLayoutInputLaysOutAgainOnce) {
+    auto element = second->GetGameObject().AddComponent<LayoutElement>();
+    app.RunFrames(1);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"a group's spacing", [&] { group->spacing = 12; }},
+        {"a group's padding", [&] { group->padding.top = 8; }},
+        {"a layout element's size", [&] { element->minHeight = 90; }},
+        {"a layout element left out", [&] { element->ignoreLayout = true; }},
+        {"a label's font size", [&] { first->fontSize = 40; }},
+        {"a child hidden", [&] { first->GetGameObject().SetActive(false); }},
+        {"a child shown", [&] { first->GetGameObject().SetActive(true); }},
+        {"a child moved out of place",
+         [&] {
+             first->GetRectTransform().SetAnchoredPosition({50, 50});
+         }},
+        {"a fitter's mode", [&] { fitter->horizontalFit = ContentSizeFitter::FitMode::PreferredSize; }},
+        {"a fitter switched off", [&] { fitter->SetEnabled(false); }},
+        {"the screen's size", [&] { Screen().SetScreenSize(360, 640); }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        EXPECT_EQ(PassesOver(1), 1) << change.what << " lays out again";
+        EXPECT_EQ(PassesOver(2), 0) << "and then not: " << change.what;
+    }
+    EXPECT_EQ(first->GetRectTransform().AnchoredPosition().x, 150) << "the moved child was put back in place";
 }
 
 TEST_F(SteadyFrameTest, AFocusedFieldsBlinkingCaretKeepsDrawing) {
