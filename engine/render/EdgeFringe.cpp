@@ -22,11 +22,41 @@ Vec2 Normalised(Vec2 v) {
     return length > 0 ? v / length : Vec2{};
 }
 
+// Whether an edge of exactly one triangle is slanted, found by counting: for the few edges
+// of a small mesh (a picture's quad) that is quicker than the sort of the general case.
+bool SmallMeshHasSlantedOutline(const std::vector<DrawVertex>& vertices, const std::vector<int>& indices) {
+    struct SmallEdge {
+        uint64_t a, b;
+        bool slanted;
+    };
+    SmallEdge edges[12];
+    int count = 0;
+    uint64_t keys[12];
+    int indexCount = static_cast<int>(indices.size()) / 3 * 3;
+    for (int i = 0; i < indexCount; ++i) keys[i] = PositionKey(vertices[indices[i]]);
+    for (int t = 0; t < indexCount; t += 3) {
+        for (int k = 0; k < 3; ++k) {
+            int from = t + k, to = t + (k + 1) % 3;
+            if (keys[from] == keys[to]) continue;
+            edges[count++] = SmallEdge{std::min(keys[from], keys[to]), std::max(keys[from], keys[to]),
+                                       !AxisAligned(vertices[indices[from]], vertices[indices[to]])};
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!edges[i].slanted) continue;
+        int same = 0;
+        for (int j = 0; j < count; ++j) same += edges[j].a == edges[i].a && edges[j].b == edges[i].b;
+        if (same == 1) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void EdgeFringe::Add(std::vector<DrawVertex>& vertices, std::vector<int>& indices, float width) {
-    m_Edges.clear();
     int triangleCount = static_cast<int>(indices.size()) / 3;
+    if (triangleCount <= 4 && !SmallMeshHasSlantedOutline(vertices, indices)) return;
+    m_Edges.clear();
     for (int t = 0; t < triangleCount; ++t) {
         const int* tri = &indices[3 * t];
         for (int k = 0; k < 3; ++k) {
