@@ -138,6 +138,38 @@ TEST_F(WheelPage, WithNoFreeSpinLeftTheSpinNeedsAVideo) {
     EXPECT_TRUE(Exists(kAds));
 }
 
+TEST_F(WheelPage, ThreeFreeSpinsThenSpinsAfterAVideo) {
+    Start();
+    OpenWheel();
+    // The script's first four results: 0.5元, a card, 50 g (doubled by the card), 0.1元.
+    struct Step {
+        const char* button;
+        const char* prize;  // the reward popup's amount, or empty for the card's toast
+        const char* countAfter;
+    };
+    long long spins = 0;
+    for (const Step& step : {Step{kGold, "0.50元", "剩余次数：2次"}, Step{kGold, "", "剩余次数：1次"},
+                             Step{kGold, "X100", "剩余次数：0次"}, Step{kAds, "0.10元", "剩余次数：0次"}}) {
+        ASSERT_TRUE(Exists(step.button)) << step.prize;
+        EXPECT_FALSE(Exists(step.button == kGold ? kAds : kGold)) << "one spin button at a time";
+        Ok({{"cmd", "click"}, {"path", step.button}});
+        ASSERT_TRUE(StepUntil([&] { return Page()->IsSpinning; }));
+        if (*step.prize) {
+            EXPECT_EQ(SpinToRewardPopup(), step.prize);
+            CollectReward(spins);
+        } else {
+            Ok({{"cmd", "advance"}, {"seconds", UILuckyWheel::kSpinSeconds + UILuckyWheel::kSettleSeconds + 0.1}});
+            ASSERT_TRUE(StepUntil([&] { return Toasted("已领取翻倍卡一张"); }));
+            EXPECT_TRUE(StepUntil([&] { return Player()["wheel_total_count"].get<long long>() == spins + 1; }));
+            Ok({{"cmd", "advance"}, {"seconds", UILuckyWheel::kSettleSeconds + 0.1}});
+        }
+        ++spins;
+        EXPECT_EQ(Text(kCount), step.countAfter) << step.prize;
+    }
+    EXPECT_EQ(Player()["today"]["wheel_free_used"].get<long long>(), 3);
+    EXPECT_TRUE(Exists(kAds));
+}
+
 TEST_F(WheelPage, ADoublingCardDoublesTheNextWaterPrizeOnly) {
     Start();
     SetPlayer({{"wheel_total_count", 1}});  // the script goes on: card, then 50 g
