@@ -42,6 +42,10 @@ void WithDrawPrompt::Awake() {
     }
 }
 
+void WithDrawPrompt::OnDestroy() {
+    uISignInRedPack.reset();
+}
+
 std::string WithDrawPrompt::CountdownText(const std::string& amount, int secondsLeft) {
     return fmt::format("恭喜获得{}元提现机会，{:02}:{:02}后失效", amount, secondsLeft / 60, secondsLeft % 60);
 }

@@ -55,6 +55,8 @@ public:
 
 protected:
     void Awake() override;
+    // Lets go of the page: the page holds this prompt, so the two would keep each other alive.
+    void OnDestroy() override;
 
 private:
     void Render();
