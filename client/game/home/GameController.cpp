@@ -10,6 +10,7 @@
 #include "client/game/LocalStorage.h"
 #include "client/game/home/GameUIView.h"
 #include "client/game/home/HomeKettle.h"
+#include "client/game/home/TreeBeManager.h"
 #include "client/server/ServerManager.h"
 #include "engine/async/Awaitables.h"
 #include "engine/log/Debug.h"
@@ -74,7 +75,9 @@ engine::Task<> GameController::Water(int count) {
                 page->InitProgress(true);
             }
             co_await engine::Delay(kLockSeconds);
-            HomeKettle::SetTouchEnable(true);
+            // A tree in fruit keeps the kettle shut until its fruit is picked.
+            auto* tree = TreeBeManager::Find();
+            if (!tree || tree->CurType() != TreeStateType::TreeFruit) HomeKettle::SetTouchEnable(true);
             if (auto* page = GameUIView::Find()) {
                 page->InitCow();
                 page->RefreshTodayReward();

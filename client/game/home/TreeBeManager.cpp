@@ -1,6 +1,5 @@
 #include "client/game/home/TreeBeManager.h"
 
-#include "client/framework/UIManager.h"
 #include "client/framework/UIToastPopup.h"
 #include "client/game/AudioManager.h"
 #include "client/game/ConfigController.h"
@@ -8,6 +7,7 @@
 #include "client/game/LocalStorage.h"
 #include "client/game/RedeemController.h"
 #include "client/game/SpriteTouch.h"
+#include "client/game/home/GameUIView.h"
 #include "client/game/home/HomeKettle.h"
 #include "engine/anim/ParticleEmitter.h"
 #include "engine/anim/Skeleton.h"
@@ -15,7 +15,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ComponentTypeBuilder.h"
 #include "engine/async/Awaitables.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/HitArea2D.h"
 #include "engine/log/Debug.h"
@@ -34,6 +36,11 @@ TreeStateType Next(TreeStateType state) {
 
 }  // namespace
 
+TreeBeManager* TreeBeManager::Find() {
+    auto* app = engine::Application::Current();
+    return app ? app->Scenes().FindFirstObjectOfType<TreeBeManager>() : nullptr;
+}
+
 void TreeBeManager::Awake() {
     _Tree = nullptr;
     if (auto* tree = GetGameObject().Find("Tree")) {
@@ -49,6 +56,39 @@ void TreeBeManager::Awake() {
 void TreeBeManager::Start() {
     InitTreeData();
     ShowState();
+    WatchWaterings();
+}
+
+void TreeBeManager::WatchWaterings() {
+    std::weak_ptr<TreeBeManager> weak = SharedFromThis<TreeBeManager>();
+    // The watering count changes only when the server has accepted a watering; the watered
+    // total, which decides the level, is stored before it.
+    LocalStorage::ScbWateringCount()
+        .AsObservable()
+        .Skip(1)
+        .Subscribe([weak](const int& count) {
+            auto self = weak.lock();
+            if (!self || self->IsDestroyed()) return;
+            const bool levelCompleted = ConfigController::Instance()->TreeProgress() == 0.0f;
+            self->StartTask(&TreeBeManager::ReactToWatering, count, levelCompleted).Forget();
+        })
+        .AddTo(*this);
+}
+
+engine::Task<> TreeBeManager::ReactToWatering(int wateringCount, bool levelCompleted) {
+    co_await engine::Delay(kPourReachSeconds, GetGameObject().DestroyCancellationToken());
+    if (_CurType < TreeStateType::Tree) {
+        if (StartState(wateringCount, 0) > _CurType) LevelUp();
+        co_return;
+    }
+    if (_CurType == TreeStateType::TreeFruit) co_return;
+    if (levelCompleted) {
+        // Fruit follows the blossom; a tree that has not blossomed yet skips straight past it.
+        if (_CurType == TreeStateType::Tree) _CurType = TreeStateType::TreeFlower;
+        co_await PlayFruitAnim();
+        co_return;
+    }
+    PlayTreeParticle(TreeParticleType::Watering);
 }
 
 void TreeBeManager::BindTaps() {
@@ -125,6 +165,8 @@ void TreeBeManager::ShowState() {
         return;
     }
     if (_CurType == TreeStateType::TreeFruit) SetKettleTouch(false);
+    // Kept so that a tree in fruit still offers its fruit after a restart.
+    LocalStorage::SetTreeStatus(index - static_cast<int>(TreeStateType::Tree));
     if (auto* area = StageArea(3)) area->SetEnabled(true);
     if (TreeAnim) TreeAnim->GetGameObject().GetTransform().SetLocalScale(engine::Vector3::One());
     switch (_CurType) {
@@ -217,7 +259,7 @@ void TreeBeManager::OnClickTree() {
 void TreeBeManager::GetFruit(bool isReward) {
     if (isReward) {
         _CurType = TreeStateType::Tree;
-        if (LocalStorage::ScbFruitCount().Value() <= 5) UIManager::Require().OpenUIAsyncForget(kGetPhonePage);
+        if (LocalStorage::ScbFruitCount().Value() <= 5) GameUIView::OpenPageForget(kGetPhonePage);
         SetKettleTouch(true);
         ShowState();
     }

@@ -31,12 +31,18 @@ public:
     static constexpr float kSquashSeconds = 0.085f;
     static constexpr float kBlossomSeconds = 2.5f;
     static constexpr float kFruitShowSeconds = 0.5f;
+    // From the tap to the moment the kettle's shower reaches the crown.
+    static constexpr float kPourReachSeconds = 1.0f;
 
     // Set in the scene.
     std::shared_ptr<engine::ParticleEmitter> ParticleLevelUp;
     std::shared_ptr<engine::ParticleEmitter> ParticleWatring;
     std::shared_ptr<engine::SkeletonAnimation> TreeAnim;
     std::shared_ptr<engine::Transform> treeTransform;
+
+    // The tree of the loaded scenes, or null. Unlike Instance() it never makes one, and it
+    // finds the tree of a game scene loaded again after an earlier one was left.
+    static TreeBeManager* Find();
 
     TreeStateType CurType() const { return _CurType; }
     bool MoveFlag() const { return _MoveFlag; }
@@ -57,6 +63,10 @@ public:
 
     // The state the tree stands in now; for tests and tools that set the scene up.
     void SetState(TreeStateType state);
+    // How the tree answers a watering the server accepted: a young tree grows a stage when
+    // the count calls for it, a grown one blossoms under the water, and one whose growth
+    // level has just been completed bears fruit.
+    engine::Task<> ReactToWatering(int wateringCount, bool levelCompleted);
 
     static void RegisterType(engine::ComponentRegistry& registry);
 
@@ -69,6 +79,7 @@ private:
     void SetKettleTouch(bool enabled) const;
     void PlayClip(const char* clip, bool loop) const;
     void BindTaps();
+    void WatchWaterings();
 
     std::shared_ptr<engine::GameObject> _Tree;
     std::array<std::shared_ptr<engine::GameObject>, 4> m_Stages;

@@ -9,6 +9,7 @@
 #include "client/game/home/HomeKettle.h"
 #include "client/game/home/TreeBeManager.h"
 #include "client/server/GameConsts.h"
+#include "engine/input/Camera2D.h"
 #include "tests/client/game/home/HomeFixture.h"
 #include "tests/support/LogExpectations.h"
 
@@ -127,6 +128,72 @@ TEST_F(HomeScreen, AFailedFeedSaysSoAndFreesTheKettle) {
     ASSERT_TRUE(StepUntil([&] { return Toasted(GameController::kFeedFailedToast); }));
     EXPECT_TRUE(HomeKettle::TouchEnabled());
     EXPECT_EQ(LocalStorage::ScbWateringCount().Value(), 0);
+}
+
+// A grown tree one watering short of a growth level.
+class GrownTree : public HomeFixture {
+protected:
+    GrownTree() {
+        // The account exists once the client has logged in; the next start reads these.
+        EnterHome();
+        SetPlayer({{"grass", 5000}, {"total_feed_count", 20}, {"total_grass_value", 800}});
+        LocalStorage::SetIsFisrtHarvestMilk(false);
+        StartClient();
+        m_Host->Boot();
+        EXPECT_TRUE(StepUntil([&] { return ActiveScene() == "GameScene" && GameUIView::Find() != nullptr; }));
+        Frames(5);
+    }
+
+    void CloseRewardPopup() {
+        ASSERT_TRUE(StepUntil([&] { return Exists(kRewardClose); }));
+        Frames(30);  // the opening animation
+        Click(kRewardClose);
+        ASSERT_TRUE(StepUntil([&] { return !Exists("//UIRewardPopup"); }));
+    }
+
+    engine::Json TapTree() {
+        auto* camera = engine::Camera2D::Main();
+        const engine::Vec2 crown = camera->WorldToScreenPoint({0.0f, 0.0f});
+        return Ok({{"cmd", "tap"}, {"x", crown.x}, {"y", crown.y}});
+    }
+
+    static constexpr const char* kRewardClose = "//UIRewardPopup/MainContent/closeButton";
+};
+
+TEST_F(GrownTree, CompletingALevelPaysItsFruitAndTheFruitingTreeOffersMore) {
+    TreeBeManager* tree = TreeBeManager::Find();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->CurType(), TreeStateType::Tree);
+    const int levelFruit = ConfigController::Instance()->TreeFruit();
+    const int milkBefore = Player()["milk"];
+
+    Click(Common("watering"));
+    // The growth level's fruit: paid when its popup closes.
+    CloseRewardPopup();
+    EXPECT_EQ(Player()["milk"].get<int>() - milkBefore, levelFruit);
+    EXPECT_EQ(Player()["today"]["submit_2_8"], 1);  // one growth-level fruit submit, source 8
+    ASSERT_TRUE(StepUntil([&] { return tree->CurType() == TreeStateType::TreeFruit; }));
+    Advance(GameController::kLockSeconds + 0.5);
+    EXPECT_TRUE(Toasted(TreeBeManager::kFruitToast));
+    // The kettle stays shut until the fruit is picked.
+    EXPECT_FALSE(HomeKettle::TouchEnabled());
+
+    TapTree();
+    CloseRewardPopup();
+    ASSERT_TRUE(StepUntil([&] { return tree->CurType() == TreeStateType::Tree; }));
+    EXPECT_EQ(Player()["milk"].get<int>() - milkBefore, levelFruit + ConfigController::Instance()->TreeFruit());
+    EXPECT_TRUE(HomeKettle::TouchEnabled());
+}
+
+TEST_F(GrownTree, ATapOnATreeWithoutFruitOnlySquashesIt) {
+    TreeBeManager* tree = TreeBeManager::Find();
+    ASSERT_NE(tree, nullptr);
+    TapTree();
+    EXPECT_TRUE(tree->MoveFlag());
+    TapTree();  // inside the squash: ignored
+    Frames(20);
+    EXPECT_FALSE(tree->MoveFlag());
+    EXPECT_FALSE(Exists("//UIRewardPopup"));
 }
 
 }  // namespace
