@@ -6,6 +6,7 @@
 
 #include "client/framework/UIManager.h"
 #include "client/framework/UIToastPopup.h"
+#include "client/game/ConfigController.h"
 #include "client/game/LocalProperty.h"
 #include "client/game/LocalStorage.h"
 #include "client/game/home/GameUIView.h"
@@ -73,6 +74,12 @@ engine::Task<> GameController::Water(int count) {
             if (auto* page = GameUIView::Find()) {
                 page->UpdateClockInCount();
                 page->InitProgress(true);
+            }
+            if (auto* tree = TreeBeManager::Find()) {
+                // Without the tree table there is no level to complete.
+                auto* config = ConfigController::Instance();
+                const bool levelCompleted = config->TreeConfigs() && config->TreeProgress() == 0.0f;
+                tree->StartTask(&TreeBeManager::ReactToWatering, p.total_feed_count, levelCompleted).Forget();
             }
             co_await engine::Delay(kLockSeconds);
             // A tree in fruit keeps the kettle shut until its fruit is picked.

@@ -390,7 +390,8 @@ void GameUIView::InitProgress(bool withData) {
     const float progress = ConfigController::Instance()->TreeProgress();
     if (_ProgressBar) _ProgressBar->SetSizeDelta({ProgressBarWidth(progress), kBarHeight});
     if (_ProgressText) _ProgressText->SetText(ProgressText(progress));
-    if (progress == 0.0f && withData) {
+    // Without the tree table every progress reads 0, and no level has been completed.
+    if (progress == 0.0f && withData && ConfigController::Instance()->TreeConfigs()) {
         std::weak_ptr<GameUIView> weak = SharedFromThis<GameUIView>();
         RedeemController::Instance()->OpenCommonUIRewardPopup(
             RewardType::Fruit, ConfigController::Instance()->TreeFruit(),

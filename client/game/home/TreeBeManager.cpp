@@ -56,26 +56,10 @@ void TreeBeManager::Awake() {
 void TreeBeManager::Start() {
     InitTreeData();
     ShowState();
-    WatchWaterings();
-}
-
-void TreeBeManager::WatchWaterings() {
-    std::weak_ptr<TreeBeManager> weak = SharedFromThis<TreeBeManager>();
-    // The watering count changes only when the server has accepted a watering; the watered
-    // total, which decides the level, is stored before it.
-    LocalStorage::ScbWateringCount()
-        .AsObservable()
-        .Skip(1)
-        .Subscribe([weak](const int& count) {
-            auto self = weak.lock();
-            if (!self || self->IsDestroyed()) return;
-            const bool levelCompleted = ConfigController::Instance()->TreeProgress() == 0.0f;
-            self->StartTask(&TreeBeManager::ReactToWatering, count, levelCompleted).Forget();
-        })
-        .AddTo(*this);
 }
 
 engine::Task<> TreeBeManager::ReactToWatering(int wateringCount, bool levelCompleted) {
+    auto self = SharedFromThis<TreeBeManager>();
     co_await engine::Delay(kPourReachSeconds, GetGameObject().DestroyCancellationToken());
     if (_CurType < TreeStateType::Tree) {
         if (StartState(wateringCount, 0) > _CurType) LevelUp();

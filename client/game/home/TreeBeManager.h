@@ -63,9 +63,9 @@ public:
 
     // The state the tree stands in now; for tests and tools that set the scene up.
     void SetState(TreeStateType state);
-    // How the tree answers a watering the server accepted: a young tree grows a stage when
-    // the count calls for it, a grown one blossoms under the water, and one whose growth
-    // level has just been completed bears fruit.
+    // How the tree answers a watering the server accepted (the watering count after it): a young tree grows a stage
+    // when the count calls for it, a grown one blossoms under the water, and one whose growth level has just been
+    // completed bears fruit.
     engine::Task<> ReactToWatering(int wateringCount, bool levelCompleted);
 
     static void RegisterType(engine::ComponentRegistry& registry);
@@ -79,7 +79,6 @@ private:
     void SetKettleTouch(bool enabled) const;
     void PlayClip(const char* clip, bool loop) const;
     void BindTaps();
-    void WatchWaterings();
 
     std::shared_ptr<engine::GameObject> _Tree;
     std::array<std::shared_ptr<engine::GameObject>, 4> m_Stages;
