@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "client/framework/UIManager.h"
 #include "client/game/AudioManager.h"
 #include "client/game/home/GameController.h"
 #include "engine/ui/Button.h"
@@ -127,6 +128,10 @@ TEST_F(HomeRewards, YesterdaysWateringPaysHalfItsGramsTheNextDay) {
 
     Admin("/rollover", engine::Json::object());
     Restart();
+    // Yesterday's 300 g made the player yesterday's first: the home screen offers that reward.
+    ASSERT_TRUE(StepUntil([&] { return UIManager::Instance()->FindUI("UILeaderboardRewardPopup") != nullptr; }));
+    UIManager::Instance()->ClosePages("UILeaderboardRewardPopup");
+    Frames(30);
     EXPECT_EQ(GameUIView::Find()->WaterRewardNum(), 150);
     EXPECT_EQ(Text(Common("UITomorrowGet/num")), "150g");
     ASSERT_TRUE(Interactable("CommonUI/UITomorrowGet/getwater"));
