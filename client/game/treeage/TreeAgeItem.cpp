@@ -1,5 +1,7 @@
 #include "client/game/treeage/TreeAgeItem.h"
 
+#include <algorithm>
+
 #include "client/framework/UIReactiveExtensions.h"
 #include "client/game/AudioManager.h"
 #include "client/game/treeage/UITreeAge.h"
@@ -25,6 +27,10 @@ float TreeAgeItem::FillFor(int total, int goal) {
     if (goal <= 0 || total >= goal) return 1.0f;  // a goal of nothing is reached at once
     if (total <= 0) return 0.0f;
     return static_cast<float>(total) / static_cast<float>(goal);
+}
+
+std::string TreeAgeItem::ProgressTextFor(int total, int goal) {
+    return std::to_string(std::clamp(total, 0, std::max(goal, 0))) + "/" + std::to_string(goal);
 }
 
 void TreeAgeItem::Awake() {
@@ -67,6 +73,7 @@ void TreeAgeItem::initUI(int id, int goal, std::string rewardAmountText, int rew
 }
 
 void TreeAgeItem::updateProgressBar() {
+    if (progressText) progressText->SetText(ProgressTextFor(treeAge, _goal));
     if (!fillBar) return;
     engine::KillTweens(fillBar->GetGameObject());
     engine::DoFillAmount(*fillBar, FillFor(treeAge, _goal), kFillSeconds)->SetEase(engine::Ease::Linear);
@@ -104,5 +111,6 @@ void TreeAgeItem::RegisterType(engine::ComponentRegistry& registry) {
         .Field("goAndFinishButton", &TreeAgeItem::goAndFinishButton)
         .Field("canGetButton", &TreeAgeItem::canGetButton)
         .Field("hasGotButtion", &TreeAgeItem::hasGotButtion)
-        .Field("fillBar", &TreeAgeItem::fillBar);
+        .Field("fillBar", &TreeAgeItem::fillBar)
+        .Field("progressText", &TreeAgeItem::progressText);
 }

@@ -35,6 +35,8 @@ public:
     std::shared_ptr<engine::Button> canGetButton;
     std::shared_ptr<engine::GameObject> hasGotButtion;
     std::shared_ptr<engine::Image> fillBar;
+    // Optional: the total against the goal in figures, beside the bar.
+    std::shared_ptr<engine::Text> progressText;
 
     int treeAge = 0;  // the total milk the bar shows
 
@@ -48,6 +50,8 @@ public:
     int ButtonStatus() const { return _buttonStatus; }
     // The share of the bar the row fills for its total: treeAge / goal below the goal, else 1.
     static float FillFor(int total, int goal);
+    // "total/goal", the total capped at the goal.
+    static std::string ProgressTextFor(int total, int goal);
 
     static void RegisterType(engine::ComponentRegistry& registry);
 

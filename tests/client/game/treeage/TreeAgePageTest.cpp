@@ -3,6 +3,7 @@
 // through the automation driver; and its offscreen picture against a committed reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "client/game/treeage/TreeAgeItem.h"
@@ -60,6 +61,8 @@ TEST(TreeAgeRules, TheBarFillsByTheShareOfTheGoalReached) {
     for (const Case c : {Case{250, 1000, 0.25f}, Case{1200, 1000, 1.0f}, Case{1000, 1000, 1.0f}, Case{0, 10, 0.0f},
                          Case{999, 1000, 0.999f}, Case{5, 0, 1.0f}}) {
         EXPECT_FLOAT_EQ(TreeAgeItem::FillFor(c.total, c.goal), c.fill) << c.total << " of " << c.goal;
+        EXPECT_EQ(TreeAgeItem::ProgressTextFor(c.total, c.goal),
+                  std::to_string(std::min(c.total, c.goal)) + "/" + std::to_string(c.goal));
     }
 }
 
@@ -73,15 +76,18 @@ TEST_F(TreeAgePage, AReachedMilestoneIsCollectedOnceAndShowsCollected) {
         const char* reward;
         const char* shown;  // go, collect, collected, open, closed
         float fill;
+        const char* progress;
     };
-    for (const Case c :
-         {Case{1, "产奶达到10斤", "0.3元", "01001", 1.0f}, Case{2, "产奶达到50斤", "0.5元", "01001", 1.0f},
-          Case{3, "产奶达到100斤", "1元", "10001", 0.6f}, Case{4, "产奶达到300斤", "2元", "10001", 0.2f},
-          Case{5, "产奶达到1000斤", "5元", "10001", 0.06f}}) {
+    for (const Case c : {Case{1, "产奶达到10斤", "0.3元", "01001", 1.0f, "10/10"},
+                         Case{2, "产奶达到50斤", "0.5元", "01001", 1.0f, "50/50"},
+                         Case{3, "产奶达到100斤", "1元", "10001", 0.6f, "60/100"},
+                         Case{4, "产奶达到300斤", "2元", "10001", 0.2f, "60/300"},
+                         Case{5, "产奶达到1000斤", "5元", "10001", 0.06f, "60/1000"}}) {
         EXPECT_EQ(Text(Row(c.id, "description")), c.description);
         EXPECT_EQ(Text(Row(c.id, "closeRedPocket/rewardText")), c.reward);
         EXPECT_EQ(Shown(c.id), c.shown) << c.description;
         EXPECT_NEAR(Item(c.id).fillBar->fillAmount, c.fill, 1e-4) << c.description;
+        EXPECT_EQ(Text(Row(c.id, "progressText")), c.progress);
     }
 
     const long long cashBefore = Player()["cash"].get<long long>();
