@@ -11,8 +11,12 @@
 #include "engine/render/Sprite.h"
 
 engine::Task<std::shared_ptr<engine::Sprite>> GameUIUtils::GetDefaultAvatarSprite() {
-    auto asset = co_await AddressResTools::LoadAsset<engine::PictureAsset>(kDefaultAvatarPath);
-    if (!asset) throw std::runtime_error(std::string("the default avatar ") + kDefaultAvatarPath + " is missing");
+    co_return co_await GetAssetSprite(kDefaultAvatarPath);
+}
+
+engine::Task<std::shared_ptr<engine::Sprite>> GameUIUtils::GetAssetSprite(std::string address) {
+    auto asset = co_await AddressResTools::LoadAsset<engine::PictureAsset>(address);
+    if (!asset) throw std::runtime_error("the picture " + address + " is missing");
     // Converted through the registry so that every use of the address shares one texture.
     auto& registry = engine::ComponentRegistry::Current();
     const engine::AssetTypeInfo* spriteType = registry.FindAssetType(typeid(engine::Sprite));

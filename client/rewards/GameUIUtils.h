@@ -19,6 +19,9 @@ public:
 
     // The default avatar; fails when that asset is missing.
     static engine::Task<std::shared_ptr<engine::Sprite>> GetDefaultAvatarSprite();
+    // A picture of the assets by address ("Common/Textures/x.png"), sharing one texture per
+    // address; fails when the asset is missing.
+    static engine::Task<std::shared_ptr<engine::Sprite>> GetAssetSprite(std::string address);
     // A sprite over the whole downloaded picture, pivot at its lower-left corner, or the
     // default avatar when the URL is empty or the download gives no picture.
     static engine::Task<std::shared_ptr<engine::Sprite>> GetAvatarSprite(std::string url);

@@ -19,6 +19,16 @@ class PictureCache : public std::enable_shared_from_this<PictureCache> {
 public:
     using Done = std::function<void(const std::shared_ptr<engine::Sprite>&)>;
 
+    // What a URL that gives no picture (empty, unreachable, not a picture) turns into: the
+    // default avatar (for players), or nothing, so that the asker keeps the picture it has
+    // (for products, whose own picture stays).
+    enum class Fallback { DefaultAvatar, None };
+
+    explicit PictureCache(Fallback fallback = Fallback::DefaultAvatar) : m_Fallback(fallback) {}
+
+    // A picture of the assets by its address ("Redeem/Textures/x.png"), loaded once.
+    void RequestAsset(const std::string& address, Done done);
+
     // Calls `done` with the picture: at once when it is here, else once it has arrived.
     // `done` is not called when the picture cannot be had at all (no default avatar).
     void Request(const std::string& url, Done done);
@@ -28,7 +38,10 @@ public:
     int DownloadCount() const { return m_Downloads; }
 
 private:
-    void Arrived(const std::string& url, const std::shared_ptr<engine::Sprite>& sprite);
+    void Arrived(const std::string& key, const std::shared_ptr<engine::Sprite>& sprite);
+    void Fetch(const std::string& key, Done done, bool asset);
+
+    Fallback m_Fallback;
 
     std::map<std::string, std::shared_ptr<engine::Sprite>> m_Pictures;
     std::map<std::string, std::vector<Done>> m_Waiting;
