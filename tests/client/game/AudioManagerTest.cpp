@@ -67,10 +67,10 @@ protected:
     AudioManager* audio = nullptr;
 };
 
-// Every "Game/Audios/..." path named in the game's code and content.
+// Every "<Folder>/Audios/..." path named in the game's code and content.
 std::set<std::string> NamedAudioPaths() {
     std::set<std::string> paths;
-    const std::regex named(R"(Game/Audios/[A-Za-z0-9_]+\.(mp3|ogg|wav))");
+    const std::regex named(R"([A-Za-z]+/Audios/[A-Za-z0-9_]+\.(mp3|ogg|wav))");
     for (const char* folder : {"client", "assets/addressable"}) {
         for (const auto& entry : fs::recursive_directory_iterator(kSource / folder)) {
             const auto extension = entry.path().extension();
@@ -96,6 +96,10 @@ TEST_F(AudioManagerTest, EveryNamedClipDecodesAtALengthThatFitsItsUse) {
         ASSERT_TRUE(clip) << path << " has no file";
         if (path.find("music") != std::string::npos) {
             EXPECT_GE(clip->Length(), 10.0) << path;
+        } else if (path == "LuckyWheel/Audios/wheel_spin.mp3") {
+            // The wheel's ticks last as long as its three-second turn.
+            EXPECT_GE(clip->Length(), 3.0) << path;
+            EXPECT_LE(clip->Length(), 3.5) << path;
         } else {
             EXPECT_GT(clip->Length(), 0.05) << path;
             EXPECT_LE(clip->Length(), 2.0) << path << " is longer than an effect needs";
