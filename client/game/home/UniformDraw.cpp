@@ -2,11 +2,16 @@
 
 #include <random>
 
+#include "client/framework/ApplicationState.h"
+
 namespace {
 
+struct DrawSource {
+    std::mt19937 source{std::random_device{}()};
+};
+
 std::mt19937& Source() {
-    thread_local std::mt19937 source{std::random_device{}()};
-    return source;
+    return ApplicationState<DrawSource>().source;
 }
 
 }  // namespace
@@ -17,4 +22,8 @@ int UniformDraw::Int(int low, int high) {
 
 float UniformDraw::Float(float low, float high) {
     return std::uniform_real_distribution<float>(low, high)(Source());
+}
+
+void UniformDraw::Seed(std::uint32_t seed) {
+    Source().seed(seed);
 }

@@ -17,6 +17,7 @@
 #include "client/game/home/GameController.h"
 #include "client/game/home/HomeComponentTypes.h"
 #include "client/game/home/TreeBeManager.h"
+#include "client/game/home/UniformDraw.h"
 #include "client/game/home/WaterBornConrtoller.h"
 #include "client/game/home/WaterItem.h"
 #include "client/game/home/WateringController.h"
@@ -393,6 +394,28 @@ TEST_F(WaterSupplyTest, RestoredDropsTakeDistinctFreeSlots) {
     EXPECT_EQ(slots.size(), 3u);
     EXPECT_EQ(std::count(spawner.BornPosFlags().begin(), spawner.BornPosFlags().end(), true), 3);
     EXPECT_EQ(LocalStorage::ScbLocalWaterItemCount().Value(), 3);
+}
+
+TEST_F(WaterSupplyTest, ASeededDrawRepeatsTheDropsAmountsAndDrift) {
+    LocalStorage::ScbLocalWaterItemCount().SetValue(0);
+    MakeKettle();
+    auto& spawner = MakeSpawner();
+    auto batch = [&] {
+        UniformDraw::Seed(20261224);
+        LocalStorage::ScbLocalWaterItemCount().SetValue(0);
+        spawner.CreateWaterItem(3);
+        RunSeconds(0.5);
+        std::vector<std::pair<int, float>> drops;
+        for (auto* drop : Drops()) {
+            drops.emplace_back(drop->num, drop->GetGameObject().GetTransform().Position().y);
+            engine::Destroy(&drop->GetGameObject());
+        }
+        app.RunFrames(1);
+        return drops;
+    };
+    const auto first = batch();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(batch(), first);
 }
 
 TEST_F(WaterSupplyTest, AStoredCountAboveTheSlotsRestoresOneDropPerSlot) {
