@@ -170,7 +170,8 @@ TEST_F(GrownTree, CompletingALevelPaysItsFruitAndTheFruitingTreeOffersMore) {
     Click(Common("watering"));
     // The growth level's fruit: paid when its popup closes.
     CloseRewardPopup();
-    EXPECT_EQ(Player()["milk"].get<int>() - milkBefore, levelFruit);
+    // The popup submits once it has left the screen.
+    EXPECT_TRUE(StepUntil([&] { return Player()["milk"].get<int>() - milkBefore == levelFruit; }));
     EXPECT_EQ(Player()["today"]["submit_2_8"], 1);  // one growth-level fruit submit, source 8
     ASSERT_TRUE(StepUntil([&] { return tree->CurType() == TreeStateType::TreeFruit; }));
     Advance(GameController::kLockSeconds + 0.5);
