@@ -60,6 +60,31 @@ TEST_F(GetPhoneFlow, SigningInOnConsecutiveDaysPaysTheDaysPieces) {
     EXPECT_EQ(Text(std::string(kLottery) + "rollBtn/num"), "1") << "each sign-in also gives a draw";
 }
 
+TEST_F(GetPhoneFlow, SignInStatesByDaysSignedAndWhetherTodayIsDone) {
+    struct Case {
+        int days;
+        int signedToday;
+        const char* marks;
+        bool button;
+    };
+    for (const Case c : {Case{0, 0, ".......", true}, Case{3, 1, "xxx....", false}, Case{6, 0, "xxxxxx.", true},
+                         Case{7, 0, "xxxxxxx", true}}) {
+        SetPlayer({{"phone_sign_in_days", c.days}});
+        Admin("/user/daily", {{"device_id", device}, {"name", "phone_signed"}, {"value", c.signedToday}});
+        OpenPage();
+        EXPECT_EQ(DaysDone(), c.marks) << c.days;
+        EXPECT_EQ(Interactable(std::string(kSign) + "signBtn"), c.button) << c.days;
+        ClosePage();
+    }
+    // After the seventh day a new week of sign-ins begins with day one.
+    const int before = Player()["phone_debris"].get<int>();
+    OpenPage();
+    Ok({{"cmd", "click"}, {"path", std::string(kSign) + "signBtn"}});
+    ASSERT_TRUE(StepUntil([&] { return DaysDone() == "x......"; }));
+    SettleRequests();
+    EXPECT_EQ(Player()["phone_debris"].get<int>() - before, 1);
+}
+
 // What each slot of the server's wheel pays, by prize id: the counter and its change.
 const std::map<int, std::pair<const char*, int>> kPhonePrizes{
     {1, {"phone_debris", 1}}, {2, {"red_packet_debris", 1}}, {3, {"milk", 10}},
