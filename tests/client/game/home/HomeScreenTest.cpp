@@ -10,6 +10,7 @@
 #include "client/game/home/TreeBeManager.h"
 #include "client/server/GameConsts.h"
 #include "engine/input/Camera2D.h"
+#include "engine/net/HttpClient.h"
 #include "tests/client/game/home/HomeFixture.h"
 #include "tests/support/LogExpectations.h"
 
@@ -149,6 +150,8 @@ protected:
         Frames(30);  // the opening animation
         Click(kRewardClose);
         ASSERT_TRUE(StepUntil([&] { return !Exists("//UIRewardPopup"); }));
+        // The popup leaves before its submit is answered; the server is read after the answer.
+        ASSERT_TRUE(StepUntil([] { return engine::HttpClient::Current().InFlight() == 0; }));
     }
 
     engine::Json TapTree() {
