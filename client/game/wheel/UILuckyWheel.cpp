@@ -135,6 +135,17 @@ void UILuckyWheel::Awake() {
             },
             *this, kButtonGuardSeconds);
     }
+    if (myItemButton) {
+        UIReactiveExtensions::AddButtonClickListenner(
+            *myItemButton,
+            [weak] {
+                if (auto self = weak.lock()) {
+                    PlayWheelSound(kClickSound);
+                    self->OnMyItemButtonClick();
+                }
+            },
+            *this, kButtonGuardSeconds);
+    }
     AngleAreaArray = BuildAngleAreas();
     UpdateUI();
 }
@@ -327,5 +338,6 @@ void UILuckyWheel::RegisterType(engine::ComponentRegistry& registry) {
         .Field("adsButton", &UILuckyWheel::adsButton)
         .Field("CloseButton", &UILuckyWheel::CloseButton)
         .Field("cardNumberText", &UILuckyWheel::cardNumberText)
+        .Field("myItemButton", &UILuckyWheel::myItemButton)
         .Field("randomSeed", &UILuckyWheel::randomSeed);
 }

@@ -72,6 +72,7 @@ public:
     std::shared_ptr<AdsButton> adsButton;
     std::shared_ptr<engine::Button> CloseButton;
     std::shared_ptr<engine::Text> cardNumberText;
+    std::shared_ptr<engine::Button> myItemButton;  // opens the prize notes
     // 0 draws a new seed for the page's random source; any other value repeats its draws.
     int randomSeed = 0;
 

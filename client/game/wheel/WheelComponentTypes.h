@@ -1,4 +1,4 @@
-// Registers the lucky wheel's page with the component registry, so that its template can name
+// Registers the lucky wheel's page and its prize notes with the component registry, so that its template can name
 // it; after the framework's and the rewards' types. Main thread only.
 #pragma once
 

@@ -25,6 +25,8 @@ constexpr const char* kAds = "//UILuckyWheel/MainContent/adsButton";
 constexpr const char* kClose = "//UILuckyWheel/MainContent/CloseButton";
 constexpr const char* kCount = "//UILuckyWheel/MainContent/AllowTurningTimeText";
 constexpr const char* kCard = "//UILuckyWheel/MainContent/card/cardNumberText";
+constexpr const char* kNotes = "//UILuckyWheel/MainContent/header/myItemButton";
+constexpr const char* kNotesClose = "//UILuckyWheelItem/MainContent/closeButton";
 constexpr const char* kRewardAmount = "//UIRewardPopup/MainContent/numText";
 constexpr const char* kRewardClose = "//UIRewardPopup/MainContent/closeButton";
 
@@ -117,6 +119,18 @@ TEST_F(WheelPage, TheHomeScreensWheelButtonOpensThePage) {
     Ok({{"cmd", "click"}, {"path", kClose}});
     Ok({{"cmd", "frames"}, {"n", 5}});
     EXPECT_EQ(Page(), nullptr);
+}
+
+TEST_F(WheelPage, ThePrizeNotesOpenFromTheWheelAndClose) {
+    Start();
+    OpenWheel();
+    Ok({{"cmd", "click"}, {"path", kNotes}});
+    ASSERT_TRUE(StepUntil([&] { return Exists(kNotesClose); }));
+    EXPECT_EQ(Text("//UILuckyWheelItem/MainContent/prize2/name"), "翻倍卡");
+    Ok({{"cmd", "frames"}, {"n", 30}});
+    Ok({{"cmd", "click"}, {"path", kNotesClose}});
+    EXPECT_TRUE(StepUntil([&] { return UIManager::Instance()->FindUI("UILuckyWheelItem") == nullptr; }));
+    EXPECT_NE(Page(), nullptr) << "the wheel stays";
 }
 
 TEST_F(WheelPage, WithNoFreeSpinLeftTheSpinNeedsAVideo) {
@@ -218,8 +232,8 @@ TEST_F(WheelPage, AFailedRefreshLocksTheSpinsAndSaysSo) {
 // page alone and do not change when the home screen does.
 class WheelScreens : public WheelPage {
 protected:
-    void ExpectMatchesReference(const std::string& name) {
-        HideAllBut("UILuckyWheel");
+    void ExpectMatchesReference(const std::string& name, const std::string& page = "UILuckyWheel") {
+        HideAllBut(page);
         FeaturePageFixture::ExpectMatchesReference("tests/client/game/wheel/references", name);
     }
 };
@@ -234,6 +248,15 @@ TEST_F(WheelScreens, TheWheelAtRestAndMidSpinLookAsCommitted) {
     Ok({{"cmd", "click"}, {"path", kGold}});
     Ok({{"cmd", "advance"}, {"seconds", 1.0}});
     ExpectMatchesReference("wheel_mid_spin");
+}
+
+TEST_F(WheelScreens, ThePrizeNotesLookAsCommitted) {
+    Start(ClientMode::Offscreen);
+    OpenWheel();
+    Ok({{"cmd", "click"}, {"path", kNotes}});
+    ASSERT_TRUE(StepUntil([&] { return Exists(kNotesClose); }));
+    Ok({{"cmd", "frames"}, {"n", 30}});
+    ExpectMatchesReference("wheel_prize_notes", "UILuckyWheelItem");
 }
 
 }  // namespace
