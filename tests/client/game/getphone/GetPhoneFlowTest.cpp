@@ -7,9 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "client/framework/UIBlock.h"
+#include "client/game/getphone/Content1.h"
 #include "client/game/getphone/Content2.h"
 #include "client/game/getphone/PhoneContentUI.h"
 #include "client/game/getphone/TipUI.h"
+#include "client/server/GameConsts.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -182,6 +185,38 @@ TEST_F(GetPhoneFlow, TheTickerNamesAMadeUpWinnerEveryFewSeconds) {
     EXPECT_TRUE(std::regex_match(Text(std::string(kPage) + "TipUI/text"), line));
     auto* rect = dynamic_cast<engine::RectTransform*>(&tip->text->GetTransform());
     EXPECT_EQ(rect->AnchoredPosition().y, 0.0f) << "the line is back in place";
+}
+
+TEST_F(GetPhoneFlow, RefusedSignInsAndDrawsSayTheyFailedAndFreeTheirButtons) {
+    SetPlayer({{"phone_draw_count", 1}});
+    OpenPage();
+    // Signed in and drawn elsewhere meanwhile: the server refuses both.
+    Admin("/user/daily", {{"device_id", device}, {"name", "phone_signed"}, {"value", 1}});
+    SetPlayer({{"phone_draw_count", 0}});
+    Ok({{"cmd", "click"}, {"path", std::string(kSign) + "signBtn"}});
+    EXPECT_TRUE(StepUntil([&] { return Toasted(Content1::kFailedToast); }));
+    SettleRequests();
+    EXPECT_TRUE(Interactable(std::string(kSign) + "signBtn"));
+    EXPECT_FALSE(UIBlock::IsShowing());
+    Ok({{"cmd", "click"}, {"path", std::string(kLottery) + "rollBtn"}});
+    EXPECT_TRUE(StepUntil([&] { return Toasted(Content2::kFailedToast); }));
+    SettleRequests();
+    EXPECT_TRUE(Interactable(std::string(kLottery) + "rollBtn"));
+    EXPECT_FALSE(UIBlock::IsShowing());
+    EXPECT_EQ(Page()->contentUI->content2->LitSlot(), -1) << "no walk";
+}
+
+TEST_F(GetPhoneFlow, AnOpeningThatFailsLeavesTheTemplatesLookAndNoBlock) {
+    GameConsts broken = GameConsts::Current();
+    broken.SERVER_URL = "http://127.0.0.1:9";  // the discard port: nothing answers
+    GameConsts::Install(broken);
+    UIManager::Require().OpenUIAsyncForget(GetPhoneView::kPagePath);
+    ASSERT_TRUE(StepUntil([&] { return Page() != nullptr; }));
+    Ok({{"cmd", "advance"}, {"seconds", 5}});
+    EXPECT_FALSE(UIBlock::IsShowing());
+    EXPECT_FALSE(Page()->Loaded());
+    EXPECT_EQ(Text(std::string(kPage) + "upUI/num"), "0 / 100");
+    EXPECT_EQ(Text(std::string(kSign) + "day7/num"), "1");
 }
 
 TEST_F(GetPhoneFlow, TheHomeScreensButtonOpensThePage) {

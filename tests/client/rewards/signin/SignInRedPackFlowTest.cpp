@@ -12,6 +12,7 @@
 #include "client/rewards/signin/SignInRedPackItem.h"
 #include "client/rewards/signin/SignInRedPackItemCurrent.h"
 #include "client/rewards/signin/WithDrawPrompt.h"
+#include "client/server/GameConsts.h"
 #include "client/server/SyncTime.h"
 #include "engine/ui/Image.h"
 #include "tests/client/rewards/signin/SignInFixture.h"
@@ -334,6 +335,62 @@ TEST_F(SignInFlow, AnExpiredCountdownFallsBackAndReloadsTheServersState) {
     SettleRequests();
     EXPECT_EQ(PromptShown(), "NotGetRewardPrompt");
     EXPECT_FALSE(Page()->withdrawPrompt->TimerRunning());
+}
+
+TEST_F(SignInFlow, RefusalsAndFailuresShowWhatTheRulesSay) {
+    Water(10);
+    OpenPage();
+
+    // The red packet was collected elsewhere: the server refuses, no popup, the page reloads.
+    ASSERT_TRUE(Exists(std::string(kCurrent) + "getButton"));
+    ASSERT_TRUE(Await(ServerManager::PostClockInDrawReward(1)).has_value());
+    Ok({{"cmd", "click"}, {"path", std::string(kCurrent) + "getButton"}});
+    SettleRequests();
+    EXPECT_FALSE(Exists("//UIRewardPopup/MainContent/closeButton"));
+    EXPECT_EQ(Text(std::string(kCurrent) + "title"), "连续打卡3天") << "reloaded";
+
+    // The wheel was spun elsewhere today: the spin is refused and the wheel stays open.
+    Ok({{"cmd", "click"}, {"path", std::string(kPrompt) + "LotteryPrompt/lotteryButton"}});
+    SettleRequests();
+    Admin("/user/daily", {{"device_id", device}, {"name", "clock_wheel_spun"}, {"value", 1}});
+    Ok({{"cmd", "click"}, {"path", std::string(kWheel) + "SpinBtn"}});
+    SettleRequests();
+    EXPECT_TRUE(Exists(std::string(kWheel) + "CloseBtn"));
+    EXPECT_TRUE(
+        Do({{"cmd", "find"}, {"path", std::string(kWheel) + "SpinBtn"}})["objects"][0].value("interactable", false));
+    Ok({{"cmd", "click"}, {"path", std::string(kWheel) + "CloseBtn"}});
+    Ok({{"cmd", "frames"}, {"n", 3}});
+    EXPECT_FALSE(Exists(std::string(kWheel) + "SpinBtn"));
+    EXPECT_EQ(Page()->lottery->id, -1);
+
+    // A bound account with too little cash, then a chance that the server's clock has passed.
+    Admin("/user/set", {{"device_id", device},
+                        {"fields",
+                         {{"account_type", 2},
+                          {"cash", 10},
+                          {"withdraw_chance_fen", 50},
+                          {"withdraw_chance_until", ServerNow() + 600}}}});
+    Reload();
+    ASSERT_EQ(PromptShown(), "GetWithdrawPrompt");
+    Ok({{"cmd", "click"}, {"path", std::string(kPrompt) + "GetWithdrawPrompt/WithDrawButton"}});
+    EXPECT_TRUE(StepUntil([&] { return Toasted("红包不足"); }));
+    SettleRequests();
+    Admin("/clock", {{"advance", 601}});
+    SyncClock();
+    Ok({{"cmd", "click"}, {"path", std::string(kPrompt) + "GetWithdrawPrompt/WithDrawButton"}});
+    EXPECT_TRUE(StepUntil([&] { return Toasted("网络超时"); })) << "a code of its own: the chance is gone";
+    SettleRequests();
+    EXPECT_EQ(Player()["cash"].get<long long>(), 10);
+}
+
+TEST_F(SignInFlow, APageThatCannotLoadSaysSoAndKeepsItsLook) {
+    GameConsts broken = GameConsts::Current();
+    broken.SERVER_URL = "http://127.0.0.1:9";  // the discard port: nothing answers
+    GameConsts::Install(broken);
+    UIManager::Require().OpenUIAsyncForget(UISignInRedPack::kPagePath);
+    ASSERT_TRUE(StepUntil([&] { return Toasted(UISignInRedPack::kLoadFailedToast); }));
+    EXPECT_EQ(Text(std::string(kPanel) + "signInDayRow"), "连续打卡0天");
+    EXPECT_EQ(Text(std::string(kPanel) + "waterProgress"), "打卡进度：0/0次喂草");
 }
 
 TEST_F(SignInFlow, TheHomeScreensButtonOpensThePage) {
