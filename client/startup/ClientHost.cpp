@@ -133,8 +133,11 @@ void ClientHost::ProvideServices() {
     engine::InstallSceneFiles(app);
 
     engine::UISystemOptions ui;
-    ui.renderer =
-        engine::RendererOptions{RenderModeFor(m_Options.mode), 720, 1280, "快乐果园", {0.42f, 0.75f, 0.23f, 1.0f}};
+    ui.renderer = engine::RendererOptions{RenderModeFor(m_Options.mode),
+                                          m_Options.screenWidth,
+                                          m_Options.screenHeight,
+                                          "快乐果园",
+                                          {0.42f, 0.75f, 0.23f, 1.0f}};
     engine::UISystem::Install(app, ui);
     engine::TweenManager::Install(app);
     engine::AnimationSystem::Install(app);

@@ -38,6 +38,9 @@ struct ClientHostOptions {
     std::shared_ptr<engine::WallClock> wallClock;
     // Windowed runs only: open the sound device (headless and offscreen runs stay silent).
     bool sound = true;
+    // The screen (or window) in pixels; a phone's shape by default.
+    int screenWidth = 720;
+    int screenHeight = 1280;
 };
 
 class ClientHost {

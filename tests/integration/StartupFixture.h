@@ -37,7 +37,7 @@ protected:
     }
 
     // A new client on the same data folder (a first start when nothing is there yet).
-    void StartClient(ClientMode mode = ClientMode::Headless) {
+    void StartClient(ClientMode mode = ClientMode::Headless, int screenWidth = 720, int screenHeight = 1280) {
         if (!std::filesystem::exists(SettingsFile())) WriteSettings(BaseUrl(), BaseUrl() + "/v1/now");
         m_Host.reset();
         ClientHostOptions options;
@@ -45,6 +45,8 @@ protected:
         options.settingsFile = SettingsFile();
         options.dataFolder = DataDir();
         options.assetsFolder = std::filesystem::path(ORCHARD_SOURCE_DIR) / "assets";
+        options.screenWidth = screenWidth;
+        options.screenHeight = screenHeight;
         m_Host = std::make_unique<ClientHost>(options);
     }
 

@@ -44,6 +44,7 @@ engine::Task<> GameController::Water(int count) {
     if (HomeKettle::ReadyWateringRv()) co_return;
     const auto started = std::chrono::steady_clock::now();
     HomeKettle::SetTouchEnable(false);
+    bool applied = false;
     try {
         const ServerResponse<FeedResponse> answer = co_await ServerManager::WaterTreePost(count);
         if (answer.code == 0 && !answer.data) engine::Debug::LogWarning("the watering answer holds no pasture");
@@ -81,14 +82,7 @@ engine::Task<> GameController::Water(int count) {
                 const bool levelCompleted = config->TreeConfigs() && config->TreeProgress() == 0.0f;
                 tree->StartTask(&TreeBeManager::ReactToWatering, p.total_feed_count, levelCompleted).Forget();
             }
-            co_await engine::Delay(kLockSeconds);
-            // A tree in fruit keeps the kettle shut until its fruit is picked.
-            auto* tree = TreeBeManager::Find();
-            if (!tree || tree->CurType() != TreeStateType::TreeFruit) HomeKettle::SetTouchEnable(true);
-            if (auto* page = GameUIView::Find()) {
-                page->InitCow();
-                page->RefreshTodayReward();
-            }
+            applied = true;
         }
     } catch (const std::exception& error) {
         // A transport failure arrives as a cancellation error too; every failure of the
@@ -97,6 +91,18 @@ engine::Task<> GameController::Water(int count) {
         engine::Debug::LogError(std::string("watering failed: ") + error.what());
         HomeKettle::SetTouchEnable(true);
         co_return;
+    }
+    // The lock's wait is outside the failure handling: a wait ended by the application's
+    // shutdown is no network failure.
+    if (applied) {
+        co_await engine::Delay(kLockSeconds);
+        // A tree in fruit keeps the kettle shut until its fruit is picked.
+        auto* tree = TreeBeManager::Find();
+        if (!tree || tree->CurType() != TreeStateType::TreeFruit) HomeKettle::SetTouchEnable(true);
+        if (auto* page = GameUIView::Find()) {
+            page->InitCow();
+            page->RefreshTodayReward();
+        }
     }
     if (LocalStorage::ScbWaterCount().Value() <= 9) {
         HomeKettle::SetReadyWateringRv(true);

@@ -1,5 +1,6 @@
 #include "client/game/home/HomeComponentTypes.h"
 
+#include "client/game/home/CanvasMatchedCamera.h"
 #include "client/game/home/GameUIView.h"
 #include "client/game/home/TreeBeManager.h"
 #include "client/game/home/TreeInfoController.h"
@@ -9,6 +10,7 @@
 
 void RegisterHomeComponentTypes(engine::ComponentRegistry& registry) {
     GameUIView::RegisterType(registry);
+    CanvasMatchedCamera::RegisterType(registry);
     TreeBeManager::RegisterType(registry);
     TreeInfoController::RegisterType(registry);
     WateringController::RegisterType(registry);

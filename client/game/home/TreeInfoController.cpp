@@ -30,7 +30,7 @@ void TreeInfoController::Start() {
 }
 
 void TreeInfoController::UpdateTreeInfo() {
-    if (AgeText) AgeText->SetText(std::to_string(ConfigController::Instance()->TreeAge()));
+    if (AgeText) AgeText->SetText(std::to_string(ConfigController::Instance()->TreeAge()) + "年");
 }
 
 void TreeInfoController::OnClickBoard() {

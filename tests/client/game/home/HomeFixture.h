@@ -3,12 +3,15 @@
 // objects and the player's record on the server. Main thread of the test only.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "client/framework/Utility.h"
 #include "client/game/LocalProperty.h"
 #include "client/game/LocalStorage.h"
 #include "client/game/home/GameUIView.h"
+#include "client/game/home/UniformDraw.h"
 #include "tests/integration/StartupFixture.h"
 
 namespace startup_test {
@@ -18,8 +21,9 @@ protected:
     static constexpr const char* kHome = "//GameUIView";
 
     // Starts the client and waits for the home page to have run its start.
-    void EnterHome(ClientMode mode = ClientMode::Headless) {
-        StartClient(mode);
+    void EnterHome(ClientMode mode = ClientMode::Headless, int width = 720, int height = 1280) {
+        StartClient(mode, width, height);
+        if (drawSeed) UniformDraw::Seed(*drawSeed);
         LocalStorage::IsPrivacyAgree().SetValue(true);
         m_Host->Boot();
         ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "GameScene" && GameUIView::Find() != nullptr; }));
@@ -45,7 +49,18 @@ protected:
     engine::Json Player() { return Admin("/user", {{"device_id", device}}); }
     void SetPlayer(const engine::Json& fields) { Admin("/user/set", {{"device_id", device}, {"fields", fields}}); }
 
+    // The client started again on the same install, as a player reopening the game.
+    void Restart(ClientMode mode = ClientMode::Headless, int width = 720, int height = 1280) {
+        StartClient(mode, width, height);
+        if (drawSeed) UniformDraw::Seed(*drawSeed);
+        m_Host->Boot();
+        ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "GameScene" && GameUIView::Find() != nullptr; }));
+        Frames(5);
+    }
+
     std::string device;
+    // When set, each client's water drops are drawn from this seed, so that they repeat.
+    std::optional<std::uint32_t> drawSeed;
 };
 
 }  // namespace startup_test

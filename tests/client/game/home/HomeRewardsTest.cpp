@@ -26,14 +26,6 @@ protected:
         LocalStorage::SetIsFisrtHarvestMilk(false);
     }
 
-    // Starts the client again on the same install, as a player reopening the game.
-    void Restart() {
-        StartClient();
-        m_Host->Boot();
-        ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "GameScene" && GameUIView::Find() != nullptr; }));
-        Frames(5);
-    }
-
     void WaterTimes(int n) {
         for (int i = 0; i < n; ++i) {
             const int before = LocalStorage::ScbWateringCount().Value();
