@@ -110,7 +110,7 @@ void MakePrivate(const std::string& path) {
 
 }  // namespace
 
-Database::Database(const std::string& path) {
+Database::Database(const std::string& path, std::mutex* writer) : m_Writer(writer) {
     MakePrivate(path);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_Db, flags, nullptr) != SQLITE_OK) {
@@ -144,7 +144,8 @@ int Database::Changes() const {
     return sqlite3_changes(m_Db);
 }
 
-Transaction::Transaction(Database& db) : m_Db(db) {
+Transaction::Transaction(Database& db)
+    : m_Turn(db.m_Writer ? std::unique_lock<std::mutex>(*db.m_Writer) : std::unique_lock<std::mutex>()), m_Db(db) {
     m_Db.Prepare("BEGIN IMMEDIATE").Run();
 }
 
@@ -160,10 +161,11 @@ Transaction::~Transaction() {
 void Transaction::Commit() {
     m_Db.Prepare("COMMIT").Run();
     m_Done = true;
+    if (m_Turn.owns_lock()) m_Turn.unlock();
 }
 
 ConnectionPool::ConnectionPool(std::string path, int size) {
-    for (int i = 0; i < size; ++i) m_Idle.push_back(std::make_unique<Database>(path));
+    for (int i = 0; i < size; ++i) m_Idle.push_back(std::make_unique<Database>(path, &m_Writer));
 }
 
 ConnectionPool::Lease ConnectionPool::Acquire() {

@@ -1,6 +1,7 @@
 // A thin RAII layer over the SQLite C API: a connection, prepared statements with bound
 // parameters, an immediate transaction and a small pool of connections. A connection and its
-// statements belong to one thread at a time; the pool hands them out.
+// statements belong to one thread at a time; the pool hands them out. The pool's connections
+// write one at a time, in turn, through the pool's writer lock.
 #pragma once
 
 #include <condition_variable>
@@ -61,8 +62,9 @@ private:
 class Database {
 public:
     // Opens (creating when needed) the database file in WAL mode with a busy timeout, so
-    // concurrent writers wait for each other instead of failing.
-    explicit Database(const std::string& path);
+    // concurrent writers wait for each other instead of failing. Transactions of connections
+    // that share `writer` take it first, so they queue on it rather than on SQLite's lock.
+    explicit Database(const std::string& path, std::mutex* writer = nullptr);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -75,17 +77,23 @@ public:
 
 private:
     friend class Statement;
+    friend class Transaction;
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;
         bool inUse = false;
     };
 
     sqlite3* m_Db = nullptr;
+    std::mutex* m_Writer = nullptr;
     std::unordered_map<std::string, CachedStatement> m_Cache;
 };
 
 // BEGIN IMMEDIATE takes the write lock up front: every request may write, and taking the
 // lock late would let two readers deadlock on their upgrade. Rolls back unless committed.
+// A connection of a pool first takes the pool's writer lock: SQLite's own busy wait sleeps
+// in steps of up to 100 ms, which put whole sleeps into the time of a request under load,
+// while a mutex hands the turn straight to the next writer. Reads outside transactions do
+// not wait for it (WAL).
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -95,6 +103,7 @@ public:
     void Commit();
 
 private:
+    std::unique_lock<std::mutex> m_Turn;  // released after the transaction has ended
     Database& m_Db;
     bool m_Done = false;
 };
@@ -118,12 +127,16 @@ public:
 
     // Blocks until a connection is free.
     Lease Acquire();
+    // Taken by the transactions of the pool's connections; a WriteQueue of the same file
+    // takes it for each of its batches.
+    std::mutex& WriterLock() { return m_Writer; }
 
 private:
     void Release(std::unique_ptr<Database> db);
 
     std::mutex m_Mutex;
     std::condition_variable m_Free;
+    std::mutex m_Writer;  // declared before the connections that point at it
     std::vector<std::unique_ptr<Database>> m_Idle;
 };
 

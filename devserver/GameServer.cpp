@@ -20,6 +20,7 @@
 #include "devserver/Schema.h"
 #include "devserver/ServerClock.h"
 #include "devserver/StaticPages.h"
+#include "devserver/WriteQueue.h"
 
 namespace devserver {
 
@@ -77,6 +78,7 @@ struct GameServer::Impl {
     RouteTable routes = GameRoutes();
     ReplayGuard replays{config.timestampWindowSeconds};
     ConnectionPool pool;
+    WriteQueue writes{config.databasePath, pool.WriterLock()};
     std::unique_ptr<httplib::Server> http;
     int port = 0;
     int listenSocket = -1;
@@ -147,20 +149,26 @@ struct GameServer::Impl {
         }
 
         try {
-            auto db = pool.Acquire();
-            Transaction tx(*db);
-            int64_t now = clock.Now();
-            RouteContext ctx{*db, request.payload, now, ServerClock::DayOf(now), nullptr, BaseUrl(), config.neighbours};
-            std::optional<UserState> user;
-            if (route->needsToken) {
-                if (!token.empty()) user = FindUserByToken(*db, token);
-                if (!user) return finish(200, codes::kBadToken, "登录已失效，请重新登录", nullptr);
-                userId = user->id;
-                ctx.user = &*user;
-            }
-            engine::Json data = route->handler(ctx);
-            if (user) SaveUser(*db, *user);
-            tx.Commit();
+            engine::Json data;
+            bool signedIn = true;
+            // On the database's one writer, in a transaction of its own or shared with other
+            // requests; the answer goes out once that transaction is committed.
+            writes.Run([&](Database& db) {
+                int64_t now = clock.Now();
+                RouteContext ctx{db,        request.payload,  now, ServerClock::DayOf(now), nullptr,
+                                 BaseUrl(), config.neighbours};
+                std::optional<UserState> user;
+                if (route->needsToken) {
+                    if (!token.empty()) user = FindUserByToken(db, token);
+                    signedIn = user.has_value();
+                    if (!signedIn) return;
+                    userId = user->id;
+                    ctx.user = &*user;
+                }
+                data = route->handler(ctx);
+                if (user) SaveUser(db, *user);
+            });
+            if (!signedIn) return finish(200, codes::kBadToken, "登录已失效，请重新登录", nullptr);
             return finish(200, codes::kOk, "", data);
         } catch (const BusinessError& e) {
             return finish(200, e.Code(), e.what(), nullptr);

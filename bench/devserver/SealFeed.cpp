@@ -1,4 +1,4 @@
-// Prepares the load of wrk.sh: logs a player in on a running server, gives it water through
+// Prepares the load of load.sh: logs a player in on a running server, gives it water through
 // the admin interface, and prints COUNT sealed feed request bodies (valid for the server's
 // timestamp window), one compact body a line, on standard output. Each is sealed under its
 // own IV, as a client seals every request: the server refuses params it has already seen.

@@ -1,0 +1,128 @@
+// The database's one writer, on a real file: jobs from many threads share transactions, a
+// failing job loses only its own changes, and each caller hears what became of its job.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devserver/Database.h"
+#include "devserver/WriteQueue.h"
+
+namespace devserver {
+namespace {
+
+class RefusedJob : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class WriteQueueTest : public ::testing::Test {
+protected:
+    WriteQueueTest() {
+        std::filesystem::path dir =
+            std::filesystem::temp_directory_path() /
+            ("orchard-write-queue-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(dir);
+        m_Dir = dir;
+        path = (dir / "db.sqlite").string();
+        Database setup(path);
+        setup.ExecScript("CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);");
+    }
+    ~WriteQueueTest() override { std::filesystem::remove_all(m_Dir); }
+
+    int64_t Value(const std::string& name) {
+        Database reader(path);
+        auto statement = reader.Prepare("SELECT value FROM counters WHERE name = ?");
+        statement.Bind(1, name);
+        return statement.Step() ? statement.Int(0) : -1;
+    }
+
+    static void Add(Database& db, const std::string& name, int64_t amount) {
+        db.Prepare(
+              "INSERT INTO counters (name, value) VALUES (?, ?) "
+              "ON CONFLICT(name) DO UPDATE SET value = value + excluded.value")
+            .Bind(1, name)
+            .Bind(2, amount)
+            .Run();
+    }
+
+    std::string path;
+    std::mutex writer;
+
+private:
+    std::filesystem::path m_Dir;
+};
+
+TEST_F(WriteQueueTest, JobsOfManyThreadsAllCommitAndAFailingOneUndoesOnlyItsOwnChanges) {
+    WriteQueue queue(path, writer);
+    constexpr int kThreads = 16, kJobs = 50;
+    std::atomic<int> refusedSeen{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int j = 0; j < kJobs; ++j) {
+                bool refuse = (t + j) % 5 == 0;
+                try {
+                    queue.Run([&](Database& db) {
+                        Add(db, "done", 1);
+                        if (refuse) {
+                            Add(db, "refused", 1);  // written, then undone with its job
+                            throw RefusedJob("refused on purpose");
+                        }
+                    });
+                    EXPECT_FALSE(refuse) << "a refused job reports success";
+                } catch (const RefusedJob&) {
+                    EXPECT_TRUE(refuse);
+                    ++refusedSeen;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    int refused = 0;
+    for (int t = 0; t < kThreads; ++t)
+        for (int j = 0; j < kJobs; ++j) refused += (t + j) % 5 == 0;
+    EXPECT_EQ(refusedSeen.load(), refused) << "each caller gets its own job's exception, of its own type";
+    EXPECT_EQ(Value("done"), kThreads * kJobs - refused);
+    EXPECT_EQ(Value("refused"), -1) << "nothing of a refused job is kept";
+}
+
+TEST_F(WriteQueueTest, ACallerReturnsOnlyOnceItsWorkIsCommittedAndSeenByOtherConnections) {
+    WriteQueue queue(path, writer);
+    for (int i = 1; i <= 3; ++i) {
+        queue.Run([](Database& db) { Add(db, "seen", 1); });
+        EXPECT_EQ(Value("seen"), i);
+    }
+}
+
+TEST_F(WriteQueueTest, ATransactionOfThePoolWaitsForTheWritersTurnInsteadOfFailing) {
+    WriteQueue queue(path, writer);
+    Database other(path, &writer);
+    std::atomic<bool> inJob{false}, release{false};
+    std::thread slow([&] {
+        queue.Run([&](Database& db) {
+            Add(db, "order", 1);
+            inJob = true;
+            while (!release) std::this_thread::yield();
+        });
+    });
+    while (!inJob) std::this_thread::yield();
+    std::thread pooled([&] {
+        Transaction tx(other);  // waits for the writer's batch to end
+        Add(other, "order", 10);
+        tx.Commit();
+    });
+    release = true;
+    slow.join();
+    pooled.join();
+    EXPECT_EQ(Value("order"), 11);
+}
+
+}  // namespace
+}  // namespace devserver
