@@ -16,7 +16,10 @@ constexpr int64_t kTodayRewardFeeds = 5;
 constexpr int64_t kTodayRewardHour = 12;  // local time from which today's timed reward opens
 constexpr int64_t kTodayRewardQuantityCap = 2000;
 constexpr int64_t kWheelFreeSpinsPerDay = 3;
-constexpr int64_t kWheelSpinsPerDay = 23;
+// The wheel page lets a player spin once for each free spin and then once after each rewarded
+// video, and videos stop at 30 a day (/api/user/rv): a lower cap would refuse prizes the page
+// has already shown.
+constexpr int64_t kWheelSpinsPerDay = kWheelFreeSpinsPerDay + 30;
 constexpr int64_t kMaxGrassTimes = 5;
 
 struct YieldTask {

@@ -149,7 +149,7 @@ TEST_F(DevServerPasture, WheelSpinsCountDownFreeSpinsAndTheDoublingCardMultiplie
     ASSERT_EQ(water.code, 0);
     EXPECT_EQ(water.data["wheel_water_times"], 1) << "the multiplier is spent";
     EXPECT_EQ(water.data["wheel_total_count"], 2);
-    for (int i = 2; i < 23; ++i) ASSERT_EQ(Submit(2, 1, 2).code, 0) << i;
+    for (int i = 2; i < 33; ++i) ASSERT_EQ(Submit(2, 1, 2).code, 0) << i;  // 3 free, 30 after videos
     EXPECT_EQ(Submit(2, 1, 2).code, codes::kRewardOverLimit);
     EXPECT_EQ(Call("/api/wheel/info", Json::object(), m_Token).data["free_count"], 0);
 }
