@@ -1,8 +1,8 @@
 // The home screen's committed art: every picture the scene names exists at the size it is
 // laid out for and matches its SVG source's declared size; the skeletons have the clips the
 // game plays by name, with blossom and fruit shown by different clips; the effects and the
-// treasure box's loop read and name pictures that exist; each young tree stage's tap outline
-// follows the drawn picture.
+// treasure box's loop read and name pictures that exist; each young tree stage of the home
+// scene shows its picture and takes taps where that picture is drawn.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -206,38 +206,58 @@ TEST(HomeArt, EffectsAndTheTreasureLoopReadAndNameExistingPictures) {
     EXPECT_TRUE(hasSprites) << "the loop glints by showing a second picture";
 }
 
-struct StageOutline {
-    const char* picture;
-    std::vector<engine::Vec2> points;  // world units from the picture's centre
-};
+// The scene object at a path of names below the scene's root objects.
+const engine::Json& SceneObject(const engine::Json& scene, std::string_view path) {
+    const engine::Json* children = &scene.at("objects");
+    const engine::Json* found = nullptr;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view name = path.substr(start, slash - start);
+        found = nullptr;
+        for (const engine::Json& child : *children) {
+            if (child.at("name").get<std::string>() == name) {
+                found = &child;
+                break;
+            }
+        }
+        if (!found) throw std::runtime_error("the scene has no object " + std::string(path));
+        children = found->contains("children") ? &found->at("children") : nullptr;
+        start = slash + 1;
+        if (start <= path.size() && !children) throw std::runtime_error("no children below " + std::string(name));
+    }
+    return *found;
+}
 
-// The young stages' tap outlines, as the scene's PolygonHitArea2D components carry them.
-const StageOutline kStages[] = {
-    {"Game/Tree/tree_stage0.png",
-     {{-0.56f, -0.68f}, {-0.1f, -0.54f}, {-0.08f, -0.2f}, {-0.3f, -0.19f}, {-0.5f, -0.06f}, {-0.64f, 0.26f},
-      {-0.32f, 0.26f},  {-0.1f, 0.1f},   {-0.02f, 0.0f},  {0.0f, 0.24f},   {0.06f, 0.5f},   {0.16f, 0.34f},
-      {0.64f, 0.52f},   {0.66f, 0.22f},  {0.38f, -0.02f}, {0.1f, -0.08f},  {0.1f, -0.52f},  {0.56f, -0.6f},
-      {0.58f, -0.72f},  {0.42f, -0.8f},  {-0.42f, -0.8f}}},
-    {"Game/Tree/tree_stage1.png",
-     {{0.92f, 0.2f},  {0.84f, 0.47f},   {0.76f, 0.75f},  {0.58f, 1.0f},   {0.32f, 1.17f},
-      {0.0f, 1.24f},  {-0.32f, 1.17f},  {-0.58f, 1.0f},  {-0.76f, 0.75f}, {-0.84f, 0.47f},
-      {-0.89f, 0.2f}, {-0.85f, -0.08f}, {-0.68f, -0.3f}, {-0.51f, -0.5f}, {-0.24f, -0.54f},
-      {0.0f, -1.31f}, {0.2f, -0.42f},   {0.39f, -0.34f}, {0.62f, -0.25f}, {0.86f, -0.08f}}},
-    {"Game/Tree/tree_stage2.png",
-     {{1.46f, 0.2f},  {1.36f, 0.56f},   {1.16f, 0.87f},   {1.03f, 1.23f},   {0.78f, 1.55f},   {0.42f, 1.76f},
-      {0.0f, 1.84f},  {-0.42f, 1.76f},  {-0.78f, 1.55f},  {-1.03f, 1.23f},  {-1.16f, 0.87f},  {-1.34f, 0.56f},
-      {-1.46f, 0.2f}, {-1.34f, -0.16f}, {-1.02f, -0.39f}, {-0.66f, -0.46f}, {-0.51f, -0.68f}, {-0.29f, -0.89f},
-      {0.0f, -2.02f}, {0.25f, -0.73f},  {0.46f, -0.59f},  {0.59f, -0.39f},  {0.99f, -0.37f},  {1.33f, -0.16f}}},
-};
+const engine::Json* Component(const engine::Json& object, std::string_view type) {
+    if (!object.contains("components")) return nullptr;
+    for (const engine::Json& component : object.at("components"))
+        if (component.at("$type").get<std::string>() == type) return &component;
+    return nullptr;
+}
 
-TEST(HomeArt, EachYoungStageOutlineFollowsItsPicture) {
-    for (const auto& [path, points] : kStages) {
-        SCOPED_TRACE(path);
-        const engine::Picture picture = LoadPicture(std::string(kAddressRoot) + path);
+TEST(HomeArt, EachYoungStageOfTheSceneTakesTapsWhereItIsDrawn) {
+    const engine::Json scene = engine::ParseJson(ReadFile(kSource / "assets/addressable/Scenes/GameScene.scene"));
+    const char* stagePictures[] = {"Game/Tree/tree_stage0.png", "Game/Tree/tree_stage1.png",
+                                   "Game/Tree/tree_stage2.png"};
+    for (int stage = 0; stage < 3; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        const engine::Json& object = SceneObject(scene, "TreeRoot/Tree/" + std::to_string(stage));
+        const engine::Json* renderer = Component(object, "SpriteRenderer");
+        const engine::Json* area = Component(object, "PolygonHitArea2D");
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_NE(area, nullptr);
+        const std::string picturePath = std::string(kAddressRoot) + stagePictures[stage];
+        EXPECT_EQ(renderer->at("sprite").get<std::string>(), picturePath);
+        std::vector<engine::Vec2> points;
+        for (const engine::Json& point : area->at("points"))
+            points.push_back({point.at(0).get<float>(), point.at(1).get<float>()});
+        ASSERT_GE(points.size(), 3u);
+
+        const engine::Picture picture = LoadPicture(picturePath);
         int drawn = 0, inside = 0, drawnInside = 0;
         for (int y = 0; y < picture.height; ++y) {
             for (int x = 0; x < picture.width; ++x) {
-                // Pixel centre in world units from the picture's centre (100 pixels a unit, y up).
+                // Pixel centre in world units from the sprite's centre pivot (100 pixels a unit, y up).
                 const engine::Vec2 p{(x + 0.5f - picture.width / 2.0f) / 100, (picture.height / 2.0f - y - 0.5f) / 100};
                 const bool isDrawn = (picture.PixelAt(x, y) & 0xFF) >= 128;
                 const bool isInside = engine::PolygonContains(points, p);
@@ -247,10 +267,16 @@ TEST(HomeArt, EachYoungStageOutlineFollowsItsPicture) {
             }
         }
         ASSERT_GT(drawn, 0);
+        ASSERT_GT(inside, 0);
         // Nearly all of the drawing takes a tap, and little of the outline is empty grass.
         EXPECT_GE(double(drawnInside) / drawn, 0.9);
         EXPECT_GE(double(drawnInside) / inside, 0.65);
     }
+    const engine::Json& grown = SceneObject(scene, "TreeRoot/Tree/3");
+    EXPECT_NE(Component(grown, "PolygonHitArea2D"), nullptr);
+    const engine::Json* skeleton = Component(SceneObject(scene, "TreeRoot/Tree/3/TreeAnim"), "SkeletonAnimation");
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->at("skeletonData").get<std::string>(), std::string(kAddressRoot) + "Game/Tree/tree.json");
 }
 
 }  // namespace
