@@ -159,6 +159,19 @@ engine::Json SetUserFields(const AdminCall& call) {
     auto fields = Need<engine::Json>(call.body, "fields");
     if (!fields.is_object()) throw AdminError(400, "fields must be an object");
     for (const auto& [name, value] : fields.items()) {
+        if (name == "invite_code") {
+            // A known code makes the invite QR picture the same on every run.
+            if (!value.is_string() || value.get<std::string>().empty() || value.get<std::string>().size() > 32)
+                throw AdminError(400, "invite_code must be a string of 1 to 32 bytes");
+            auto owner = FindUserByInviteCode(call.db, value.get<std::string>());
+            if (owner && owner->id != user.id) throw AdminError(409, "another player has this invite_code");
+            // The code is not among the columns a save writes: it never changes in play.
+            auto rename = call.db.Prepare("UPDATE users SET invite_code = ?1 WHERE id = ?2");
+            rename.Bind(1, value.get<std::string>()).Bind(2, user.id);
+            rename.Run();
+            user.invite_code = value.get<std::string>();
+            continue;
+        }
         if (name == "nick_name" || name == "avatar") {
             if (!value.is_string()) throw AdminError(400, name + " must be a string");
             (name == "nick_name" ? user.nick_name : user.avatar) = value.get<std::string>();

@@ -142,6 +142,9 @@ TEST_F(DevServerCashOut, SeededPartnersFillBothLevelsAndSeededWithdrawalsShowInT
     auto friendState = Admin("/user/create", {{"device_id", "friend"}});
     EXPECT_EQ(friendState["inviter_id"], Json()) << "a fresh account, invited by nobody";
     EXPECT_EQ(AdminStatus("/user/create", {{"device_id", "friend"}}), 409);
+    SetFields("host", {{"invite_code", "HOST01"}});
+    EXPECT_EQ(State("host")["invite_code"], "HOST01");
+    EXPECT_EQ(AdminStatus("/user/set", {{"device_id", "friend"}, {"fields", {{"invite_code", "HOST01"}}}}), 409);
     auto partners = Call("/api/cooperation/users", Json::object(), token).data;
     ASSERT_EQ(partners["level_1_users"].size(), 2u);
     EXPECT_EQ(partners["level_1_users"][0], (Json{{"nick_name", "阿明"}, {"avatar", ""}, {"cooperation_energy", 7}}));
