@@ -492,5 +492,39 @@ TEST_F(WaterSupplyTest, ADropPaysThroughItsVideoAndRewardPopup) {
                         R"(cus_ad_success_rv_water {"af_adrev_ad_type":"ad_water","af_currency":"CNY"})"}));
 }
 
+// ---- Lifetimes -------------------------------------------------------------------------------
+
+TEST_F(WaterSupplyTest, AKettleOrDropThatGoesMidwayEndsItsSequenceQuietly) {
+    LocalStorage::ScbLocalWaterItemCount().SetValue(2);
+    auto& kettle = MakeKettle();
+    MakeSpawner();
+    auto drops = Drops();
+    ASSERT_EQ(drops.size(), 2u);
+
+    // A drop whose video pays after the drop has gone opens no reward popup.
+    auto first = drops[0]->SharedFromThis<WaterItem>();
+    first->_Btn->Press();
+    auto item = OpenedItemPopup();
+    ASSERT_TRUE(item);
+    engine::Destroy(&first->GetGameObject());
+    app.RunFrames(1);
+    TapObject(item->AdsButton->GetGameObject());
+    RunSeconds(1.0);
+    EXPECT_EQ(Manager().FindUI("UIRewardPopup"), nullptr);
+
+    // A drop destroyed during its flight, and the kettle during its pour.
+    auto second = drops[1]->SharedFromThis<WaterItem>();
+    auto heldKettle = kettle.SharedFromThis<WateringController>();
+    second->GetWater(true);
+    kettle.StartTask(&WateringController::PlayWatering).Forget();
+    RunSeconds(0.3);
+    engine::Destroy(&second->GetGameObject());
+    engine::Destroy(kettleObject.get());
+    RunSeconds(4.0);
+    EXPECT_TRUE(second->IsDestroyed());
+    EXPECT_TRUE(heldKettle->IsDestroyed());
+    EXPECT_EQ(LocalStorage::ScbLocalWaterItemCount().Value(), 1) << "only the taken drop left the count";
+}
+
 }  // namespace
 }  // namespace client_test
