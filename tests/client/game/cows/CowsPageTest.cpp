@@ -90,7 +90,9 @@ TEST_F(CowsPage, AFinishedTaskIsCollectedACowAdoptedAndTheHomeScreenShowsIt) {
 TEST_F(CowsPage, TheFirstMilkHarvestOpensThePageWithTheFingerOnTheNewCow) {
     Start();
     ASSERT_TRUE(LocalStorage::IsFisrtHarvestMilk());
-    GameUIView::Find()->StartTask(&GameUIView::CheckFirstHarvestMilk).Forget();
+    GameUIView* home = GameUIView::Find();
+    ASSERT_NE(home, nullptr);
+    home->StartTask(&GameUIView::CheckFirstHarvestMilk).Forget();
     WaitForTasks();
     EXPECT_TRUE(Exists(kFinger));
     EXPECT_EQ(Text(kNum), "可领:1") << "the first harvest grants a cow to adopt";
