@@ -28,6 +28,7 @@ struct CommandLine {
     int automationPort = -1;  // -1: no socket
     std::string screenshot;
     double seconds = 4.0;
+    bool agree = false;
 };
 
 // Asked for (no problem): on standard output, exit status 0; after a mistake: on standard
@@ -36,7 +37,7 @@ struct CommandLine {
     std::ostream& out = problem.empty() ? std::cout : std::cerr;
     if (!problem.empty()) out << "orchard: " << problem << "\n";
     out << "usage: orchard [--offscreen | --headless] [--settings FILE] [--data DIR] [--assets DIR]\n"
-           "               [--automation | --automation-port PORT] [--screenshot FILE [--seconds S]]\n"
+           "               [--automation | --automation-port PORT] [--screenshot FILE [--seconds S] [--agree]]\n"
            "               [--no-sound] [--verbose]\n"
            "  --settings FILE  deployment settings (default: DATA/client-settings.json)\n"
            "  --data DIR       persistent data folder (default: "
@@ -49,6 +50,8 @@ struct CommandLine {
            "                   the port is printed on standard output)\n"
            "  --screenshot FILE  (with --offscreen) run --seconds of game time (default 4),\n"
            "                   write the screen to FILE and exit\n"
+           "  --agree          (with --screenshot) press 同意 when the terms are asked, as a player\n"
+           "                   would, then run the --seconds\n"
            "  --no-sound       no audio device\n"
            "  --verbose        the console shows the whole log (default: warnings and errors)\n";
     std::exit(problem.empty() ? 0 : 2);
@@ -94,6 +97,8 @@ CommandLine Parse(int argc, char** argv) {
             if (end == text.c_str() || *end != '\0' || !(line.seconds > 0 && line.seconds < 3600)) {
                 Usage("--seconds takes a number of seconds between 0 and 3600");
             }
+        } else if (arg == "--agree") {
+            line.agree = true;
         } else if (arg == "--verbose") {
             line.verbose = true;
         } else if (arg == "--no-sound") {
@@ -104,6 +109,7 @@ CommandLine Parse(int argc, char** argv) {
             Usage("unknown option " + arg);
         }
     }
+    if (line.agree && line.screenshot.empty()) Usage("--agree goes with --screenshot");
     if (!line.screenshot.empty() && line.host.mode != ClientMode::Offscreen) {
         Usage("--screenshot needs --offscreen");
     }
@@ -120,6 +126,20 @@ CommandLine Parse(int argc, char** argv) {
 // time while requests are in flight) and writes the last frame.
 int TakeScreenshot(ClientHost& host, const CommandLine& line) {
     auto& driver = host.Driver();
+    if (line.agree) {
+        // A first start asks for the terms; a later one goes straight on and answers no popup.
+        const std::string agree = "//UIPrivacyPopup/panel/agreeButton";
+        engine::Json asked = driver.Execute({{"id", 0}, {"cmd", "wait"}, {"path", agree}, {"timeout", 5}});
+        if (asked.value("ok", false)) {
+            driver.Execute({{"id", 0}, {"cmd", "frames"}, {"n", 30}});  // the popup's opening
+            engine::Json pressed = driver.Execute({{"id", 0}, {"cmd", "click"}, {"path", agree}});
+            if (!pressed.value("ok", false)) {
+                std::cerr << "orchard: " << pressed.value("error", std::string("the terms could not be agreed to"))
+                          << "\n";
+                return 1;
+            }
+        }
+    }
     for (const engine::Json& request :
          {engine::Json{{"id", 1}, {"cmd", "advance"}, {"seconds", line.seconds}},
           engine::Json{
