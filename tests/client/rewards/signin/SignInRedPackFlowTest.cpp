@@ -2,7 +2,6 @@
 // through game days with the admin interface and pressed through the automation driver.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -297,17 +296,11 @@ TEST_F(SignInFlow, AWithdrawalNeedsWeChatFirstThenPaysTheChanceOut) {
     EXPECT_EQ(Page()->withdrawPrompt->SecondsLeft(), left - 3) << "one second off each second";
 
     Ok({{"cmd", "click"}, {"path", std::string(kPrompt) + "GetWithdrawPrompt/WithDrawButton"}});
-    const bool hintExists =
-        std::filesystem::exists(std::filesystem::path(ORCHARD_SOURCE_DIR) /
-                                "assets/addressable/Assets/Orchard/Redeem/WeChatBindingHintView.prefab");
-    if (hintExists) {
-        EXPECT_TRUE(StepUntil([&] { return UIManager::Require().FindUI("WeChatBindingHintView") != nullptr; }));
-        UIManager::Require().ClosePages("WeChatBindingHintView");
-    } else {
-        EXPECT_TRUE(StepUntil([&] {
-            return engine::test::CountLogged(engine::LogType::Warning, UISignInRedPack::kWeChatBindingHintPath) > 0;
-        }));
-    }
+    // 20201: the hint that WeChat must be bound first, closed by the player.
+    const std::string hintClose = "//WeChatBindingHintView/panel/_closeBtn";
+    ASSERT_TRUE(StepUntil([&] { return Exists(hintClose); }));
+    Ok({{"cmd", "frames"}, {"n", 30}});
+    Ok({{"cmd", "click"}, {"path", hintClose}});
     SettleRequests();
     EXPECT_EQ(Player()["cash"].get<long long>(), 100) << "nothing paid before the binding";
 

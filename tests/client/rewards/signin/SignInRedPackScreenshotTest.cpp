@@ -6,6 +6,9 @@
 
 #include "client/rewards/signin/WithDrawPrompt.h"
 #include "client/server/SyncTime.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "tests/client/rewards/signin/SignInFixture.h"
 #include "tests/support/ScreenshotCompare.h"
 
@@ -16,7 +19,17 @@ class SignInScreens : public SignInFixture {
 protected:
     SignInScreens() { Boot(ClientMode::Offscreen); }
 
+    // The game scene behind the page is hidden, so that the pictures show the clock-in page (and
+    // the binding hint over it) alone and do not change when the home screen does.
     void ExpectMatchesReference(const std::string& name) {
+        for (const auto& root : App().Scenes().ActiveScene().RootObjects()) root->SetActive(false);
+        for (const auto& canvas : UIManager::Instance()->UIRoot()->Children()) {
+            for (const auto& page : canvas->Children()) {
+                if (page->Name() != "UISignInRedPack" && page->Name() != "WeChatBindingHintView")
+                    page->SetActive(false);
+            }
+        }
+        Ok({{"cmd", "frames"}, {"n", 1}});
         engine::test::ExpectMatchesReference(
             std::filesystem::path(ORCHARD_SOURCE_DIR) / "tests/client/rewards/signin/references" / (name + ".png"),
             [&](const std::string& path) {
@@ -52,6 +65,12 @@ TEST_F(SignInScreens, AnOpenWithdrawalChanceCountsDown) {
     ASSERT_TRUE(StepUntil([&] { return Text(timeText) == "恭喜获得0.5元提现机会，62:05后失效"; }));
     Ok({{"cmd", "frames"}, {"n", 1}});
     ExpectMatchesReference("signin_withdraw_countdown");
+
+    // Not bound to WeChat yet: the withdrawal answers 20201 and the hint says what to do.
+    Ok({{"cmd", "click"}, {"path", std::string(kPrompt) + "GetWithdrawPrompt/WithDrawButton"}});
+    ASSERT_TRUE(StepUntil([&] { return Exists("//WeChatBindingHintView/panel/_closeBtn"); }));
+    SettleRequests();
+    ExpectMatchesReference("signin_withdraw_needs_wechat");
 }
 
 }  // namespace
