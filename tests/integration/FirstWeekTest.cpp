@@ -1,0 +1,478 @@
+// A new player's first week, played end to end: the headless client against the reference
+// server, pressed through the automation driver the way a person plays, one game day after
+// another. The server clock moves through the admin interface between days and the player
+// reopens the game each morning, so what the game keeps must survive a restart. Each step
+// checks what the screen shows, what the client stored and what the server holds, and a
+// failure names the day and the step and says what was seen. Every evening the home screen is
+// pictured offscreen and compared with a committed reference.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "client/framework/UIManager.h"
+#include "client/game/ConfigController.h"
+#include "client/game/PlayerData.h"
+#include "client/game/home/GameController.h"
+#include "client/game/home/TreeBeManager.h"
+#include "client/game/home/WateringController.h"
+#include "client/game/wheel/UILuckyWheel.h"
+#include "client/rewards/signin/UISignInRedPack.h"
+#include "engine/input/Camera2D.h"
+#include "engine/net/HttpClient.h"
+#include "tests/client/game/home/HomeFixture.h"
+#include "tests/support/ScreenshotCompare.h"
+
+namespace startup_test {
+namespace {
+
+// 2027-01-04 09:00 in Shanghai, a Monday morning: the player installs the game.
+constexpr long long kFirstMorning = 1799024400;
+constexpr long long kMorningAfterMidnight = 9 * 3600;
+// The drops a new player finds are drawn; a fixed seed makes the week repeat.
+constexpr unsigned kDrawSeed = 27;
+
+constexpr const char* kAgree = "//UIPrivacyPopup/panel/agreeButton";
+constexpr const char* kItemVideo = "//UIItemPopup/MainContent/AdsButton";
+constexpr const char* kItemAmount = "//UIItemPopup/MainContent/numText";
+constexpr const char* kRewardClose = "//UIRewardPopup/MainContent/closeButton";
+constexpr const char* kRewardAmount = "//UIRewardPopup/MainContent/numText";
+constexpr const char* kDrop = "//GameUIView/WaterBorn/BornRoot/WaterItem";
+constexpr const char* kCowGet = "//AddView/MainContent/get";
+constexpr const char* kWheelGold = "//UILuckyWheel/MainContent/GoldButton";
+constexpr const char* kWheelAds = "//UILuckyWheel/MainContent/adsButton";
+constexpr const char* kWheelClose = "//UILuckyWheel/MainContent/CloseButton";
+constexpr const char* kWheelCount = "//UILuckyWheel/MainContent/AllowTurningTimeText";
+constexpr const char* kClockInPanel = "//UISignInRedPack/panel/";
+constexpr const char* kClockInCurrent = "//UISignInRedPack/panel/signInRedPackItemCurrent/";
+constexpr const char* kLeaderboardPopup = "//UILeaderboardRewardPopup/panel/";
+
+// A step that did not go as a player expects; its text names the day and the step.
+class StepFailed : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class FirstWeek : public HomeFixture {
+protected:
+    FirstWeek() { drawSeed = kDrawSeed; }
+
+    // ---- Steps and their failures ---------------------------------------------------------
+
+    void Day(int day) {
+        m_Day = day;
+        Step("the morning");
+    }
+    // Names the step that follows; every failure from here on says where it happened.
+    void Step(const std::string& name) {
+        m_Step = name;
+        m_Trace.reset();
+        m_Trace.emplace(__FILE__, __LINE__, Where());
+    }
+    std::string Where() const { return "day " + std::to_string(m_Day) + ", " + m_Step; }
+    [[noreturn]] void Fail(const std::string& what) { throw StepFailed(Where() + ": " + what); }
+
+    // The texts on the active labels, for a failure to say what the screen showed.
+    std::string Screen() {
+        const engine::Json answer = Do({{"cmd", "find"}, {"component", "Text"}, {"all", true}});
+        std::string shown;
+        for (const auto& object : answer.value("objects", engine::Json::array())) {
+            if (!object.value("active", false)) continue;
+            const std::string text = object.value("text", std::string());
+            if (text.empty()) continue;
+            if (!shown.empty()) shown += " | ";
+            shown += text;
+        }
+        return "the screen shows: " + (shown.empty() ? std::string("no text") : shown);
+    }
+
+    // A driver command that must succeed.
+    engine::Json Cmd(engine::Json request) {
+        engine::Json answer = Do(request);
+        if (!answer.value("ok", false)) Fail(engine::DumpCompact(request) + " -> " + engine::DumpCompact(answer));
+        return answer;
+    }
+    void Press(const std::string& path) { Cmd({{"cmd", "click"}, {"path", path}}); }
+    std::string Shown(const std::string& path) { return Cmd({{"cmd", "text"}, {"path", path}})["text"]; }
+    void Frames(int n) { Cmd({{"cmd", "frames"}, {"n", n}}); }
+    void Advance(double seconds) { Cmd({{"cmd", "advance"}, {"seconds", seconds}}); }
+
+    template <class Done>
+    void WaitFor(const std::string& what, Done done, double seconds = 20.0) {
+        if (!StepUntil(done, seconds)) Fail("waited for " + what + "; " + Screen());
+    }
+    void WaitForObject(const std::string& path) {
+        WaitFor(path + " on the screen", [&] { return Exists(path); });
+    }
+    // A finished transfer leaves the count before its answer reaches the main thread, which
+    // applies it in the next frame.
+    void WaitForRequests() {
+        WaitFor("the requests to be answered", [] { return engine::HttpClient::Current().InFlight() == 0; });
+        Frames(2);
+    }
+
+    void Expect(bool holds, const std::string& what) {
+        if (!holds) Fail(what + "; " + Screen());
+    }
+    template <class A, class B>
+    void ExpectEqual(const A& seen, const B& expected, const std::string& what) {
+        if (!(seen == expected)) {
+            std::ostringstream message;
+            message << what << ": expected " << expected << ", saw " << seen;
+            Fail(message.str());
+        }
+    }
+    void ExpectText(const std::string& path, const std::string& expected) {
+        ExpectEqual(Shown(path), expected, "the text of " + path);
+    }
+
+    // ---- What the player holds ------------------------------------------------------------
+
+    int Water() { return LocalStorage::ScbWaterCount().Value(); }
+    int Fruit() { return LocalStorage::ScbFruitCount().Value(); }
+    long long Cash() { return static_cast<long long>(PlayerData::Instance()->Cash.Value()); }
+    int Waterings() { return LocalStorage::ScbWateringCount().Value(); }
+
+    // The client's stored values and the home screen agree with the server's record.
+    void ExpectInStepWithServer() {
+        WaitForRequests();
+        const engine::Json player = Player();
+        ExpectEqual(Water(), player["grass"].get<int>(), "the water stored against the server's");
+        ExpectEqual(Fruit(), player["milk"].get<int>(), "the fruit stored against the server's");
+        ExpectEqual(Cash(), player["cash"].get<long long>(), "the cash held against the server's");
+        ExpectEqual(Waterings(), player["total_feed_count"].get<int>(), "the waterings against the server's");
+        ExpectText(Common("watering/num"), std::to_string(Water()) + "g");
+    }
+
+    // ---- The player's moves ---------------------------------------------------------------
+
+    // Closes the reward popup that is opening and waits for what it pays to reach the server.
+    std::string CloseRewardPopup() {
+        WaitForObject(kRewardClose);
+        Frames(30);  // the opening animation
+        const std::string amount = Shown(kRewardAmount);
+        Press(kRewardClose);
+        WaitFor("the reward popup to close", [&] { return !Exists("//UIRewardPopup"); });
+        WaitForRequests();
+        return amount;
+    }
+
+    // Watches the video the open item popup offers (the desktop ads pay at once).
+    std::string WatchItemVideo() {
+        WaitForObject(kItemVideo);
+        Frames(30);
+        const std::string amount = Shown(kItemAmount);
+        Press(kItemVideo);
+        WaitFor("the item popup to close", [&] { return !Exists("//UIItemPopup"); });
+        return amount;
+    }
+
+    // One tap on the kettle that waters: the pour leaves the kettle and the server.
+    void WaterTheTree() {
+        const int before = Waterings();
+        const int water = Water();
+        const int pour = GameController::PourAmount(water, before);
+        if (pour <= 0) Fail("the kettle holds " + std::to_string(water) + " g, too little to water");
+        const int serverBefore = Player()["grass"].get<int>();
+        Press(Common("watering"));
+        WaitFor("the watering's answer", [&] { return Waterings() > before; });
+        ExpectEqual(serverBefore - Player()["grass"].get<int>(), pour, "the grams poured on the server");
+        // A completed level pays its fruit through the reward popup; the first such fruit
+        // brings the first cow to adopt.
+        Frames(3);
+        if (Exists("//UIRewardPopup")) {
+            const int fruit = Fruit();
+            CloseRewardPopup();
+            WaitFor("the level's fruit", [&] { return Fruit() > fruit; });
+        }
+        Advance(GameController::kLockSeconds + 0.1);
+        if (Water() <= WateringController::kOfferBelowOrAt) Advance(GameController::kLockSeconds + 0.1);
+    }
+
+    // ---- Days -----------------------------------------------------------------------------
+
+    void FirstMorning() {
+        Day(1);
+        Admin("/clock", {{"now", kFirstMorning}});
+        Step("consent");
+        StartClient();
+        UniformDraw::Seed(*drawSeed);
+        m_Host->Boot();
+        WaitForObject(kAgree);
+        Frames(30);
+        Press(kAgree);
+        WaitFor("the home screen", [&] { return ActiveScene() == "GameScene" && GameUIView::Find() != nullptr; });
+        Frames(30);
+        ExpectEqual(Cmd({{"cmd", "prefs"}})["prefs"].value("isPrivacyAgree", 0), 1, "the stored consent");
+        device = Utility::GetDeviceId();
+
+        Step("the home screen of a new player");
+        const engine::Json player = Player();
+        ExpectEqual(player["grass"].get<int>(), 300, "a new player's water on the server");
+        ExpectInStepWithServer();
+        ExpectText(Common("watering/num"), "300g");
+        ExpectText(Common("ProgreseRoot/info/num"), "100.0");
+        ExpectText(Common("UITreasure/tip/text"), "还需喂10次食领取奖励");
+        ExpectText(Common("CowInfo/cowNumText"), "当前奶牛1只");
+        ExpectText(Common("UIMe/name"), player["nick_name"].get<std::string>());
+        ExpectEqual(static_cast<int>(TreeBeManager::Find()->CurType()), static_cast<int>(TreeStateType::Corn_0),
+                    "a new player's tree stage");
+    }
+
+    void PlayDay1() {
+        FirstMorning();
+
+        Step("the first watering");
+        WaterTheTree();
+        ExpectText(Common("watering/num"), "200g");
+        ExpectText(Common("UITreasure/tip/text"), "还需喂9次食领取奖励");
+        ExpectInStepWithServer();
+
+        Step("the second watering completes the first level and brings a cow");
+        WaterTheTree();
+        // The first fruit from the tree brings the cow page, its finger on the new cow.
+        WaitForObject(kCowGet);
+        Frames(5);
+        Press(kCowGet);
+        WaitFor("the cow page to close", [&] { return UIManager::Instance()->FindUI("AddView") == nullptr; });
+        WaitFor("the second cow on the pasture", [&] { return Shown(Common("CowInfo/cowNumText")) == "当前奶牛2只"; });
+        ExpectEqual(Player()["cow_count"].get<int>(), 1, "the cows on the server's lands");
+        Expect(Exists(Home("Pasture/cow2")), "the adopted cow stands on the first land");
+        ExpectInStepWithServer();
+
+        Step("the third watering empties the kettle");
+        WaterTheTree();
+        ExpectEqual(Water(), 0, "the water left");
+        ExpectInStepWithServer();
+
+        Step("the drops");
+        int drops = LocalStorage::ScbLocalWaterItemCount().Value();
+        Expect(drops > 0, "a new player finds drops");
+        while (drops > 0) {
+            const std::string label = Shown(std::string(kDrop) + "/info");
+            const int grams = std::stoi(label);
+            const int water = Water();
+            Press(kDrop);
+            ExpectEqual(WatchItemVideo(), "+ " + label, "the drop's offer");
+            ExpectEqual(CloseRewardPopup(), "X" + std::to_string(grams), "the drop's reward");
+            WaitFor("the drop's water", [&] { return Water() == water + grams; });
+            WaitFor("the drop to leave", [&] { return LocalStorage::ScbLocalWaterItemCount().Value() == drops - 1; });
+            Advance(1.0);  // the drop flies into the kettle
+            --drops;
+        }
+        Expect(!Do({{"cmd", "find"}, {"path", kDrop}}).value("ok", false), "every drop has left the screen");
+        ExpectInStepWithServer();
+
+        Step("watering the drops' water");
+        while (Water() > WateringController::kOfferBelowOrAt && Waterings() < 10) WaterTheTree();
+        ExpectInStepWithServer();
+
+        Step("the kettle's add-water offer");
+        if (Waterings() < 10) {
+            Expect(Exists(Common("watering/AddButton")), "a nearly empty kettle offers water");
+            const int water = Water();
+            Press(Common("watering/AddButton"));
+            const std::string offer = WatchItemVideo();
+            const int grams = std::stoi(offer.substr(2));
+            WaitFor("the offered water", [&] { return Water() == water + grams; });
+            Expect(!Exists(Common("watering/AddButton")), "the offer leaves once paid");
+            ExpectInStepWithServer();
+            Frames(40);
+            while (Water() > WateringController::kOfferBelowOrAt && Waterings() < 10) WaterTheTree();
+        }
+        ExpectEqual(Waterings(), 10, "the waterings of the first day");
+
+        Step("the treasure box");
+        ExpectText(Common("UITreasure/tip/text"), "点击宝箱领取奖励");
+        {
+            const engine::Json before = Player();
+            Press(Common("UITreasure"));
+            WatchItemVideo();
+            CloseRewardPopup();
+            const engine::Json after = Player();
+            ExpectEqual(after["today"]["box_draws"].get<int>(), 1, "the boxes opened today");
+            const long long won = (after["grass"].get<long long>() - before["grass"].get<long long>()) +
+                                  (after["cash"].get<long long>() - before["cash"].get<long long>());
+            Expect(won > 0, "the box pays water or cash");
+            ExpectText(Common("UITreasure/tip/text"), "还需喂10次食领取奖励");
+            ExpectInStepWithServer();
+        }
+
+        Step("the wheel's three free spins");
+        PlayFreeSpins();
+
+        Step("the clock-in");
+        Press(Common("UIClockInReward/SignInRedPack"));
+        WaitFor("the clock-in page",
+                [&] { return UISignInRedPack::FindOpen() && UISignInRedPack::FindOpen()->NeedWateringCount() > 0; });
+        Frames(40);
+        ExpectText(std::string(kClockInPanel) + "signInDayRow", "连续打卡1天");
+        ExpectText(std::string(kClockInPanel) + "waterProgress", "打卡进度：10/10次喂草");
+        ExpectText(std::string(kClockInCurrent) + "redPackAmount", "0.3元");
+        {
+            const long long cash = Player()["cash"].get<long long>();
+            Press(std::string(kClockInCurrent) + "getButton");
+            ExpectEqual(CloseRewardPopup(), "0.30元", "the first day's red packet");
+            ExpectEqual(Player()["cash"].get<long long>() - cash, 30, "the red packet's cash on the server");
+        }
+        CloseClockIn();
+        ExpectInStepWithServer();
+        Evening();
+    }
+
+    void PlayFreeSpins() {
+        Press(Common("wheel"));
+        WaitFor("the wheel page", [&] {
+            auto* page = dynamic_cast<UILuckyWheel*>(UIManager::Instance()->FindUI("UILuckyWheel"));
+            return page && page->dataReady;
+        });
+        Frames(2);
+        ExpectText(kWheelCount, "剩余次数：3次");
+        // The first results are scripted: 0.5元, a doubling card, 50 g doubled by the card.
+        struct Spin {
+            const char* prize;  // the reward popup's amount, or empty for the card's toast
+            const char* countAfter;
+        };
+        for (const Spin spin :
+             {Spin{"0.50元", "剩余次数：2次"}, Spin{"", "剩余次数：1次"}, Spin{"X100", "剩余次数：0次"}}) {
+            const long long spins = Player()["wheel_total_count"].get<long long>();
+            Press(kWheelGold);
+            Advance(UILuckyWheel::kSpinSeconds + UILuckyWheel::kSettleSeconds + 0.1);
+            if (*spin.prize) {
+                ExpectEqual(CloseRewardPopup(), std::string(spin.prize), "the spin's prize");
+            } else {
+                WaitFor("the card's toast", [&] { return Toasted("已领取翻倍卡一张"); });
+            }
+            WaitFor("the spin on the server",
+                    [&] { return Player()["wheel_total_count"].get<long long>() == spins + 1; });
+            Advance(UILuckyWheel::kSettleSeconds + 0.1);
+            ExpectText(kWheelCount, spin.countAfter);
+        }
+        Expect(Exists(kWheelAds), "with the free spins used a spin needs a video");
+        Press(kWheelClose);
+        WaitFor("the wheel to close", [&] { return UIManager::Instance()->FindUI("UILuckyWheel") == nullptr; });
+        ExpectInStepWithServer();
+    }
+
+    void CloseClockIn() {
+        Press(std::string(kClockInPanel) + "closeButton");
+        WaitFor("the clock-in page to close", [&] { return UISignInRedPack::FindOpen() == nullptr; });
+    }
+
+    // The end of a day: the home screen as the player leaves it, against its reference.
+    void Evening() {
+        Step("the evening");
+        ExpectInStepWithServer();
+        const engine::Json player = Player();
+        std::printf("day %d ends: water %d g, fruit %d, cash %lld fen, cows %d, tree age %d, waterings %d\n", m_Day,
+                    Water(), Fruit(), Cash(), player["cow_count"].get<int>() + 1,
+                    ConfigController::Instance()->TreeAge(), Waterings());
+        Restart(ClientMode::Offscreen);
+        Frames(30);
+        engine::test::ExpectMatchesReference(std::filesystem::path(ORCHARD_SOURCE_DIR) /
+                                                 "tests/integration/references" /
+                                                 ("first_week_day" + std::to_string(m_Day) + ".png"),
+                                             [&](const std::string& path) {
+                                                 Cmd({{"cmd", "screenshot"}, {"file", path}});
+                                             });
+    }
+
+    // The next morning: the server clock past midnight and the player opening the game.
+    void NextMorning(int day) {
+        Day(day);
+        Admin("/rollover", engine::Json::object());
+        Admin("/clock", {{"advance", kMorningAfterMidnight}});
+        Restart();
+    }
+
+    void PlayDay2() {
+        NextMorning(2);
+        Step("yesterday's place on the leaderboard");
+        // Alone on the board, yesterday's grams made the player first.
+        WaitForObject(std::string(kLeaderboardPopup) + "okBtn");
+        ExpectText(std::string(kLeaderboardPopup) + "prizes/cash/cashText", "5元");
+        ExpectText(std::string(kLeaderboardPopup) + "prizes/fruit/fruitText", "×100");
+        {
+            const engine::Json before = Player();
+            Press(std::string(kLeaderboardPopup) + "okBtn");
+            WaitFor("the leaderboard reward's toast", [&] { return Toasted("领取成功！"); });
+            WaitFor("the leaderboard popup to close",
+                    [&] { return UIManager::Instance()->FindUI("UILeaderboardRewardPopup") == nullptr; });
+            const engine::Json after = Player();
+            ExpectEqual(after["cash"].get<long long>() - before["cash"].get<long long>(), 500,
+                        "the first place's cash");
+            ExpectEqual(after["milk"].get<int>() - before["milk"].get<int>(), 100, "the first place's fruit");
+            ExpectInStepWithServer();
+        }
+
+        Step("yesterday's watering reward");
+        {
+            const int yesterday = GameUIView::Find()->WaterRewardNum();
+            Expect(yesterday > 0, "yesterday's watering leaves a reward");
+            ExpectText(Common("UITomorrowGet/num"), std::to_string(yesterday) + "g");
+            const int water = Player()["grass"].get<int>();
+            Press(Common("UITomorrowGet/getwater"));
+            CloseRewardPopup();
+            WaitFor("the reward marked as taken", [] { return LocalStorage::ScbHasDrawWaterReward().Value() == 1; });
+            ExpectEqual(Player()["grass"].get<int>() - water, yesterday, "yesterday's reward on the server");
+            ExpectText(Common("UITomorrowGet/text"), "明天可领");
+            ExpectInStepWithServer();
+        }
+
+        Step("watering until the tree fruits");
+        TreeBeManager* tree = TreeBeManager::Find();
+        while (tree->CurType() != TreeStateType::TreeFruit) {
+            if (GameController::PourAmount(Water(), Waterings()) <= 0) {
+                Fail("out of water before the tree fruits (" + std::to_string(Water()) + " g, " +
+                     std::to_string(LocalStorage::ScbWateredCount().Value()) + " g poured)");
+            }
+            WaterTheTree();
+            Advance(2.0);
+        }
+        Expect(Toasted(TreeBeManager::kFruitToast), "the fruiting tree says so");
+
+        Step("picking the fruit");
+        {
+            const int fruit = Fruit();
+            const engine::Vec2 crown = engine::Camera2D::Main()->WorldToScreenPoint({0.0f, 0.0f});
+            Cmd({{"cmd", "tap"}, {"x", crown.x}, {"y", crown.y}});
+            const std::string amount = CloseRewardPopup();
+            WaitFor("the tree after its fruit", [&] { return tree->CurType() == TreeStateType::Tree; });
+            ExpectEqual(amount, "X" + std::to_string(Fruit() - fruit), "the picked fruit");
+            ExpectInStepWithServer();
+        }
+
+        Step("the clock-in of the second day");
+        while (Player()["today"]["feed_count"].get<int>() < 10) WaterTheTree();
+        Press(Common("UIClockInReward/SignInRedPack"));
+        WaitFor("the clock-in page",
+                [&] { return UISignInRedPack::FindOpen() && UISignInRedPack::FindOpen()->NeedWateringCount() > 0; });
+        Frames(40);
+        ExpectText(std::string(kClockInPanel) + "signInDayRow", "连续打卡2天");
+        CloseClockIn();
+        Evening();
+    }
+
+    void PlayWeek() { PlayDay1(); }
+
+    int m_Day = 0;
+    std::string m_Step;
+    std::optional<testing::ScopedTrace> m_Trace;
+};
+
+TEST_F(FirstWeek, ANewPlayersFirstWeekPlaysThroughEveryPage) {
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        PlayWeek();
+    } catch (const StepFailed& failure) {
+        FAIL() << failure.what();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("the first week took %.1f s of wall time\n", seconds);
+}
+
+}  // namespace
+}  // namespace startup_test
