@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "client/game/ConfigController.h"
 #include "client/game/home/GameController.h"
@@ -108,6 +109,10 @@ TEST_F(HomeScreen, ANewPlayersTapPoursAHundredGramsAndTheScreenFollowsTheServer)
     EXPECT_NE(Text(Common("ProgreseRoot/info/num")), "100.0");
     EXPECT_EQ(Text(Common("UITreasure/tip/text")), "还需喂9次食领取奖励");
 
+    // A first-day player's first tap is marked as such.
+    EXPECT_EQ(engine::test::CountLogged(engine::LogType::Log, "cus_fd_kettle_button_click_1 "), 1);
+    EXPECT_EQ(engine::test::CountLogged(engine::LogType::Log, "cus_kettle_button_click "), 1);
+
     // The kettle stays locked for two seconds after the answer: a tap sends nothing.
     EXPECT_FALSE(HomeKettle::TouchEnabled());
     Advance(1.0);
@@ -118,6 +123,40 @@ TEST_F(HomeScreen, ANewPlayersTapPoursAHundredGramsAndTheScreenFollowsTheServer)
     EXPECT_TRUE(HomeKettle::TouchEnabled());
     WaterOnce();
     EXPECT_EQ(Player()["total_feed_count"], 2);
+}
+
+TEST_F(HomeScreen, ThePastureShowsTheCowsOfTheLandsInTheirPlaces) {
+    GameUIView* home = GameUIView::Find();
+    struct Case {
+        std::vector<CowList> lands;
+        const char* count;  // as the player reads them
+        const char* yield;
+        std::vector<bool> cows;  // on lands 1 to 3 afterwards
+        std::vector<bool> adds;
+    };
+    const Case cases[] = {
+        {{{1, 1}, {2, 1}, {3, 0}}, "当前奶牛3只", "牛奶产量13倍", {true, true, false}, {false, false, true}},
+        // An entry out of its place changes nothing: the third land stays as it was.
+        {{{1, 1}, {2, 0}, {4, 1}}, "当前奶牛2只", "牛奶产量7倍", {true, false, false}, {false, true, true}},
+        {{}, "当前奶牛1只", "牛奶产量1倍", {true, false, false}, {false, true, true}},
+    };
+    for (const Case& c : cases) {
+        LocalStorage::cow_list() = c.lands;
+        home->InitCow();
+        EXPECT_EQ(Text(Common("CowInfo/cowNumText")), c.count);
+        EXPECT_EQ(Text(Common("CowInfo/yiledText")), c.yield);
+        for (int land = 0; land < 3; ++land) {
+            EXPECT_EQ(home->cows[land]->ActiveSelf(), c.cows[land]) << c.count << ", land " << land + 1;
+            EXPECT_EQ(home->cowAddBtns[land]->ActiveSelf(), c.adds[land]) << c.count << ", land " << land + 1;
+        }
+    }
+}
+
+TEST_F(HomeScreen, EveryTenthFeedingOfADayOffersACollectPhoneDraw) {
+    Admin("/user/daily", {{"device_id", device}, {"name", "feed_count"}, {"value", 9}});
+    Click(Common("watering"));
+    ASSERT_TRUE(StepUntil([&] { return Toasted(GameController::kLotteryToast); }));
+    EXPECT_TRUE(GameUIView::Find()->collectionBtn->Find("dot")->ActiveSelf());
 }
 
 TEST_F(HomeScreen, AFailedFeedSaysSoAndFreesTheKettle) {
