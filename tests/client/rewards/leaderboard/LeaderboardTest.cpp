@@ -171,7 +171,9 @@ TEST_F(LeaderboardFlow, YesterdaysRewardIsCollectedOnceThroughThePopup) {
     EXPECT_EQ(Ok({{"cmd", "text"}, {"path", popup + "/prizes/cash/cashText"}})["text"], "3元");
     EXPECT_EQ(Ok({{"cmd", "text"}, {"path", popup + "/prizes/fruit/fruitText"}})["text"], "×50");
     Ok({{"cmd", "click"}, {"path", popup + "/okBtn"}});
-    Ok({{"cmd", "click"}, {"path", popup + "/okBtn"}});  // a second press while collecting sends nothing
+    // A second press while collecting sends nothing; the popup may already have gone when
+    // the server answered at once, and then there is nothing to press.
+    Do({{"cmd", "click"}, {"path", popup + "/okBtn"}});
     ASSERT_TRUE(StepUntil([&] { return Toasted("领取成功！"); }));
     EXPECT_TRUE(StepUntil([&] { return UIManager::Instance()->FindUI("UILeaderboardRewardPopup") == nullptr; }));
     const engine::Json after = Player();
