@@ -4,6 +4,7 @@
 
 #include "client/framework/UIBlock.h"
 #include "client/framework/UIManager.h"
+#include "client/game/home/WateringController.h"
 #include "client/rewards/sharemoney/InputPopup.h"
 #include "client/rewards/sharemoney/UIWeChatBinding.h"
 #include "client/server/GameConsts.h"
@@ -22,13 +23,17 @@ class PartnerFlow : public PartnerFixture {
 protected:
     PartnerFlow() { Boot(); }
 
-    // Opens the invite-code entry as the home screen does at start, with its action counted.
+    // Opens the invite-code entry as the home screen does at start: its action is the
+    // kettle's invitation bonus (counted here).
     void OpenInviteEntry() {
         UIManager::Require().OpenUIAsyncForget(SharePages::kInputView);
         ASSERT_TRUE(WaitFor("//InputView/panel/confirmButton"));
         auto* popup = dynamic_cast<InputPopup*>(UIManager::Instance()->FindUI("InputView"));
         ASSERT_NE(popup, nullptr);
-        popup->InviteAction = [this] { ++invited; };
+        popup->InviteAction = [this] {
+            ++invited;
+            if (auto* kettle = WateringController::Find()) kettle->AddWater();
+        };
         Settle();
     }
     void EnterCode(const std::string& code) {
@@ -70,6 +75,9 @@ TEST_F(PartnerFlow, AnInviteCodeIsTakenOnceAndItsWaterComesWithIt) {
     EnterCode(friendCode);
     EXPECT_TRUE(Toasted("受邀成功"));
     EXPECT_EQ(invited, 1) << "the opener's action (the kettle's bonus) runs once";
+    EXPECT_EQ(TextAt("//GameUIView/CommonUI/watering/num"),
+              std::to_string(LocalStorage::ScbWaterCount().Value() + WateringController::kInviteWater) + "g")
+        << "the kettle shows the bonus";
     EXPECT_FALSE(PageOpen("InputView"));
     EXPECT_EQ(Player()["grass"].get<long long>(), water + 200);
     EXPECT_EQ(Player()["inviter_id"], Admin("/user", {{"device_id", "friend"}})["id"]);
