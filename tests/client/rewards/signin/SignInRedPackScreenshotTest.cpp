@@ -43,6 +43,13 @@ TEST_F(SignInScreens, TheLadderWithARedPacketToCollectAndTheWheelToSpin) {
     OpenPage();
     ExpectMatchesReference("signin_collect_and_spin");
 
+    Ok({{"cmd", "click"}, {"path", std::string(kPanel) + "ruleButton"}});
+    Ok({{"cmd", "frames"}, {"n", 3}});
+    ExpectMatchesReference("signin_rules");
+    Ok({{"cmd", "click"}, {"path", "//UISignInRedPack/rule/panel/ruleCloseButton"}});
+    Ok({{"cmd", "frames"}, {"n", 3}});
+    EXPECT_FALSE(Exists("//UISignInRedPack/rule"));
+
     Ok({{"cmd", "click"}, {"path", std::string(kPrompt) + "LotteryPrompt/lotteryButton"}});
     SettleRequests();
     ExpectMatchesReference("signin_wheel");
