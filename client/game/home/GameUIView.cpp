@@ -22,6 +22,7 @@
 #include "client/game/home/HomeKettle.h"
 #include "client/server/ServerManager.h"
 #include "client/server/SyncTime.h"
+#include "engine/anim/Animation.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -68,6 +69,7 @@ constexpr const char* kTreasureReady = "点击宝箱领取奖励";
 constexpr const char* kTreasureWaiting = "还需喂{0}次食领取奖励";
 constexpr const char* kTomorrowText = "明天可领";
 constexpr const char* kCollected = "领取成功";
+constexpr const char* kTreasureLoop = "treasure_loop";
 constexpr float kTreasurePulse = 1.08f;
 constexpr float kTreasurePulseSeconds = 0.6f;
 
@@ -438,15 +440,25 @@ void GameUIView::OnTreasureWateringCount(int count) {
     SetInteractable(ButtonAt(_treasureBtn.get()), ready);
     // While the box is shut its "treasure" button takes the tap and says how far it is.
     if (auto* hint = _treasureBtn->Find("treasure")) hint->SetActive(!ready);
-    if (auto* img = _treasureBtn->Find("img")) {
-        // The box's loop: a gentle pulse while it can be opened, at rest otherwise.
-        engine::KillTweens(*img);
-        img->GetTransform().SetLocalScale(engine::Vector3::One());
+    auto* img = _treasureBtn->Find("img");
+    if (!img) return;
+    // The box's own loop when the scene gives it one, a gentle pulse otherwise; at rest
+    // while it cannot be opened.
+    if (auto* animation = img->GetComponent<engine::Animation>(); animation && animation->ClipCount() > 0) {
         if (ready) {
-            engine::DoScale(img->GetTransform(), kTreasurePulse, kTreasurePulseSeconds)
-                ->SetLoops(-1, engine::LoopType::Yoyo)
-                .SetEase(engine::Ease::InOutQuad);
+            if (!animation->IsPlaying(kTreasureLoop)) animation->Play(kTreasureLoop);
+        } else if (animation->GetClip(kTreasureLoop)) {
+            animation->Play(kTreasureLoop);
+            animation->Pause();
         }
+        return;
+    }
+    engine::KillTweens(*img);
+    img->GetTransform().SetLocalScale(engine::Vector3::One());
+    if (ready) {
+        engine::DoScale(img->GetTransform(), kTreasurePulse, kTreasurePulseSeconds)
+            ->SetLoops(-1, engine::LoopType::Yoyo)
+            .SetEase(engine::Ease::InOutQuad);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "client/framework/UIManager.h"
 #include "client/game/AudioManager.h"
 #include "client/game/home/GameController.h"
+#include "engine/anim/Animation.h"
 #include "engine/ui/Button.h"
 #include "tests/client/game/home/HomeFixture.h"
 
@@ -46,6 +47,10 @@ protected:
         Frames(5);
     }
 
+    engine::Animation* TreasureLoop() {
+        return GameUIView::Find()->CommonUI->Find("UITreasure/img")->GetComponent<engine::Animation>();
+    }
+
     bool Interactable(const std::string& path) {
         auto* object = App().Scenes().FindFirstObjectOfType<GameUIView>()->GetGameObject().Find(path);
         auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
@@ -64,6 +69,7 @@ TEST_F(HomeRewards, TheTreasureBoxSaysHowFarItIsThenPaysItsPrizeOnce) {
     EXPECT_EQ(Text(Common("UITreasure/tip/text")), "点击宝箱领取奖励");
     EXPECT_TRUE(Interactable("CommonUI/UITreasure"));
     EXPECT_FALSE(Exists(Common("UITreasure/treasure")));
+    EXPECT_TRUE(TreasureLoop()->IsPlaying("treasure_loop"));
 
     const engine::Json before = Player();
     Click(Common("UITreasure"));
@@ -81,6 +87,7 @@ TEST_F(HomeRewards, TheTreasureBoxSaysHowFarItIsThenPaysItsPrizeOnce) {
     EXPECT_FALSE(GameUIView::Find()->IsCatch());
     EXPECT_FALSE(Interactable("CommonUI/UITreasure"));
     EXPECT_EQ(Text(Common("UITreasure/tip/text")), "还需喂10次食领取奖励");
+    EXPECT_FALSE(TreasureLoop()->IsPlaying());
 }
 
 TEST_F(HomeRewards, TodaysTimedWaterCountsDownToNoonAndIsCollectedOnce) {
