@@ -159,7 +159,18 @@ std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface) {
 std::shared_ptr<Texture> Renderer::UploadAndFree(SDL_Surface* surface) {
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> owned(surface, SDL_FreeSurface);
     auto texture = CreateTexture(owned.get());
-    // Loaded pictures keep their alpha, so any of them can serve as a mask.
+    // Loaded pictures keep their alpha, so any of them can serve as a mask. A picture decoded
+    // with an 8-bit alpha byte in four-byte pixels (a PNG with alpha) gives it straight from
+    // its pixels; others (opaque ones, palettes) through an RGBA copy.
+    const SDL_PixelFormat* format = surface->format;
+    if (format->BytesPerPixel == 4 && format->Amask != 0 && format->Ashift % 8 == 0 &&
+        (format->Amask >> format->Ashift) == 0xFF && !SDL_MUSTLOCK(surface)) {
+        int byte = static_cast<int>(format->Ashift / 8);
+        if (SDL_BYTEORDER == SDL_BIG_ENDIAN) byte = 3 - byte;
+        texture->SetAlpha(AlphaMap::FromPixels(static_cast<const uint8_t*>(surface->pixels), surface->w, surface->h,
+                                               surface->pitch, byte));
+        return texture;
+    }
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgba(
         SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
     if (!rgba) throw TextureLoadError("cannot read a picture's alpha: " + SdlError());

@@ -1,10 +1,12 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace engine {
 namespace {
@@ -56,6 +58,34 @@ TEST(Renderer, ScreenshotRoundTripsThroughPng) {
 
     EXPECT_THROW(renderer.LoadTexture("/nonexistent.png"), TextureLoadError);
     EXPECT_THROW(renderer.LoadTextureFromMemory("not a picture"), TextureLoadError);
+}
+
+TEST(Renderer, ALoadedPictureKeepsItsAlphaWhateverItsPixelFormat) {
+    Renderer renderer(RendererOptions{RenderMode::Offscreen, 8, 8});
+    struct Case {
+        const char* what;
+        Uint32 format;
+        bool opaque;
+    };
+    for (const Case& c : {Case{"RGBA", SDL_PIXELFORMAT_RGBA32, false}, Case{"ARGB", SDL_PIXELFORMAT_ARGB8888, false},
+                          Case{"RGB", SDL_PIXELFORMAT_RGB24, true}}) {
+        // Four columns of alpha 0, 85, 170 and 255 (all opaque for RGB).
+        SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                static_cast<Uint32*>(rgba->pixels)[y * (rgba->pitch / 4) + x] =
+                    SDL_MapRGBA(rgba->format, 200, 100, 50, static_cast<Uint8>(85 * x));
+        SDL_Surface* picture = SDL_ConvertSurfaceFormat(rgba, c.format, 0);
+        SDL_FreeSurface(rgba);
+        auto path = (std::filesystem::temp_directory_path() / (std::string("alpha_") + c.what + ".png")).string();
+        ASSERT_EQ(IMG_SavePNG(picture, path.c_str()), 0);
+        SDL_FreeSurface(picture);
+        auto texture = renderer.LoadTexture(path);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(texture->Alpha()) << c.what;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(texture->Alpha()->At(x, 1), c.opaque ? 255 : 85 * x) << c.what << " column " << x;
+    }
 }
 
 TEST(Renderer, HeadlessKeepsSizesAndDrawsNothing) {
