@@ -7,6 +7,10 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "bench/client/server/BareEchoServer.h"
 #include "client/server/GameConsts.h"
 #include "client/server/ServerManager.h"
@@ -33,6 +37,28 @@ RewardSubmitRequest SampleRequest() {
     return request;
 }
 
+// Each iteration's time, for the tail: Google Benchmark reports means and medians of
+// repetitions only. The p50 and p99 of one run go into its counters, in microseconds.
+class Latencies {
+public:
+    template <class Body>
+    void Time(Body&& body) {
+        auto start = std::chrono::steady_clock::now();
+        body();
+        m_Micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    void Report(benchmark::State& state) {
+        if (m_Micros.empty()) return;
+        std::sort(m_Micros.begin(), m_Micros.end());
+        auto at = [&](double q) { return m_Micros[static_cast<size_t>(q * static_cast<double>(m_Micros.size() - 1))]; };
+        state.counters["p50_us"] = at(0.50);
+        state.counters["p99_us"] = at(0.99);
+    }
+
+private:
+    std::vector<double> m_Micros;
+};
+
 void AnswerFeed(envelope_test::EnvelopeTestServer& server) {
     server.OnPost("/api/pasture/feed", [](const envelope_test::CapturedRequest&) {
         envelope_test::Reply reply;
@@ -50,10 +76,14 @@ void PostDataAsyncRoundTrip(benchmark::State& state) {
     GameConsts::Install(consts);
     auto sync = ServerManager::Initialize();
     env.Await(sync);
+    Latencies latencies;
     for (auto _ : state) {
-        auto task = ServerManager::PostDataAsync<CowInfoResponse>("/api/pasture/feed", SampleRequest(), false);
-        if (!env.Await(task) || !task.Result().data) state.SkipWithError("round trip failed");
+        latencies.Time([&] {
+            auto task = ServerManager::PostDataAsync<CowInfoResponse>("/api/pasture/feed", SampleRequest(), false);
+            if (!env.Await(task) || !task.Result().data) state.SkipWithError("round trip failed");
+        });
     }
+    latencies.Report(state);
     engine::Debug::SetConsoleOutput(true);
 }
 BENCHMARK(PostDataAsyncRoundTrip)->Unit(benchmark::kMicrosecond);
@@ -126,11 +156,15 @@ void BareCurlPostToEcho(benchmark::State& state) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    Latencies latencies;
     for (auto _ : state) {
         reply.clear();
-        if (curl_easy_perform(curl) != CURLE_OK || reply != body) state.SkipWithError("echo failed");
+        latencies.Time([&] {
+            if (curl_easy_perform(curl) != CURLE_OK || reply != body) state.SkipWithError("echo failed");
+        });
         benchmark::DoNotOptimize(reply);
     }
+    latencies.Report(state);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
 }
