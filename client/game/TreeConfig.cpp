@@ -31,3 +31,13 @@ int TreeConfig::GetFruitByTotalWateringQuantity(int totalWateringQuantity) const
     const AgeConfig* level = CurrentLevel(totalWateringQuantity, sum);
     return level ? level->fruit : 0;
 }
+
+bool TreeConfig::CompletesLevel(int totalBefore, int totalAfter) const {
+    long long end = 0;
+    for (const AgeConfig& config : Configs) {
+        end += config.waterNeeded;
+        if (end > totalAfter) return false;
+        if (end > totalBefore) return true;
+    }
+    return false;
+}

@@ -22,6 +22,9 @@ struct TreeConfig {
     // Percent of the current level already watered, 0 past the last level.
     float GetTreeProgress(int totalWateringQuantity) const;
     int GetFruitByTotalWateringQuantity(int totalWateringQuantity) const;
+    // Whether watering from the first total to the second completed a level: a level's end
+    // lies above the first and at or below the second. A pour seldom lands on the end itself.
+    bool CompletesLevel(int totalBefore, int totalAfter) const;
 
 private:
     // The level whose range holds the total, with the running sum at its end; null past the

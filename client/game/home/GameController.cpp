@@ -52,6 +52,11 @@ engine::Task<> GameController::Water(int count) {
             const FeedResponse& d = *answer.data;
             const CowInfoResponse& p = d.pasture_info;
             if (auto* page = GameUIView::Find()) page->Eat();
+            // A level is completed by the pour that passes its end, wherever the total lands.
+            auto* config = ConfigController::Instance();
+            const bool levelCompleted =
+                config->TreeConfigs() &&
+                config->TreeConfigs()->CompletesLevel(LocalStorage::ScbWateredCount().Value(), p.total_grass_value);
             LocalStorage::ScbWateredCount().SetValue(p.total_grass_value);
             LocalStorage::ScbWateringCount().SetValue(p.total_feed_count);
             LocalStorage::ScbTodayWaterCount().SetValue(p.today_feed_quantity);
@@ -74,12 +79,9 @@ engine::Task<> GameController::Water(int count) {
             engine::Debug::Log("watering answered in " + std::to_string(elapsed.count()) + " ms");
             if (auto* page = GameUIView::Find()) {
                 page->UpdateClockInCount();
-                page->InitProgress(true);
+                page->InitProgress(levelCompleted);
             }
             if (auto* tree = TreeBeManager::Find()) {
-                // Without the tree table there is no level to complete.
-                auto* config = ConfigController::Instance();
-                const bool levelCompleted = config->TreeConfigs() && config->TreeProgress() == 0.0f;
                 tree->StartTask(&TreeBeManager::ReactToWatering, p.total_feed_count, levelCompleted).Forget();
             }
             applied = true;

@@ -388,12 +388,12 @@ void GameUIView::InitCow() {
     if (yiledText) yiledText->SetText(YieldText(count));
 }
 
-void GameUIView::InitProgress(bool withData) {
+void GameUIView::InitProgress(bool levelCompleted) {
     const float progress = ConfigController::Instance()->TreeProgress();
     if (_ProgressBar) _ProgressBar->SetSizeDelta({ProgressBarWidth(progress), kBarHeight});
     if (_ProgressText) _ProgressText->SetText(ProgressText(progress));
-    // Without the tree table every progress reads 0, and no level has been completed.
-    if (progress == 0.0f && withData && ConfigController::Instance()->TreeConfigs()) {
+    // Without the tree table no level has been completed.
+    if (levelCompleted && ConfigController::Instance()->TreeConfigs()) {
         std::weak_ptr<GameUIView> weak = SharedFromThis<GameUIView>();
         RedeemController::Instance()->OpenCommonUIRewardPopup(
             RewardType::Fruit, ConfigController::Instance()->TreeFruit(),

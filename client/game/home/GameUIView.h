@@ -55,7 +55,8 @@ public:
 
     void Eat();
     void InitCow();
-    void InitProgress(bool withData);
+    // Draws the progress bar; after a watering that completed a level, also pays its fruit.
+    void InitProgress(bool levelCompleted);
     void RefreshTodayReward();
     void UpdateClockInCount();
     void UpdateGetPhoneRedDot();

@@ -35,9 +35,22 @@ TEST(TreeConfig, LevelWalkGivesAgeProgressAndFruitWithBoundariesInTheNextLevel) 
         EXPECT_EQ(tree.GetFruitByTotalWateringQuantity(total), fruit) << total;
     }
     const TreeConfig empty;
+    EXPECT_FALSE(empty.CompletesLevel(0, 1000));
     EXPECT_EQ(empty.GetTreeAgeByTotalWateringQuantity(10), 0);
     EXPECT_EQ(empty.GetTreeProgress(10), 0.0f);
     EXPECT_EQ(empty.GetFruitByTotalWateringQuantity(10), 0);
+}
+
+TEST(TreeConfig, AWateringCompletesALevelWhenItPassesOrReachesTheLevelsEnd) {
+    const TreeConfig tree = ThreeLevels();  // levels end at 100, 300 and 600 g
+    // before, after, completes
+    const std::tuple<int, int, bool> cases[] = {
+        {0, 90, false},    {90, 100, true},  {50, 150, true},   {100, 200, false}, {230, 330, true},
+        {300, 310, false}, {550, 650, true}, {600, 700, false}, {0, 1000, true},   {120, 120, false},
+    };
+    for (const auto& [before, after, completes] : cases) {
+        EXPECT_EQ(tree.CompletesLevel(before, after), completes) << before << " to " << after;
+    }
 }
 
 TEST(TreasureBoxConfig, CashByOpeningNumberElseWaterByWeight) {

@@ -228,6 +228,18 @@ TEST_F(GrownTree, CompletingALevelPaysItsFruitAndTheFruitingTreeOffersMore) {
     EXPECT_TRUE(HomeKettle::TouchEnabled());
 }
 
+TEST_F(GrownTree, APourThatPassesALevelsEndRatherThanLandingOnItCompletesTheLevel) {
+    SetPlayer({{"total_grass_value", 850}});  // 100 g more passes the end at 900
+    Restart();
+    TreeBeManager* tree = TreeBeManager::Find();
+    ASSERT_NE(tree, nullptr);
+    const int milkBefore = Player()["milk"];
+    Click(Common("watering"));
+    CloseRewardPopup();
+    EXPECT_TRUE(StepUntil([&] { return Player()["milk"].get<int>() > milkBefore; }));
+    EXPECT_TRUE(StepUntil([&] { return tree->CurType() == TreeStateType::TreeFruit; }));
+}
+
 TEST_F(GrownTree, ATapOnATreeWithoutFruitOnlySquashesIt) {
     TreeBeManager* tree = TreeBeManager::Find();
     ASSERT_NE(tree, nullptr);
