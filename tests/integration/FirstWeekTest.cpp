@@ -192,6 +192,31 @@ protected:
         if (Water() <= WateringController::kOfferBelowOrAt) Advance(GameController::kLockSeconds + 0.1);
     }
 
+    // The nearly empty kettle's offer: water for a video.
+    void TakeTheKettlesOffer() {
+        Expect(Water() <= WateringController::kOfferBelowOrAt, "the offer comes with a nearly empty kettle");
+        WaitFor("the kettle's offer", [&] { return Exists(Common("watering/AddButton")); });
+        const int water = Water();
+        Press(Common("watering/AddButton"));
+        const std::string offer = WatchItemVideo();
+        const int grams = std::stoi(offer.substr(2));
+        if (grams < WateringController::kMinOffer || grams > WateringController::kMaxOffer) Fail("the offer " + offer);
+        WaitFor("the offered water", [&] { return Water() == water + grams; });
+        Expect(!Exists(Common("watering/AddButton")), "the offer leaves once paid");
+        ExpectInStepWithServer();
+        Frames(40);
+    }
+
+    // Waters (taking the kettle's offer whenever it runs dry) until `done` holds.
+    template <class Done>
+    void WaterUntil(Done done) {
+        for (int taps = 0; !done(); ++taps) {
+            if (taps > 60) Fail("60 waterings and still not done");
+            if (Water() <= WateringController::kOfferBelowOrAt) TakeTheKettlesOffer();
+            WaterTheTree();
+        }
+    }
+
     // ---- Days -----------------------------------------------------------------------------
 
     void FirstMorning() {
@@ -271,18 +296,9 @@ protected:
         ExpectInStepWithServer();
 
         Step("the kettle's add-water offer");
-        if (Waterings() < 10) {
-            Expect(Exists(Common("watering/AddButton")), "a nearly empty kettle offers water");
-            const int water = Water();
-            Press(Common("watering/AddButton"));
-            const std::string offer = WatchItemVideo();
-            const int grams = std::stoi(offer.substr(2));
-            WaitFor("the offered water", [&] { return Water() == water + grams; });
-            Expect(!Exists(Common("watering/AddButton")), "the offer leaves once paid");
-            ExpectInStepWithServer();
-            Frames(40);
-            while (Water() > WateringController::kOfferBelowOrAt && Waterings() < 10) WaterTheTree();
-        }
+        TakeTheKettlesOffer();
+        Step("watering to the tenth time");
+        WaterUntil([&] { return Waterings() >= 10; });
         ExpectEqual(Waterings(), 10, "the waterings of the first day");
 
         Step("the treasure box");
@@ -424,14 +440,10 @@ protected:
 
         Step("watering until the tree fruits");
         TreeBeManager* tree = TreeBeManager::Find();
-        while (tree->CurType() != TreeStateType::TreeFruit) {
-            if (GameController::PourAmount(Water(), Waterings()) <= 0) {
-                Fail("out of water before the tree fruits (" + std::to_string(Water()) + " g, " +
-                     std::to_string(LocalStorage::ScbWateredCount().Value()) + " g poured)");
-            }
-            WaterTheTree();
-            Advance(2.0);
-        }
+        WaterUntil([&] {
+            Advance(1.0);  // the fruit follows the pour
+            return tree->CurType() == TreeStateType::TreeFruit;
+        });
         Expect(Toasted(TreeBeManager::kFruitToast), "the fruiting tree says so");
 
         Step("picking the fruit");
@@ -446,7 +458,7 @@ protected:
         }
 
         Step("the clock-in of the second day");
-        while (Player()["today"]["feed_count"].get<int>() < 10) WaterTheTree();
+        WaterUntil([&] { return Player()["today"]["feed_count"].get<int>() >= 10; });
         Press(Common("UIClockInReward/SignInRedPack"));
         WaitFor("the clock-in page",
                 [&] { return UISignInRedPack::FindOpen() && UISignInRedPack::FindOpen()->NeedWateringCount() > 0; });
@@ -456,7 +468,10 @@ protected:
         Evening();
     }
 
-    void PlayWeek() { PlayDay1(); }
+    void PlayWeek() {
+        PlayDay1();
+        PlayDay2();
+    }
 
     int m_Day = 0;
     std::string m_Step;
