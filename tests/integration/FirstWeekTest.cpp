@@ -217,6 +217,25 @@ protected:
         }
     }
 
+    // The box, ready after its waterings: a video, then its water or cash.
+    void OpenTreasureBox() {
+        ExpectText(Common("UITreasure/tip/text"), "点击宝箱领取奖励");
+        const engine::Json before = Player();
+        Press(Common("UITreasure"));
+        WatchItemVideo();
+        CloseRewardPopup();
+        const engine::Json after = Player();
+        ExpectEqual(after["today"]["box_draws"].get<int>(), before["today"]["box_draws"].get<int>() + 1,
+                    "the boxes opened today");
+        ExpectEqual(LocalStorage::TreasureBoxDrawCount().Value(), after["today"]["box_draws"].get<int>(),
+                    "the boxes opened, stored");
+        const long long won = (after["grass"].get<long long>() - before["grass"].get<long long>()) +
+                              (after["cash"].get<long long>() - before["cash"].get<long long>());
+        Expect(won > 0, "the box pays water or cash");
+        ExpectText(Common("UITreasure/tip/text"), "还需喂10次食领取奖励");
+        ExpectInStepWithServer();
+    }
+
     // ---- Days -----------------------------------------------------------------------------
 
     void FirstMorning() {
@@ -302,20 +321,7 @@ protected:
         ExpectEqual(Waterings(), 10, "the waterings of the first day");
 
         Step("the treasure box");
-        ExpectText(Common("UITreasure/tip/text"), "点击宝箱领取奖励");
-        {
-            const engine::Json before = Player();
-            Press(Common("UITreasure"));
-            WatchItemVideo();
-            CloseRewardPopup();
-            const engine::Json after = Player();
-            ExpectEqual(after["today"]["box_draws"].get<int>(), 1, "the boxes opened today");
-            const long long won = (after["grass"].get<long long>() - before["grass"].get<long long>()) +
-                                  (after["cash"].get<long long>() - before["cash"].get<long long>());
-            Expect(won > 0, "the box pays water or cash");
-            ExpectText(Common("UITreasure/tip/text"), "还需喂10次食领取奖励");
-            ExpectInStepWithServer();
-        }
+        OpenTreasureBox();
 
         Step("the wheel's three free spins");
         PlayFreeSpins();
@@ -465,6 +471,9 @@ protected:
         Frames(40);
         ExpectText(std::string(kClockInPanel) + "signInDayRow", "连续打卡2天");
         CloseClockIn();
+
+        Step("the second day's treasure box");
+        OpenTreasureBox();
         Evening();
     }
 
