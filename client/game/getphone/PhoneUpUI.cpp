@@ -2,7 +2,6 @@
 
 #include "client/framework/UIReactiveExtensions.h"
 #include "client/framework/UIToastPopup.h"
-#include "client/game/AudioManager.h"
 #include "client/game/getphone/GetPhoneView.h"
 #include "client/game/getphone/PieceBar.h"
 #include "engine/assets/ComponentRegistry.h"

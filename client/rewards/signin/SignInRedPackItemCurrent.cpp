@@ -1,6 +1,5 @@
 #include "client/rewards/signin/SignInRedPackItemCurrent.h"
 
-#include "client/framework/UIManager.h"
 #include "client/framework/UIReactiveExtensions.h"
 #include "client/rewards/signin/UISignInRedPack.h"
 #include "engine/assets/ComponentRegistry.h"
