@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // jpeglib.h needs <cstdio> before it.
 #include <jpeglib.h>
@@ -144,6 +145,82 @@ void CheckDeclaredSize(PictureFormat format, std::string_view data) {
     }
 }
 
+// A PNG decoded straight into the picture's RGBA rows, with the transforms that SDL_image
+// applies (palette and low bit depths expanded, transparency entries made alpha, 16 bits cut
+// to 8, grey made RGB) and an opaque alpha added where the file has none: the same pixels,
+// without a decoded surface, a converted copy of it and a copy of that.
+class PngReader {
+public:
+    explicit PngReader(std::string_view data) : m_Source{data.data(), data.size(), 0} {
+        m_Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &m_Failure, OnPngError, OnPngWarning);
+        if (m_Png) m_Info = png_create_info_struct(m_Png);
+        if (!m_Png || !m_Info) {
+            png_destroy_read_struct(&m_Png, m_Info ? &m_Info : nullptr, nullptr);
+            throw PictureDecodeError("the PNG picture cannot be decoded: out of memory");
+        }
+        png_set_read_fn(m_Png, &m_Source, ReadData);
+    }
+    ~PngReader() { png_destroy_read_struct(&m_Png, &m_Info, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    // The library reports errors by a long jump back into these two, whose frames hold
+    // nothing with a destructor.
+    bool ReadHeader(Size& size) {
+        if (setjmp(png_jmpbuf(m_Png))) return false;
+        png_read_info(m_Png, m_Info);
+        png_set_expand(m_Png);
+        png_set_strip_16(m_Png);
+        png_set_gray_to_rgb(m_Png);
+        png_set_add_alpha(m_Png, 0xff, PNG_FILLER_AFTER);
+        png_set_interlace_handling(m_Png);
+        png_read_update_info(m_Png, m_Info);
+        size.width = png_get_image_width(m_Png, m_Info);
+        size.height = png_get_image_height(m_Png, m_Info);
+        return png_get_rowbytes(m_Png, m_Info) == std::size_t{size.width} * 4;
+    }
+
+    bool ReadRows(png_bytepp rows) {
+        if (setjmp(png_jmpbuf(m_Png))) return false;
+        png_read_image(m_Png, rows);
+        png_read_end(m_Png, nullptr);
+        return true;
+    }
+
+    [[noreturn]] void Fail() const {
+        throw PictureDecodeError(std::string("the PNG picture cannot be decoded: ") +
+                                 (m_Failure.message[0] ? m_Failure.message : "an unexpected pixel layout"));
+    }
+
+private:
+    static void ReadData(png_structp png, png_bytep out, png_size_t count) {
+        auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+        if (count > source->size - source->at) png_error(png, "the data ends early");
+        std::memcpy(out, source->data + source->at, count);
+        source->at += count;
+    }
+
+    png_structp m_Png = nullptr;
+    png_infop m_Info = nullptr;
+    PngSource m_Source;
+    PngFailure m_Failure{};
+};
+
+Picture DecodePng(std::string_view data) {
+    PngReader reader(data);
+    Size size;
+    if (!reader.ReadHeader(size)) reader.Fail();
+    Picture picture;
+    picture.width = static_cast<int>(size.width);
+    picture.height = static_cast<int>(size.height);
+    const std::size_t rowBytes = std::size_t{size.width} * 4;
+    picture.rgba.resize(rowBytes * size.height);
+    std::vector<png_bytep> rows(size.height);
+    for (std::size_t y = 0; y < size.height; ++y) rows[y] = picture.rgba.data() + y * rowBytes;
+    if (!reader.ReadRows(rows.data())) reader.Fail();
+    return picture;
+}
+
 }  // namespace
 
 std::uint32_t Picture::PixelAt(int x, int y) const {
@@ -172,14 +249,15 @@ Picture DecodePicture(std::string_view data) {
         throw PictureDecodeError("the picture data is larger than 2 GB");
     }
     CheckDeclaredSize(format, data);
+    if (format == PictureFormat::Png) return DecodePng(data);
     InitialiseCodecsOnce();
     SDL_RWops* source = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!source) throw PictureDecodeError(std::string("cannot read picture data: ") + SDL_GetError());
     // The format is chosen here rather than by SDL_image's guessing, which would take any
     // unrecognised data for a headerless TGA file.
-    SurfacePtr decoded(format == PictureFormat::Png ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source));
+    SurfacePtr decoded(IMG_LoadJPG_RW(source));
     SDL_RWclose(source);
-    const char* kind = format == PictureFormat::Png ? "PNG" : "JPEG";
+    const char* kind = "JPEG";
     if (!decoded) {
         throw PictureDecodeError(std::string("the ") + kind + " picture cannot be decoded: " + IMG_GetError());
     }
