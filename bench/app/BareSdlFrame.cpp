@@ -1,8 +1,11 @@
 // The baseline of the start-up benchmark: the least an SDL2 program does to show a picture.
 // It initialises SDL, opens a window (or, with --offscreen, a software surface), loads one
-// PNG into a texture, draws it once and exits.
+// PNG into a texture, draws it once and exits. With --hold after the picture it says "drawn"
+// on standard output and keeps everything until standard input ends, so that its memory can
+// be read from /proc.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,8 +13,9 @@
 int main(int argc, char** argv) {
     const bool offscreen = argc > 1 && std::strcmp(argv[1], "--offscreen") == 0;
     const char* picture = argc > 2 ? argv[2] : nullptr;
+    const bool hold = argc > 3 && std::strcmp(argv[3], "--hold") == 0;
     if (!picture) {
-        std::fprintf(stderr, "usage: bare-sdl-frame --offscreen|--window PICTURE\n");
+        std::fprintf(stderr, "usage: bare-sdl-frame --offscreen|--window PICTURE [--hold]\n");
         return 2;
     }
     if (SDL_Init(offscreen ? 0 : SDL_INIT_VIDEO) != 0) {
@@ -37,6 +41,13 @@ int main(int argc, char** argv) {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
+    if (hold) {
+        std::printf("drawn\n");
+        std::fflush(stdout);
+        char byte;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) {
+        }
+    }
     SDL_DestroyTexture(texture);
     SDL_FreeSurface(image);
     SDL_DestroyRenderer(renderer);
