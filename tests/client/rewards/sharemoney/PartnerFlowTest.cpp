@@ -292,5 +292,26 @@ TEST_F(PartnerFlow, PartnerInfoFailingTwiceIsTriedAgainWithItsToastsAndThenShown
     EXPECT_FALSE(UIBlock::IsShowing()) << "every attempt let the overlay go";
 }
 
+TEST_F(PartnerFlow, ThePartnerHomeClosedWhileLoadingFinishesQuietly) {
+    SeedPartner(1, "阿明");
+    UIManager::Require().OpenUIAsyncForget(SharePages::kShareView);
+    ASSERT_TRUE(StepUntil([&] { return Home() != nullptr; }));
+    std::weak_ptr<ShareView> page = Home()->SharedFromThis<ShareView>();
+    Home()->Close();  // the partner lists are still on their way
+    EXPECT_TRUE(StepUntil([&] { return page.expired() || page.lock()->Loaded(); }));
+    Settle(60);
+    EXPECT_FALSE(PageOpen("UIView"));
+    EXPECT_FALSE(UIBlock::IsShowing()) << "no attempt left the overlay up";
+}
+
+TEST_F(PartnerFlow, AllPartnersClosedBeforeItsListsCameLeavesNoOverlay) {
+    UIManager::Require().OpenUIAsyncForget(SharePages::kAllPartnerView);
+    ASSERT_TRUE(WaitFor("//AllPartnerView/panel/closeButton"));
+    EXPECT_TRUE(UIBlock::IsShowing()) << "waiting for the opener's lists";
+    UIManager::Instance()->FindUI("AllPartnerView")->Close();
+    Settle();
+    EXPECT_FALSE(UIBlock::IsShowing());
+}
+
 }  // namespace
 }  // namespace partner_test
