@@ -1,5 +1,8 @@
 #include "client/rewards/sharemoney/InputPopup.h"
 
+#include <any>
+#include <stdexcept>
+
 #include "client/framework/UIToastPopup.h"
 #include "client/rewards/sharemoney/PartnerTexts.h"
 #include "client/rewards/sharemoney/SharePages.h"
@@ -16,6 +19,16 @@ void InputPopup::Awake() {
     SharePages::OnClick(confirmButton, *this, [weak] {
         if (auto self = weak.lock()) self->StartTask(&InputPopup::OnConfirmClicked).Forget();
     });
+}
+
+void InputPopup::OnCreate(const UIArgs& objects) {
+    ClosablePage::OnCreate(objects);
+    if (objects.empty() || !objects[0].has_value()) return;
+    const auto* action = std::any_cast<std::function<void()>>(&objects[0]);
+    if (action == nullptr)
+        throw std::invalid_argument(std::string(SharePages::kInputView) +
+                                    ": open argument 1 must be the invite action");
+    InviteAction = *action;
 }
 
 engine::Task<> InputPopup::OnConfirmClicked() {

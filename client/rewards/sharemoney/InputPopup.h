@@ -1,6 +1,8 @@
 // The invite-code entry "ShareMoney/Prefab/InputView": confirm sends the code and answers the
 // server's code (success toasts, calls InviteAction and closes; 20201 opens the WeChat
-// binding prompt; the refusals toast). Main thread only.
+// binding prompt; the refusals toast). An opener that does not see this type (the home
+// screen) may hand InviteAction over as the open argument [std::function<void()>] instead.
+// Main thread only.
 #pragma once
 
 #include <functional>
@@ -22,6 +24,7 @@ public:
     // Set by the opener; runs once the invitation is accepted.
     std::function<void()> InviteAction;
 
+    void OnCreate(const UIArgs& objects) override;
     engine::Task<> OnConfirmClicked();
 
     static void RegisterType(engine::ComponentRegistry& registry);

@@ -23,17 +23,16 @@ class PartnerFlow : public PartnerFixture {
 protected:
     PartnerFlow() { Boot(); }
 
-    // Opens the invite-code entry as the home screen does at start: its action is the
-    // kettle's invitation bonus (counted here).
+    // Opens the invite-code entry as the home screen opens it at start: its action is the
+    // kettle's invitation bonus (counted here), handed over as the open argument, which needs
+    // no sight of the popup's type.
     void OpenInviteEntry() {
-        UIManager::Require().OpenUIAsyncForget(SharePages::kInputView);
-        ASSERT_TRUE(WaitFor("//InputView/panel/confirmButton"));
-        auto* popup = dynamic_cast<InputPopup*>(UIManager::Instance()->FindUI("InputView"));
-        ASSERT_NE(popup, nullptr);
-        popup->InviteAction = [this] {
+        std::function<void()> action = [this] {
             ++invited;
             if (auto* kettle = WateringController::Find()) kettle->AddWater();
         };
+        UIManager::Require().OpenUIAsyncForget(SharePages::kInputView, UIArgs{std::move(action)});
+        ASSERT_TRUE(WaitFor("//InputView/panel/confirmButton"));
         Settle();
     }
     void EnterCode(const std::string& code) {
