@@ -221,7 +221,11 @@ void GameUIView::Start() {
 }
 
 engine::Task<> GameUIView::StartAsync() {
-    if (auto* audio = AudioManager::Instance()) audio->PlayMusic(kMusic, true);
+    if (auto* audio = AudioManager::Instance()) {
+        audio->PlayMusic(kMusic, true);
+        // The main volume is stored: a player who muted the game sees the switch off.
+        ShowAudioState(audio->MainVolume() > 0);
+    }
     InitTreasure();
     InitUIState();
     InitProgress(false);
@@ -635,8 +639,12 @@ void GameUIView::OnChangeAudioState() {
     if (!audio) return;
     const float before = audio->MainVolume();
     audio->SetMainVolume(before > 0 ? 0.0f : 1.0f);
-    if (auto* on = GetGameObject().Find("UIAudio/on")) on->SetActive(before <= 0);
-    if (auto* off = GetGameObject().Find("UIAudio/off")) off->SetActive(before > 0);
+    ShowAudioState(before <= 0);
+}
+
+void GameUIView::ShowAudioState(bool soundOn) {
+    if (auto* on = GetGameObject().Find("UIAudio/on")) on->SetActive(soundOn);
+    if (auto* off = GetGameObject().Find("UIAudio/off")) off->SetActive(!soundOn);
 }
 
 void GameUIView::RegisterType(engine::ComponentRegistry& registry) {

@@ -110,6 +110,7 @@ private:
     void InitUIState();
     void ShowTomorrowPreview(int todayQuantity);
     void PlayCows(const char* clip);
+    void ShowAudioState(bool soundOn);
     engine::GameObject* FirstCow() const;
     engine::GameObject* Child(const char* path) const;
     engine::Button* ButtonAt(engine::GameObject* object) const;

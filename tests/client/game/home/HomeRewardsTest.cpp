@@ -160,6 +160,15 @@ TEST_F(HomeRewards, TheSoundSwitchTogglesTheMainVolume) {
     EXPECT_EQ(audio->MainVolume(), 1.0f);
     EXPECT_TRUE(Exists(Home("UIAudio/on")));
     EXPECT_FALSE(Exists(Home("UIAudio/off")));
+
+    // Muted, the game starts muted and says so.
+    Advance(0.6);
+    Click(Home("UIAudio/audio"));
+    Frames(2);
+    Restart();
+    EXPECT_EQ(AudioManager::Instance()->MainVolume(), 0.0f);
+    EXPECT_TRUE(Exists(Home("UIAudio/off")));
+    EXPECT_FALSE(Exists(Home("UIAudio/on")));
 }
 
 }  // namespace

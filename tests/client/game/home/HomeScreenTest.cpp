@@ -101,6 +101,8 @@ TEST_F(HomeScreen, ANewPlayersTapPoursAHundredGramsAndTheScreenFollowsTheServer)
     EXPECT_EQ(before["grass"].get<int>() - after["grass"].get<int>(), 100);
     EXPECT_EQ(after["total_grass_value"], 100);
     EXPECT_EQ(LocalStorage::ScbWaterCount().Value(), after["grass"].get<int>());
+    Frames(1);
+    EXPECT_EQ(Text(Common("watering/num")), std::to_string(after["grass"].get<int>()) + "g");
     EXPECT_EQ(LocalStorage::ScbWateredCount().Value(), 100);
     EXPECT_EQ(LocalStorage::ScbTodayWaterCount().Value(), 100);
     EXPECT_EQ(LocalStorage::TreasureBoxWateringCount().Value(), 1);
