@@ -3,12 +3,17 @@
 // and offscreen pictures of one page alone. Main thread of the test.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "client/framework/UIManager.h"
 #include "client/framework/Utility.h"
 #include "client/game/LocalStorage.h"
+#include "client/server/ServerManager.h"
+#include "engine/automation/AutomationHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -27,6 +32,28 @@ protected:
         device = Utility::GetDeviceId();
     }
 
+    template <class T>
+    T Await(engine::Task<T> task) {
+        EXPECT_TRUE(StepUntil([&] { return task.IsCompleted(); }));
+        return task.Result();
+    }
+
+    // Syncs the client's copy of the server clock, as the game does at every start.
+    void SyncClock() { ASSERT_TRUE(Await(ServerManager::Initialize())); }
+
+    // The next game day: the server clock jumps to the next midnight and the client syncs.
+    void NextDay() {
+        Admin("/rollover", engine::Json::object());
+        SyncClock();
+    }
+
+    // Steps until no request is on its way, then `frames` more for what the answers start.
+    void SettleRequests(int frames) {
+        auto* hooks = App().Services().Find<engine::AutomationHooks>();
+        ASSERT_TRUE(StepUntil([&] { return !hooks->requestsInFlight || hooks->requestsInFlight() == 0; }));
+        Ok({{"cmd", "frames"}, {"n", frames}});
+    }
+
     std::string Text(const std::string& path) { return Ok({{"cmd", "text"}, {"path", path}})["text"]; }
     bool Interactable(const std::string& path) {
         return Ok({{"cmd", "find"}, {"path", path}})["objects"][0].value("interactable", false);
@@ -37,18 +64,21 @@ protected:
         Admin("/user/daily", {{"device_id", device}, {"name", name}, {"value", value}});
     }
 
-    // Hides the game scene and every page but `pageName`, so that a picture shows that page
+    // Hides the game scene and every page but those named, so that a picture shows those pages
     // alone and does not change when the home screen does.
-    void HideAllBut(const std::string& pageName) {
+    void HideAllBut(std::initializer_list<std::string_view> pageNames) {
         for (const auto& root : App().Scenes().ActiveScene().RootObjects()) root->SetActive(false);
         if (engine::GameObject* uiRoot = UIManager::Instance()->UIRoot()) {
             for (const auto& canvas : uiRoot->Children()) {
                 for (const auto& page : canvas->Children()) {
-                    if (page->Name() != pageName) page->SetActive(false);
+                    if (std::find(pageNames.begin(), pageNames.end(), page->Name()) == pageNames.end()) {
+                        page->SetActive(false);
+                    }
                 }
             }
         }
     }
+    void HideAllBut(std::string_view pageName) { HideAllBut({pageName}); }
 
     // Writes the last frame and compares it with the reference `folder`/`name`.png.
     void ExpectMatchesReference(const std::string& folder, const std::string& name) {

@@ -23,7 +23,7 @@ namespace {
 
 class GetPhoneFlow : public GetPhoneFixture {
 protected:
-    GetPhoneFlow() { Boot(); }
+    GetPhoneFlow() { Start(); }
 
     std::string DaysDone() {
         std::string marks;
@@ -221,7 +221,7 @@ TEST_F(GetPhoneFlow, AnOpeningThatFailsLeavesTheTemplatesLookAndNoBlock) {
 
 TEST_F(GetPhoneFlow, TheHomeScreensButtonOpensThePage) {
     SetPlayer({{"milk", 5}});  // the button shows from three fruit on
-    Boot();
+    Start();
     const std::string button = "//GameUIView/CommonUI/collectionBtn/UICollection";
     ASSERT_TRUE(StepUntil([&] { return Exists(button); }));
     Ok({{"cmd", "click"}, {"path", button}});

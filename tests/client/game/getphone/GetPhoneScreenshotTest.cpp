@@ -14,7 +14,7 @@ namespace {
 
 class GetPhoneScreens : public GetPhoneFixture {
 protected:
-    GetPhoneScreens() { Boot(ClientMode::Offscreen); }
+    GetPhoneScreens() { Start(ClientMode::Offscreen); }
 
     void ExpectMatchesReference(const std::string& name) {
         engine::test::ExpectMatchesReference(

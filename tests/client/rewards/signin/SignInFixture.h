@@ -7,12 +7,9 @@
 #include <string>
 
 #include "client/framework/UIManager.h"
-#include "client/framework/Utility.h"
-#include "client/game/LocalStorage.h"
 #include "client/rewards/signin/UISignInRedPack.h"
 #include "client/server/ServerManager.h"
-#include "engine/automation/AutomationHooks.h"
-#include "tests/integration/StartupFixture.h"
+#include "tests/client/game/FeaturePageFixture.h"
 
 namespace signin_test {
 
@@ -22,36 +19,13 @@ inline constexpr const char* kPrompt = "//UISignInRedPack/panel/withdrawPrompt/"
 inline constexpr const char* kWheel = "//UISignInRedPack/lottery/wheel/";
 inline constexpr const char* kRows = "//UISignInRedPack/panel/futureList/listContent/signInRedPackItem";
 
-class SignInFixture : public startup_test::StartupFixture {
+class SignInFixture : public startup_test::FeaturePageFixture {
 protected:
-    void Boot(ClientMode mode = ClientMode::Headless) {
-        StartClient(mode);
-        LocalStorage::IsPrivacyAgree().SetValue(true);
-        m_Host->Boot();
-        ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "GameScene"; }));
-        device = Utility::GetDeviceId();
-    }
-
-    // The next game day: the server clock jumps to the next midnight and the client's copy
-    // of it syncs again, as it does at every start.
-    void NextDay() {
-        Admin("/rollover", engine::Json::object());
-        SyncClock();
-    }
-
     // Moves the server clock and the client's game and real time forward together.
     void Advance(int seconds) {
         Admin("/clock", {{"advance", seconds}});
         Ok({{"cmd", "advance"}, {"seconds", seconds}});
         SyncClock();
-    }
-
-    void SyncClock() { ASSERT_TRUE(Await(ServerManager::Initialize())); }
-
-    template <class T>
-    T Await(engine::Task<T> task) {
-        EXPECT_TRUE(StepUntil([&] { return task.IsCompleted(); }));
-        return task.Result();
     }
 
     // Feedings as the kettle sends them, one gram each.
@@ -78,18 +52,9 @@ protected:
     }
 
     // Steps until no request is on its way, then lets the bars fill.
-    void SettleRequests() {
-        auto* hooks = App().Services().Find<engine::AutomationHooks>();
-        ASSERT_TRUE(StepUntil([&] { return !hooks->requestsInFlight || hooks->requestsInFlight() == 0; }));
-        Ok({{"cmd", "frames"}, {"n", 40}});
-    }
+    void SettleRequests() { FeaturePageFixture::SettleRequests(40); }
 
-    std::string Text(const std::string& path) { return Ok({{"cmd", "text"}, {"path", path}})["text"]; }
-
-    engine::Json Player() { return Admin("/user", {{"device_id", device}}); }
     long long ServerNow() { return Admin("/clock", engine::Json::object())["now"].get<long long>(); }
-
-    std::string device;
 };
 
 }  // namespace signin_test

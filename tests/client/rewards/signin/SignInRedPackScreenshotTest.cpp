@@ -17,24 +17,13 @@ namespace {
 
 class SignInScreens : public SignInFixture {
 protected:
-    SignInScreens() { Boot(ClientMode::Offscreen); }
+    SignInScreens() { Start(ClientMode::Offscreen); }
 
     // The game scene behind the page is hidden, so that the pictures show the clock-in page (and
     // the binding hint over it) alone and do not change when the home screen does.
     void ExpectMatchesReference(const std::string& name) {
-        for (const auto& root : App().Scenes().ActiveScene().RootObjects()) root->SetActive(false);
-        for (const auto& canvas : UIManager::Instance()->UIRoot()->Children()) {
-            for (const auto& page : canvas->Children()) {
-                if (page->Name() != "UISignInRedPack" && page->Name() != "WeChatBindingHintView")
-                    page->SetActive(false);
-            }
-        }
-        Ok({{"cmd", "frames"}, {"n", 1}});
-        engine::test::ExpectMatchesReference(
-            std::filesystem::path(ORCHARD_SOURCE_DIR) / "tests/client/rewards/signin/references" / (name + ".png"),
-            [&](const std::string& path) {
-                Ok({{"cmd", "screenshot"}, {"file", path}});
-            });
+        HideAllBut({"UISignInRedPack", "WeChatBindingHintView"});
+        FeaturePageFixture::ExpectMatchesReference("tests/client/rewards/signin/references", name);
     }
 };
 
