@@ -3,7 +3,9 @@
 // thread may read them. JSON documents are in JsonAsset.h, which brings in the JSON library.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -53,16 +55,50 @@ private:
     std::string m_Text;
 };
 
+// A decoded picture. Its pixels matter until the picture is uploaded: the sprite made of it
+// keeps what drawing and hit tests need (the texture and the alpha), so the upload lets them
+// go. A picture read from a file decodes it again if its pixels are asked for after that; one
+// made from pixels in memory keeps them.
 class PictureAsset final : public Asset {
 public:
     static constexpr AssetKind kKind = AssetKind::Picture;
+    // Reads and decodes the picture's file again; throws AssetLoadError when it cannot.
+    using Reread = std::function<Picture()>;
 
-    PictureAsset(std::string address, Picture picture)
-        : Asset(std::move(address), AssetKind::Picture), m_Picture(std::move(picture)) {}
-    const Picture& GetPicture() const { return m_Picture; }
+    PictureAsset(std::string address, Picture picture, Reread reread = {})
+        : Asset(std::move(address), AssetKind::Picture),
+          m_Width(picture.width),
+          m_Height(picture.height),
+          m_Picture(std::make_shared<const Picture>(std::move(picture))),
+          m_Reread(std::move(reread)) {}
+
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+    // The pixels, decoded again after ReleasePixels(). The reference holds until the next
+    // ReleasePixels(), so only the main thread may read it once the asset is in use.
+    const Picture& GetPicture() const {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_Picture) m_Picture = std::make_shared<const Picture>(m_Reread());
+        return *m_Picture;
+    }
+    // Whether the pixels are in memory now.
+    bool HoldsPixels() const {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Picture != nullptr;
+    }
+    // Lets the pixels go when they can be read again (a picture from a file); main thread,
+    // once nothing reads them any more (after the upload).
+    void ReleasePixels() const {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Reread) m_Picture.reset();
+    }
 
 private:
-    Picture m_Picture;
+    int m_Width;
+    int m_Height;
+    mutable std::mutex m_Mutex;
+    mutable std::shared_ptr<const Picture> m_Picture;
+    Reread m_Reread;
 };
 
 // An audio file as stored; the audio layer decodes it.

@@ -161,7 +161,20 @@ std::shared_ptr<Asset> AssetFolder::Decode(std::string_view address, AssetKind k
             }
         case AssetKind::Picture:
             try {
-                return std::make_shared<PictureAsset>(std::string(address), DecodePicture(bytes));
+                // Its pixels go once it is uploaded; the file gives them again if asked.
+                return std::make_shared<PictureAsset>(
+                    std::string(address), DecodePicture(bytes),
+                    [path = Resolve(address), address = std::string(address)] {
+                        std::string again;
+                        if (!ReadFileBytes(path, address, again)) {
+                            throw AssetLoadError("asset " + Quoted(address) + " is no longer in its folder");
+                        }
+                        try {
+                            return DecodePicture(again);
+                        } catch (const PictureDecodeError& e) {
+                            throw AssetLoadError("asset " + Quoted(address) + ": " + e.what());
+                        }
+                    });
             } catch (const PictureDecodeError& e) {
                 throw AssetLoadError("asset " + Quoted(address) + ": " + e.what());
             }

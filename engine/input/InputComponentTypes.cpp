@@ -35,6 +35,8 @@ std::shared_ptr<Sprite> SpriteFromPicture(const std::shared_ptr<Asset>& asset) {
     }
     SDL_FreeSurface(surface);
     texture->SetAlpha(AlphaMap::FromPixels(pixels.rgba.data(), pixels.width, pixels.height, pixels.width * 4, 3));
+    // The texture and its alpha are all that drawing, masks and hit tests read from here on.
+    picture->ReleasePixels();
     return Sprite::FromTexture(std::move(texture), asset->Address());
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/anim/Animation.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
@@ -77,6 +80,34 @@ TEST_F(Content, TemplateFieldsOfEveryKindReachTheComponentsBeforeAwake) {
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->SizeDelta(), Vector2(500, 300));
     EXPECT_EQ(popup->Find("panel/agreeButton")->GetComponent<Image>()->type, Image::Type::Sliced);
+}
+
+// A picture's pixels go once its texture and alpha are made; the file gives them again when
+// something asks, and a page opened later still shows the picture with its alpha.
+TEST_F(Content, APictureLetsItsPixelsGoOnceUploadedAndReadsThemAgainWhenAsked) {
+    auto popup = Instantiate(*Load("Pages/ProbePopup.prefab"));
+    const std::shared_ptr<Sprite> icon = Page(*popup).icon;
+    ASSERT_TRUE(icon && icon->texture);
+    auto picture = std::dynamic_pointer_cast<PictureAsset>(AssetLoader::Current().FindLoaded("Textures/panel.png"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->HoldsPixels());
+    EXPECT_EQ(picture->Width(), 96);
+    ASSERT_NE(icon->texture->Alpha(), nullptr);
+    EXPECT_EQ(icon->texture->Alpha()->Width(), 96);
+
+    std::ifstream in(folder / "addressable/Textures/panel.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Picture decoded = DecodePicture(bytes);
+    EXPECT_EQ(picture->GetPicture().rgba, decoded.rgba);
+    EXPECT_TRUE(picture->HoldsPixels());
+
+    auto again = Instantiate(*Load("Pages/ProbePopup.prefab"));
+    EXPECT_EQ(Page(*again).icon, icon) << "one sprite for the address";
+
+    // Pixels made in memory have no file to come back from, so they stay.
+    PictureAsset inMemory("drawn", decoded);
+    inMemory.ReleasePixels();
+    EXPECT_TRUE(inMemory.HoldsPixels());
 }
 
 TEST_F(Content, SavedTemplateLoadsIntoTheSameObjects) {
