@@ -90,6 +90,7 @@ engine::Task<> Content1::OnAdRewarded() {
         co_return;
     }
     Init(*reply.data);
+    if (DrawsChanged) DrawsChanged(reply.data->draw_count, reply.data->today_can_draw_count);
     if (SignEnd) SignEnd(reply.data->phone_debris_count);
 }
 

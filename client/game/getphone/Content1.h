@@ -27,6 +27,8 @@ public:
     std::vector<engine::GameObject*> dayItems;
     // Told the new phone piece count after a sign-in.
     std::function<void(int)> SignEnd;
+    // A sign-in also gives a draw: the draws left and today's, from its answer.
+    std::function<void(int drawCount, int todayCanDrawCount)> DrawsChanged;
 
     void Init(const PhoneInfoResponse& info);
     void Init(const SignInResponse& info);

@@ -142,10 +142,14 @@ engine::Task<> Content2::Init(PhoneInfoResponse info) {
             rect.SetSizeDelta({size.x * look.scale, size.y * look.scale});
         }
     }
+    ShowDraws(info.draw_count, info.today_can_draw_count);
+}
+
+void Content2::ShowDraws(int drawCount, int todayCanDrawCount) {
     if (auto* num = rollBtn ? PrizeSlotPart<engine::Text>(&rollBtn->GetGameObject(), "num") : nullptr) {
-        num->SetText(std::to_string(info.draw_count));
+        num->SetText(std::to_string(drawCount));
     }
-    SetRollState(info.draw_count, info.today_can_draw_count);
+    SetRollState(drawCount, todayCanDrawCount);
 }
 
 void Content2::SetRollState(int drawCount, int todayCanDrawCount) {

@@ -49,6 +49,8 @@ public:
     engine::Task<> Init(PhoneInfoResponse info);
     engine::Task<> OnAdRewarded();
     void OnRewardClicked();
+    // The draws left on the roll button, and whether it rolls (a draw left and one today).
+    void ShowDraws(int drawCount, int todayCanDrawCount);
     engine::Task<> AdvanceOneStep(float time);
 
     // The wait before the step after one at `index` that waited `time`, for a walk that ends

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/game/LocalStorage.h"
 #include "client/game/getphone/Content1.h"
 #include "client/game/getphone/Content2.h"
 #include "client/game/getphone/Content3.h"
@@ -14,6 +15,10 @@ void PhoneContentUI::Awake() {
     if (content1) {
         content1->SignEnd = [weak](int pieces) {
             if (auto self = weak.lock(); self && self->SignEnd) self->SignEnd(pieces);
+        };
+        content1->DrawsChanged = [weak](int drawCount, int todayCanDrawCount) {
+            if (auto self = weak.lock(); self && self->content2)
+                self->content2->ShowDraws(drawCount, todayCanDrawCount);
         };
     }
     if (content2) {
@@ -36,6 +41,9 @@ void PhoneContentUI::OnLotteryEnd(const WheelSpinResponse& result) {
         if (RewardEnd) RewardEnd(result.phone_debris_count);
     } else if (result.reward_type == Content2::kRedPacketPiecesPrize) {
         if (content3) content3->Init(result.red_packet_debris_count);
+    } else if (result.reward_type == Content2::kMilkPrize) {
+        // The answer carries the prize but not the balance; the server has added it.
+        LocalStorage::ScbFruitCount().SetValue(LocalStorage::ScbFruitCount().Value() + result.reward);
     }
 }
 

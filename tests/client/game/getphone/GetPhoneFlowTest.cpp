@@ -49,6 +49,8 @@ TEST_F(GetPhoneFlow, SigningInOnConsecutiveDaysPaysTheDaysPieces) {
     EXPECT_FALSE(Interactable(std::string(kSign) + "signBtn")) << "once a day";
     EXPECT_EQ(Text(std::string(kPage) + "upUI/num"), "1 / 100");
     EXPECT_EQ(Player()["phone_debris"], 1);
+    EXPECT_EQ(Text(std::string(kLottery) + "rollBtn/num"), "1") << "the sign-in's draw shows at once";
+    EXPECT_TRUE(Interactable(std::string(kLottery) + "rollBtn"));
     ClosePage();
 
     NextDay();
@@ -60,7 +62,7 @@ TEST_F(GetPhoneFlow, SigningInOnConsecutiveDaysPaysTheDaysPieces) {
     SettleRequests();
     EXPECT_EQ(Text(std::string(kPage) + "upUI/num"), "2 / 100");
     EXPECT_EQ(Player()["phone_debris"], 2);
-    EXPECT_EQ(Text(std::string(kLottery) + "rollBtn/num"), "1") << "each sign-in also gives a draw";
+    EXPECT_EQ(Text(std::string(kLottery) + "rollBtn/num"), "2") << "each sign-in also gives a draw";
 }
 
 TEST_F(GetPhoneFlow, SignInStatesByDaysSignedAndWhetherTodayIsDone) {
@@ -129,6 +131,7 @@ TEST_F(GetPhoneFlow, ADrawAfterAVideoWalksToTheSlotTheServerChose) {
         EXPECT_EQ(Text(std::string(kPage) + "upUI/num"), std::to_string(after["phone_debris"].get<int>()) + " / 100");
         EXPECT_EQ(Text(std::string(kPackets) + "num"),
                   std::to_string(after["red_packet_debris"].get<int>()) + " / 100");
+        EXPECT_EQ(LocalStorage::ScbFruitCount().Value(), after["milk"].get<int>()) << "draw " << draw;
         EXPECT_EQ(Text(std::string(kLottery) + "dayLeft"), std::to_string(5 - draw));
         EXPECT_EQ(Text(std::string(kLottery) + "rollBtn/num"), std::to_string(2 - draw));
         const auto& prize = kPhonePrizes.at(paid);
