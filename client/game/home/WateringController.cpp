@@ -132,7 +132,7 @@ void WateringController::SetTouchEnable(bool enabled) {
 }
 
 void WateringController::AddWater() {
-    if (_numText) _numText->SetText(fmt::format("{}g", LocalStorage::ScbWaterCount().Value() + kInviteWater));
+    if (_numText) _numText->SetText(fmt::format("{}g", LocalStorage::ScbWaterCount().Value()));
 }
 
 engine::Task<> WateringController::PourAfterTap() {

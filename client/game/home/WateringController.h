@@ -26,7 +26,6 @@ public:
     static constexpr int kOfferBelowOrAt = 9;
     static constexpr int kMinOffer = 30;
     static constexpr int kMaxOffer = 80;
-    static constexpr int kInviteWater = 500;
     static constexpr float kClickGuardSeconds = 0.5f;
     static constexpr const char* kOfferPlacement = "ad_kettle";
     static constexpr const char* kEventLabel = "ad_kettle";
@@ -51,8 +50,8 @@ public:
 
     // Enables or disables the kettle's own button (a disabled button ignores taps).
     void SetTouchEnable(bool enabled);
-    // Shows the grams held plus the invitation's 500 g; the balance itself comes with the
-    // next server answer.
+    // Shows the grams held after an invitation: the invitation's answer carries the balance
+    // with its water, which is stored before this runs.
     void AddWater();
     engine::Task<> PlayWatering();
     engine::Task<> ResetMoveObj();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "client/framework/UIToastPopup.h"
+#include "client/game/LocalStorage.h"
 #include "client/rewards/sharemoney/PartnerTexts.h"
 #include "client/rewards/sharemoney/SharePages.h"
 #include "client/server/ServerManager.h"
@@ -54,6 +55,8 @@ engine::Task<> InputPopup::OnConfirmClicked() {
     switch (reaction.kind) {
         case Kind::Success: {
             UIToastPopup::Show(reaction.toast);
+            // The invitation's water is in the balance the answer carries.
+            if (reply->data) LocalStorage::ScbWaterCount().SetValue(reply->data->grass);
             auto action = InviteAction;  // a copy: the action may reopen this page
             if (action) action();
             if (!IsClosed()) Close();

@@ -160,11 +160,12 @@ TEST_F(WaterSupplyTest, TheKettleOffersWaterAtNineGramsOrLessAndClearsTheOfferAb
     }
 }
 
-TEST_F(WaterSupplyTest, AddWaterShowsTheInvitationsWaterWithoutTouchingTheBalance) {
+TEST_F(WaterSupplyTest, AddWaterShowsTheBalanceWithTheInvitationsWaterAndInventsNone) {
     auto& kettle = MakeKettle();
     LocalStorage::ScbWaterCount().SetValue(120);
+    kettleObject->Find("num")->GetComponent<engine::Text>()->SetText("");
     kettle.AddWater();
-    EXPECT_EQ(kettleObject->Find("num")->GetComponent<engine::Text>()->GetText(), "620g");
+    EXPECT_EQ(kettleObject->Find("num")->GetComponent<engine::Text>()->GetText(), "120g");
     EXPECT_EQ(LocalStorage::ScbWaterCount().Value(), 120);
 }
 

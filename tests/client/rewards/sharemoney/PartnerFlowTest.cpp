@@ -74,9 +74,9 @@ TEST_F(PartnerFlow, AnInviteCodeIsTakenOnceAndItsWaterComesWithIt) {
     EnterCode(friendCode);
     EXPECT_TRUE(Toasted("受邀成功"));
     EXPECT_EQ(invited, 1) << "the opener's action (the kettle's bonus) runs once";
-    EXPECT_EQ(TextAt("//GameUIView/CommonUI/watering/num"),
-              std::to_string(LocalStorage::ScbWaterCount().Value() + WateringController::kInviteWater) + "g")
-        << "the kettle shows the bonus";
+    EXPECT_EQ(LocalStorage::ScbWaterCount().Value(), water + 200) << "the balance the answer carries";
+    EXPECT_EQ(TextAt("//GameUIView/CommonUI/watering/num"), std::to_string(water + 200) + "g")
+        << "the kettle shows the invitation's water";
     EXPECT_FALSE(PageOpen("InputView"));
     EXPECT_EQ(Player()["grass"].get<long long>(), water + 200);
     EXPECT_EQ(Player()["inviter_id"], Admin("/user", {{"device_id", "friend"}})["id"]);
