@@ -7,6 +7,7 @@
 // pictured offscreen and compared with a committed reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -17,10 +18,14 @@
 #include "client/framework/UIManager.h"
 #include "client/game/ConfigController.h"
 #include "client/game/PlayerData.h"
+#include "client/game/getphone/GetPhoneView.h"
 #include "client/game/home/GameController.h"
 #include "client/game/home/TreeBeManager.h"
 #include "client/game/home/WateringController.h"
 #include "client/game/wheel/UILuckyWheel.h"
+#include "client/rewards/drawreward/UIDrawReward.h"
+#include "client/rewards/sharemoney/InputPopup.h"
+#include "client/rewards/sharemoney/SharePages.h"
 #include "client/rewards/signin/UISignInRedPack.h"
 #include "engine/input/Camera2D.h"
 #include "engine/net/HttpClient.h"
@@ -49,6 +54,11 @@ constexpr const char* kWheelClose = "//UILuckyWheel/MainContent/CloseButton";
 constexpr const char* kWheelCount = "//UILuckyWheel/MainContent/AllowTurningTimeText";
 constexpr const char* kClockInPanel = "//UISignInRedPack/panel/";
 constexpr const char* kClockInCurrent = "//UISignInRedPack/panel/signInRedPackItemCurrent/";
+constexpr const char* kPhonePage = "//GetPhoneView/";
+constexpr const char* kPhoneSign = "//GetPhoneView/contentUI/content1/";
+constexpr const char* kPhoneLottery = "//GetPhoneView/contentUI/content2/";
+constexpr const char* kLotteryPage = "//UIDrawReward/panel/";
+constexpr const char* kFriendDevice = "a-friends-phone";
 constexpr const char* kLeaderboardPopup = "//UILeaderboardRewardPopup/panel/";
 
 // A step that did not go as a player expects; its text names the day and the step.
@@ -212,9 +222,25 @@ protected:
     void WaterUntil(Done done) {
         for (int taps = 0; !done(); ++taps) {
             if (taps > 60) Fail("60 waterings and still not done");
+            // A fruiting tree keeps the kettle shut until its fruit is picked.
+            if (TreeBeManager::Find()->CurType() == TreeStateType::TreeFruit) PickTheFruit();
             if (Water() <= WateringController::kOfferBelowOrAt) TakeTheKettlesOffer();
             WaterTheTree();
         }
+    }
+
+    // A tap on the fruiting crown: its fruit through the reward popup.
+    void PickTheFruit() {
+        TreeBeManager* tree = TreeBeManager::Find();
+        Advance(1.0);  // the fruit shows
+        const int fruit = Fruit();
+        const engine::Vec2 crown = engine::Camera2D::Main()->WorldToScreenPoint({0.0f, 0.0f});
+        Cmd({{"cmd", "tap"}, {"x", crown.x}, {"y", crown.y}});
+        const std::string amount = CloseRewardPopup();
+        WaitFor("the tree after its fruit", [&] { return tree->CurType() == TreeStateType::Tree; });
+        ExpectEqual(amount, "X" + std::to_string(Fruit() - fruit), "the picked fruit");
+        ExpectInStepWithServer();
+        Frames(10);
     }
 
     // The box, ready after its waterings: a video, then its water or cash.
@@ -233,6 +259,38 @@ protected:
                               (after["cash"].get<long long>() - before["cash"].get<long long>());
         Expect(won > 0, "the box pays water or cash");
         ExpectText(Common("UITreasure/tip/text"), "还需喂10次食领取奖励");
+        ExpectInStepWithServer();
+    }
+
+    // Alone on the board with the neighbours' grams, yesterday's watering made the player first.
+    void CollectYesterdaysFirstPlace() {
+        WaitForObject(std::string(kLeaderboardPopup) + "okBtn");
+        ExpectText(std::string(kLeaderboardPopup) + "prizes/cash/cashText", "5元");
+        ExpectText(std::string(kLeaderboardPopup) + "prizes/fruit/fruitText", "×100");
+        const engine::Json before = Player();
+        const int toasts = ToastCount("领取成功！");
+        Press(std::string(kLeaderboardPopup) + "okBtn");
+        WaitFor("the leaderboard reward's toast", [&] { return ToastCount("领取成功！") > toasts; });
+        WaitFor("the leaderboard popup to close",
+                [&] { return UIManager::Instance()->FindUI("UILeaderboardRewardPopup") == nullptr; });
+        const engine::Json after = Player();
+        ExpectEqual(after["cash"].get<long long>() - before["cash"].get<long long>(), 500, "the first place's cash");
+        ExpectEqual(after["milk"].get<int>() - before["milk"].get<int>(), 100, "the first place's fruit");
+        ExpectInStepWithServer();
+    }
+
+    // Half of yesterday's grams, from the chip beside the tree.
+    void CollectYesterdaysWater() {
+        const int yesterday = GameUIView::Find()->WaterRewardNum();
+        // Half of yesterday's grams, 500 g at most.
+        ExpectEqual(yesterday, std::min(500, m_YesterdayGrams / 2), "yesterday's watering reward");
+        ExpectText(Common("UITomorrowGet/num"), std::to_string(yesterday) + "g");
+        const int water = Player()["grass"].get<int>();
+        Press(Common("UITomorrowGet/getwater"));
+        CloseRewardPopup();
+        WaitFor("the reward marked as taken", [] { return LocalStorage::ScbHasDrawWaterReward().Value() == 1; });
+        ExpectEqual(Player()["grass"].get<int>() - water, yesterday, "yesterday's reward on the server");
+        ExpectText(Common("UITomorrowGet/text"), "明天可领");
         ExpectInStepWithServer();
     }
 
@@ -345,38 +403,57 @@ protected:
         Evening();
     }
 
-    void PlayFreeSpins() {
+    UILuckyWheel* WheelPage() { return dynamic_cast<UILuckyWheel*>(UIManager::Instance()->FindUI("UILuckyWheel")); }
+
+    void OpenWheel() {
         Press(Common("wheel"));
-        WaitFor("the wheel page", [&] {
-            auto* page = dynamic_cast<UILuckyWheel*>(UIManager::Instance()->FindUI("UILuckyWheel"));
-            return page && page->dataReady;
-        });
+        WaitFor("the wheel page", [&] { return WheelPage() && WheelPage()->dataReady; });
         Frames(2);
+    }
+    void CloseWheel() {
+        Press(kWheelClose);
+        WaitFor("the wheel to close", [&] { return WheelPage() == nullptr; });
+        ExpectInStepWithServer();
+    }
+
+    // One spin from the button given (the gold one while free spins are left, else the
+    // video's); the reward popup's amount, or empty for a doubling card.
+    std::string Spin(const char* button) {
+        const long long spins = Player()["wheel_total_count"].get<long long>();
+        const int cards = ToastCount("已领取翻倍卡一张");
+        Press(button);
+        WaitFor("the wheel to spin", [&] { return WheelPage()->IsSpinning; });
+        Advance(UILuckyWheel::kSpinSeconds + UILuckyWheel::kSettleSeconds + 0.1);
+        WaitFor("the spin's prize", [&] { return Exists(kRewardClose) || ToastCount("已领取翻倍卡一张") > cards; });
+        const std::string prize = Exists(kRewardClose) ? CloseRewardPopup() : "";
+        WaitFor("the spin on the server", [&] { return Player()["wheel_total_count"].get<long long>() == spins + 1; });
+        Advance(UILuckyWheel::kSettleSeconds + 0.1);
+        return prize;
+    }
+
+    int ToastCount(const std::string& text) {
+        // Kept in a variable: a loop over a member of the temporary answer would outlive it.
+        const engine::Json answer = Cmd({{"cmd", "toasts"}});
+        int count = 0;
+        for (const auto& toast : answer["toasts"]) count += toast.value("text", std::string()) == text;
+        return count;
+    }
+
+    void PlayFreeSpins() {
+        OpenWheel();
         ExpectText(kWheelCount, "剩余次数：3次");
         // The first results are scripted: 0.5元, a doubling card, 50 g doubled by the card.
-        struct Spin {
+        struct Step {
             const char* prize;  // the reward popup's amount, or empty for the card's toast
             const char* countAfter;
         };
-        for (const Spin spin :
-             {Spin{"0.50元", "剩余次数：2次"}, Spin{"", "剩余次数：1次"}, Spin{"X100", "剩余次数：0次"}}) {
-            const long long spins = Player()["wheel_total_count"].get<long long>();
-            Press(kWheelGold);
-            Advance(UILuckyWheel::kSpinSeconds + UILuckyWheel::kSettleSeconds + 0.1);
-            if (*spin.prize) {
-                ExpectEqual(CloseRewardPopup(), std::string(spin.prize), "the spin's prize");
-            } else {
-                WaitFor("the card's toast", [&] { return Toasted("已领取翻倍卡一张"); });
-            }
-            WaitFor("the spin on the server",
-                    [&] { return Player()["wheel_total_count"].get<long long>() == spins + 1; });
-            Advance(UILuckyWheel::kSettleSeconds + 0.1);
-            ExpectText(kWheelCount, spin.countAfter);
+        for (const Step step :
+             {Step{"0.50元", "剩余次数：2次"}, Step{"", "剩余次数：1次"}, Step{"X100", "剩余次数：0次"}}) {
+            ExpectEqual(Spin(kWheelGold), std::string(step.prize), "the spin's prize");
+            ExpectText(kWheelCount, step.countAfter);
         }
         Expect(Exists(kWheelAds), "with the free spins used a spin needs a video");
-        Press(kWheelClose);
-        WaitFor("the wheel to close", [&] { return UIManager::Instance()->FindUI("UILuckyWheel") == nullptr; });
-        ExpectInStepWithServer();
+        CloseWheel();
     }
 
     void CloseClockIn() {
@@ -389,6 +466,7 @@ protected:
         Step("the evening");
         ExpectInStepWithServer();
         const engine::Json player = Player();
+        m_YesterdayGrams = player["today"]["feed_quantity"].get<int>();
         std::printf("day %d ends: water %d g, fruit %d, cash %lld fen, cows %d, tree age %d, waterings %d\n", m_Day,
                     Water(), Fruit(), Cash(), player["cow_count"].get<int>() + 1,
                     ConfigController::Instance()->TreeAge(), Waterings());
@@ -413,36 +491,10 @@ protected:
     void PlayDay2() {
         NextMorning(2);
         Step("yesterday's place on the leaderboard");
-        // Alone on the board, yesterday's grams made the player first.
-        WaitForObject(std::string(kLeaderboardPopup) + "okBtn");
-        ExpectText(std::string(kLeaderboardPopup) + "prizes/cash/cashText", "5元");
-        ExpectText(std::string(kLeaderboardPopup) + "prizes/fruit/fruitText", "×100");
-        {
-            const engine::Json before = Player();
-            Press(std::string(kLeaderboardPopup) + "okBtn");
-            WaitFor("the leaderboard reward's toast", [&] { return Toasted("领取成功！"); });
-            WaitFor("the leaderboard popup to close",
-                    [&] { return UIManager::Instance()->FindUI("UILeaderboardRewardPopup") == nullptr; });
-            const engine::Json after = Player();
-            ExpectEqual(after["cash"].get<long long>() - before["cash"].get<long long>(), 500,
-                        "the first place's cash");
-            ExpectEqual(after["milk"].get<int>() - before["milk"].get<int>(), 100, "the first place's fruit");
-            ExpectInStepWithServer();
-        }
+        CollectYesterdaysFirstPlace();
 
         Step("yesterday's watering reward");
-        {
-            const int yesterday = GameUIView::Find()->WaterRewardNum();
-            Expect(yesterday > 0, "yesterday's watering leaves a reward");
-            ExpectText(Common("UITomorrowGet/num"), std::to_string(yesterday) + "g");
-            const int water = Player()["grass"].get<int>();
-            Press(Common("UITomorrowGet/getwater"));
-            CloseRewardPopup();
-            WaitFor("the reward marked as taken", [] { return LocalStorage::ScbHasDrawWaterReward().Value() == 1; });
-            ExpectEqual(Player()["grass"].get<int>() - water, yesterday, "yesterday's reward on the server");
-            ExpectText(Common("UITomorrowGet/text"), "明天可领");
-            ExpectInStepWithServer();
-        }
+        CollectYesterdaysWater();
 
         Step("watering until the tree fruits");
         TreeBeManager* tree = TreeBeManager::Find();
@@ -453,15 +505,7 @@ protected:
         Expect(Toasted(TreeBeManager::kFruitToast), "the fruiting tree says so");
 
         Step("picking the fruit");
-        {
-            const int fruit = Fruit();
-            const engine::Vec2 crown = engine::Camera2D::Main()->WorldToScreenPoint({0.0f, 0.0f});
-            Cmd({{"cmd", "tap"}, {"x", crown.x}, {"y", crown.y}});
-            const std::string amount = CloseRewardPopup();
-            WaitFor("the tree after its fruit", [&] { return tree->CurType() == TreeStateType::Tree; });
-            ExpectEqual(amount, "X" + std::to_string(Fruit() - fruit), "the picked fruit");
-            ExpectInStepWithServer();
-        }
+        PickTheFruit();
 
         Step("the clock-in of the second day");
         WaterUntil([&] { return Player()["today"]["feed_count"].get<int>() >= 10; });
@@ -477,12 +521,167 @@ protected:
         Evening();
     }
 
+    // The invite-code entry, as the game opens it at start for a player who came through a
+    // friend's share.
+    void EnterFriendsInviteCode() {
+        const std::string code = Admin("/user/create", {{"device_id", kFriendDevice}})["invite_code"];
+        UIManager::Require().OpenUIAsyncForget(SharePages::kInputView);
+        WaitForObject("//InputView/panel/confirmButton");
+        auto* popup = dynamic_cast<InputPopup*>(UIManager::Instance()->FindUI("InputView"));
+        if (!popup) Fail("the invite-code entry is not an InputPopup");
+        popup->InviteAction = [] {
+            if (auto* kettle = WateringController::Find()) kettle->AddWater();
+        };
+        Frames(30);
+        const int water = Player()["grass"].get<int>();
+        Cmd({{"cmd", "type"}, {"path", "//InputView/panel/input"}, {"text", code}});
+        Press("//InputView/panel/confirmButton");
+        WaitFor("the invitation's toast", [&] { return Toasted("受邀成功"); });
+        WaitFor("the entry to close", [&] { return UIManager::Instance()->FindUI("InputView") == nullptr; });
+        const engine::Json player = Player();
+        ExpectEqual(player["grass"].get<int>() - water, 200, "the invitation's water on the server");
+        ExpectEqual(player["inviter_id"], Admin("/user", {{"device_id", kFriendDevice}})["id"], "the inviter");
+    }
+
+    // The collect-phone page: today's sign-in (a video) and one draw of the piece wheel.
+    void SignInAndDrawForThePhone() {
+        Expect(Exists(Common("collectionBtn/UICollection")), "the collect-phone button shows from three fruit");
+        Press(Common("collectionBtn/UICollection"));
+        WaitFor("the collect-phone page",
+                [&] { return GetPhoneView::FindOpen() && GetPhoneView::FindOpen()->Loaded(); });
+        WaitForRequests();
+        const std::string sign = std::string(kPhoneSign);
+        const engine::Json before = Player();
+        ExpectText(std::string(kPhonePage) + "upUI/num", std::to_string(before["phone_debris"].get<int>()) + " / 100");
+        Press(sign + "signBtn");
+        WaitFor("the first day signed", [&] { return Exists(sign + "day1/done"); });
+        WaitForRequests();
+        const engine::Json signedIn = Player();
+        ExpectEqual(signedIn["phone_debris"].get<int>() - before["phone_debris"].get<int>(), 1,
+                    "the first sign-in's phone piece");
+        ExpectText(std::string(kPhonePage) + "upUI/num",
+                   std::to_string(signedIn["phone_debris"].get<int>()) + " / 100");
+
+        // The day's waterings and the sign-in each gave a draw.
+        const int draws = signedIn["phone_draw_count"].get<int>();
+        ExpectEqual(draws, 3, "the draws after two tenth waterings and a sign-in");
+        WaitFor("the draws shown", [&] { return Shown(std::string(kPhoneLottery) + "rollBtn/num") == "3"; });
+        Press(std::string(kPhoneLottery) + "rollBtn");
+        WaitFor("the draw's prize", [&] {
+            const engine::Json answer = Cmd({{"cmd", "toasts"}});
+            for (const auto& toast : answer["toasts"]) {
+                if (toast.value("text", std::string()).rfind("恭喜获得", 0) == 0) return true;
+            }
+            return false;
+        });
+        WaitForRequests();
+        const engine::Json drawn = Player();
+        const int pieces = (drawn["phone_debris"].get<int>() - signedIn["phone_debris"].get<int>()) +
+                           (drawn["red_packet_debris"].get<int>() - signedIn["red_packet_debris"].get<int>()) +
+                           (drawn["milk"].get<int>() - signedIn["milk"].get<int>());
+        Expect(pieces > 0, "the draw pays pieces or fruit");
+        ExpectEqual(drawn["phone_draw_count"].get<int>(), draws - 1, "the draws left on the server");
+        WaitFor("the draws left shown", [&] { return Shown(std::string(kPhoneLottery) + "rollBtn/num") == "2"; });
+        ExpectText(std::string(kPhonePage) + "upUI/num", std::to_string(drawn["phone_debris"].get<int>()) + " / 100");
+        Press(std::string(kPhonePage) + "closeButton");
+        WaitFor("the collect-phone page to close", [&] { return GetPhoneView::FindOpen() == nullptr; });
+        ExpectInStepWithServer();
+    }
+
+    UIDrawReward* LotteryPage() { return dynamic_cast<UIDrawReward*>(UIManager::Instance()->FindUI("UIDrawReward")); }
+    std::string LotteryRow(int index) {
+        return std::string(kLotteryPage) + "listContent/Item[" + std::to_string(index + 1) + "]";
+    }
+    void OpenLottery() {
+        Press(Common("UIDailyRrd"));
+        WaitFor("the lottery page",
+                [&] { return LotteryPage() && LotteryPage()->itemList.size() == 3 && !LotteryPage()->Loading(); });
+        Frames(30);
+    }
+    void CloseLottery() {
+        Press(std::string(kLotteryPage) + "closeButton");
+        WaitFor("the lottery page to close", [&] { return LotteryPage() == nullptr; });
+    }
+
+    // Enters the fruit box (three videos) and the free ticket.
+    void EnterTheLotteries() {
+        OpenLottery();
+        ExpectText(LotteryRow(0) + "/rewardName", "新鲜水果礼盒");
+        ExpectText(LotteryRow(0) + "/adParticipate/videoNumberText", "看视频(0/3)");
+        for (int watched = 1; watched <= 3; ++watched) {
+            Press(LotteryRow(0) + "/adParticipate");
+            WaitFor("the video counted", [&] {
+                return !LotteryPage()->Loading() &&
+                       (watched == 3 ? Exists(LotteryRow(0) + "/hasParticipated")
+                                     : Shown(LotteryRow(0) + "/adParticipate/videoNumberText") ==
+                                           "看视频(" + std::to_string(watched) + "/3)");
+            });
+            Advance(1.5);  // the video button's guard
+        }
+        Press(LotteryRow(2) + "/freeParticipate");
+        WaitFor("the free entry",
+                [&] { return Exists(LotteryRow(2) + "/hasParticipated") && !LotteryPage()->Loading(); });
+        CloseLottery();
+    }
+
+    void CollectClockInTask(const std::string& streak, const std::string& amount, long long fen) {
+        Press(Common("UIClockInReward/SignInRedPack"));
+        WaitFor("the clock-in page",
+                [&] { return UISignInRedPack::FindOpen() && UISignInRedPack::FindOpen()->NeedWateringCount() > 0; });
+        Frames(40);
+        ExpectText(std::string(kClockInPanel) + "signInDayRow", streak);
+        ExpectText(std::string(kClockInPanel) + "waterProgress", "打卡进度：10/10次喂草");
+        if (fen > 0) {
+            const long long cash = Player()["cash"].get<long long>();
+            Press(std::string(kClockInCurrent) + "getButton");
+            ExpectEqual(CloseRewardPopup(), amount, "the clock-in red packet");
+            ExpectEqual(Player()["cash"].get<long long>() - cash, fen, "the red packet's cash on the server");
+        } else {
+            Expect(!Exists(std::string(kClockInCurrent) + "getButton"), "no red packet to collect today");
+        }
+        CloseClockIn();
+        ExpectInStepWithServer();
+    }
+
+    void PlayDay3() {
+        NextMorning(3);
+        Step("yesterday's place on the leaderboard");
+        CollectYesterdaysFirstPlace();
+        Step("yesterday's watering reward");
+        CollectYesterdaysWater();
+        Step("a friend's invite code");
+        EnterFriendsInviteCode();
+        Step("the collect-phone sign-in and draw");
+        SignInAndDrawForThePhone();
+        Step("the lotteries");
+        EnterTheLotteries();
+        Step("the wheel: three free spins and one after a video");
+        OpenWheel();
+        ExpectText(kWheelCount, "剩余次数：3次");
+        for (const char* after : {"剩余次数：2次", "剩余次数：1次", "剩余次数：0次"}) {
+            Spin(kWheelGold);
+            ExpectText(kWheelCount, after);
+        }
+        Spin(kWheelAds);
+        ExpectEqual(Player()["today"]["wheel_spins"].get<int>(), 4, "today's spins on the server");
+        CloseWheel();
+        Step("ten waterings");
+        WaterUntil([&] { return Player()["today"]["feed_count"].get<int>() >= 10; });
+        Step("the third clock-in: three days in a row");
+        CollectClockInTask("连续打卡3天", "1元", 100);
+        Step("the treasure box");
+        OpenTreasureBox();
+        Evening();
+    }
+
     void PlayWeek() {
         PlayDay1();
         PlayDay2();
+        PlayDay3();
     }
 
     int m_Day = 0;
+    int m_YesterdayGrams = 0;
     std::string m_Step;
     std::optional<testing::ScopedTrace> m_Trace;
 };
