@@ -8,6 +8,7 @@
 #include "client/game/AudioManager.h"
 #include "client/game/home/GameController.h"
 #include "engine/anim/Animation.h"
+#include "engine/net/HttpClient.h"
 #include "engine/ui/Button.h"
 #include "tests/client/game/home/HomeFixture.h"
 
@@ -44,6 +45,8 @@ protected:
         Frames(30);  // the opening animation
         Click(kRewardClose);
         ASSERT_TRUE(StepUntil([&] { return !Exists("//UIRewardPopup"); }));
+        // The popup leaves before its submit is answered; the server is read after the answer.
+        ASSERT_TRUE(StepUntil([] { return engine::HttpClient::Current().InFlight() == 0; }));
         Frames(5);
     }
 
