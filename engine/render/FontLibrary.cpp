@@ -21,9 +21,9 @@ bool SameFamily(std::string a, std::string b) {
 
 }  // namespace
 
-TTF_Font* FontChain::FaceFor(char32_t codepoint) const {
-    for (TTF_Font* face : faces) {
-        if (TTF_GlyphIsProvided32(face, static_cast<Uint32>(codepoint))) return face;
+const FontFace* FontChain::FaceFor(char32_t codepoint) const {
+    for (const FontFace* face : faces) {
+        if (TTF_GlyphIsProvided32(face->Font(), static_cast<Uint32>(codepoint))) return face;
     }
     return faces.front();
 }
@@ -33,8 +33,8 @@ const GlyphMetrics& FontChain::Metrics(char32_t codepoint) const {
     if (found != metrics.end()) return found->second;
     GlyphMetrics glyph{FaceFor(codepoint), 0};
     int advance = 0;
-    if (TTF_GlyphMetrics32(glyph.face, static_cast<Uint32>(codepoint), nullptr, nullptr, nullptr, nullptr, &advance) ==
-        0) {
+    if (TTF_GlyphMetrics32(glyph.face->Use(), static_cast<Uint32>(codepoint), nullptr, nullptr, nullptr, nullptr,
+                           &advance) == 0) {
         glyph.advance = static_cast<float>(advance);
     }
     return metrics.emplace(codepoint, glyph).first->second;
@@ -98,21 +98,29 @@ FontLibrary::FontLibrary(FontOptions options) {
                                  [&](const FontFile& f) { return f.path == file->path && f.index == file->index; });
         if (!known) m_Files.push_back(*file);
     }
+    for (size_t i = 0; i < m_Files.size(); ++i) m_Fonts.push_back(std::make_unique<FontFace::Shared>());
     // Fail now rather than at the first label: the primary face must open.
     try {
         Get(16, false, false);
     } catch (...) {
-        for (TTF_Font* font : m_Opened) TTF_CloseFont(font);
-        m_Opened.clear();
+        CloseFonts();
         TTF_Quit();
         throw;
     }
 }
 
 FontLibrary::~FontLibrary() {
-    m_Chains.clear();
-    for (TTF_Font* font : m_Opened) TTF_CloseFont(font);
+    CloseFonts();
     TTF_Quit();
+}
+
+void FontLibrary::CloseFonts() {
+    m_Chains.clear();
+    m_Faces.clear();
+    for (const auto& shared : m_Fonts) {
+        if (shared->font) TTF_CloseFont(shared->font);
+    }
+    m_Fonts.clear();
 }
 
 const FontChain& FontLibrary::Get(int pixelSize, bool bold, bool italic) {
@@ -121,18 +129,24 @@ const FontChain& FontLibrary::Get(int pixelSize, bool bold, bool italic) {
     if (auto it = m_Chains.find(key); it != m_Chains.end()) return *it->second;
 
     auto chain = std::make_unique<FontChain>();
+    const int style = (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
     for (size_t i = 0; i < m_Files.size(); ++i) {
         const FontFile& file = m_Files[i];
-        TTF_Font* face = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
-        if (!face) {
+        FontFace::Shared& shared = *m_Fonts[i];
+        if (!shared.font) {
+            shared.font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+            shared.size = pixelSize;
+            shared.style = TTF_STYLE_NORMAL;
+        }
+        auto face = shared.font ? std::make_unique<FontFace>(shared, pixelSize, style) : nullptr;
+        if (!face || !face->Valid()) {
             if (i == 0) {
                 throw FontNotFoundError("cannot open the UI font \"" + file.path + "\": " + TTF_GetError());
             }
             continue;  // a broken fallback face only narrows the chain
         }
-        TTF_SetFontStyle(face, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
-        m_Opened.push_back(face);
-        chain->faces.push_back(face);
+        chain->faces.push_back(face.get());
+        m_Faces.push_back(std::move(face));
     }
     return *m_Chains.emplace(key, std::move(chain)).first->second;
 }

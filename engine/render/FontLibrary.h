@@ -1,8 +1,9 @@
 // Finds the UI font and opens it at the sizes and styles labels ask for. The primary font is
 // a CJK face found through fontconfig (or a configured file); further faces form a fallback
 // chain that is searched per character, so a glyph the primary face lacks is drawn by the
-// next face that has it rather than vanishing. Main thread only; the faces live as long as
-// the library.
+// next face that has it rather than vanishing. Each font file is opened once and shared by
+// its faces of every size and style (see FontFace). Main thread only; the faces live as long
+// as the library.
 #pragma once
 
 #include <map>
@@ -14,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-typedef struct _TTF_Font TTF_Font;
+#include "engine/render/FontFace.h"
 
 namespace engine {
 
@@ -40,16 +41,16 @@ struct FontFile {
 
 // The face that draws a character and how far it advances the pen, in pixels.
 struct GlyphMetrics {
-    TTF_Font* face = nullptr;
+    const FontFace* face = nullptr;
     float advance = 0;
 };
 
 // The faces of one size and style, primary first.
 struct FontChain {
-    std::vector<TTF_Font*> faces;
+    std::vector<const FontFace*> faces;
     // The face that has the glyph, or the primary face (which then draws its
     // missing-glyph box) when none has it.
-    TTF_Font* FaceFor(char32_t codepoint) const;
+    const FontFace* FaceFor(char32_t codepoint) const;
     // FaceFor() and the glyph's advance, looked up once per character and kept: SDL_ttf's
     // own glyph cache holds few CJK glyphs, so asking it again loads the glyph again.
     const GlyphMetrics& Metrics(char32_t codepoint) const;
@@ -78,8 +79,13 @@ public:
 
 private:
     std::vector<FontFile> m_Files;
+    // By file, opened at the first size asked for; a fallback that failed to open stays
+    // without a font and is tried again at the next new size.
+    std::vector<std::unique_ptr<FontFace::Shared>> m_Fonts;
+    std::vector<std::unique_ptr<FontFace>> m_Faces;
     std::map<std::tuple<int, bool, bool>, std::unique_ptr<FontChain>> m_Chains;
-    std::vector<TTF_Font*> m_Opened;
+
+    void CloseFonts();
 };
 
 }  // namespace engine

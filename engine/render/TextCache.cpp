@@ -46,8 +46,8 @@ void Composite(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
 // thick, so they stay in proportion at every size.
 void DrawRules(SDL_Surface* target, const TextPiece& piece, const RectF& bounds) {
     if (!piece.underline && !piece.strikethrough) return;
-    int ascent = TTF_FontAscent(piece.face);
-    int thickness = std::max(1, static_cast<int>(std::lround(TTF_FontHeight(piece.face) / 16.0)));
+    int ascent = piece.face->Ascent();
+    int thickness = std::max(1, static_cast<int>(std::lround(piece.face->Height() / 16.0)));
     int x = static_cast<int>(std::lround(piece.x - bounds.x));
     int w = static_cast<int>(std::lround(piece.width));
     int baseline = static_cast<int>(std::lround(piece.y - bounds.y)) + ascent;
@@ -77,7 +77,7 @@ SDL_Surface* RasterizeText(const TextLayoutResult& layout) {
         for (const TextPiece& piece : line.pieces) {
             if (piece.text.empty()) continue;
             SDL_Color color{piece.color.R8(), piece.color.G8(), piece.color.B8(), 255};
-            SDL_Surface* rendered = TTF_RenderUTF8_Blended(piece.face, piece.text.c_str(), color);
+            SDL_Surface* rendered = TTF_RenderUTF8_Blended(piece.face->Use(), piece.text.c_str(), color);
             if (!rendered) continue;
             SDL_Surface* argb = rendered->format->format == SDL_PIXELFORMAT_ARGB8888
                                     ? rendered

@@ -38,7 +38,7 @@ struct Glyph {
     size_t end = 0;
     const TextRun* run = nullptr;
     const FontChain* chain = nullptr;
-    TTF_Font* face = nullptr;
+    const FontFace* face = nullptr;
     Color color;
     float advance = 0;
     char32_t cp = 0;
@@ -177,10 +177,10 @@ struct LineMetrics {
 };
 
 LineMetrics Measure(const FontChain& base, const std::vector<Glyph>& glyphs, const LineRange& range) {
-    LineMetrics m{static_cast<float>(TTF_FontLineSkip(base.faces.front())), TTF_FontAscent(base.faces.front())};
+    LineMetrics m{static_cast<float>(base.faces.front()->LineSkip()), base.faces.front()->Ascent()};
     for (size_t i = range.begin; i < range.end; ++i) {
-        m.height = std::max(m.height, static_cast<float>(TTF_FontLineSkip(glyphs[i].face)));
-        m.ascent = std::max(m.ascent, TTF_FontAscent(glyphs[i].face));
+        m.height = std::max(m.height, static_cast<float>(glyphs[i].face->LineSkip()));
+        m.ascent = std::max(m.ascent, glyphs[i].face->Ascent());
     }
     return m;
 }
@@ -320,7 +320,7 @@ TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view text, const Tex
             bool joins = !line.pieces.empty() && line.pieces.back().face == g.face &&
                          line.pieces.back().color == g.color && i > range.begin && glyphs[i - 1].run == g.run;
             if (!joins) {
-                float top = y + static_cast<float>(m.ascent - TTF_FontAscent(g.face));
+                float top = y + static_cast<float>(m.ascent - g.face->Ascent());
                 line.pieces.push_back(TextPiece{std::string(), g.face, g.color, x, top, 0, g.run->style.underline,
                                                 g.run->style.strikethrough});
             }
@@ -332,9 +332,9 @@ TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view text, const Tex
             const Glyph* style = EllipsisStyle(glyphs, range);
             const GlyphMetrics& ellipsis =
                 (style ? *style->chain : fonts.Get(sized.size, s.bold, s.italic)).Metrics(kEllipsis);
-            TTF_Font* face = ellipsis.face;
+            const FontFace* face = ellipsis.face;
             float advance = ellipsis.advance;
-            float top = y + static_cast<float>(m.ascent - TTF_FontAscent(face));
+            float top = y + static_cast<float>(m.ascent - face->Ascent());
             line.pieces.push_back(TextPiece{"\u2026", face, style ? style->color : s.color, x, top, advance});
             x += advance;
             result.truncated = true;

@@ -58,7 +58,7 @@ struct TextSettings {
 // One stretch of a line drawn with one face and colour.
 struct TextPiece {
     std::string text;  // UTF-8
-    TTF_Font* face = nullptr;
+    const FontFace* face = nullptr;
     Color color;
     float x = 0;  // left edge, relative to the layout box
     float y = 0;  // top edge of the face's line box

@@ -31,7 +31,7 @@ struct BareScene {
         SDL_FreeSurface(iconPixels);
 
         engine::FontLibrary fonts;
-        TTF_Font* face = fonts.Get(24, false, false).faces.front();
+        TTF_Font* face = fonts.Get(24, false, false).faces.front()->Use();
         for (int i = 0; i < kRows; ++i) {
             std::string text = "奖励 " + std::to_string(i) + " 元";
             SDL_Surface* rendered = TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{40, 40, 40, 255});

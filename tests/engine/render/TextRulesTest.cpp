@@ -44,7 +44,7 @@ TEST(TextRules, UnderlineGoesBelowTheLettersAndStrikeThroughCrossesThem) {
     // The rules change nothing of the layout, only the pixels.
     EXPECT_EQ(underLayout.width, plainLayout.width);
     EXPECT_EQ(underLayout.height, plainLayout.height);
-    int baseline = TTF_FontAscent(plainLayout.lines[0].pieces[0].face);
+    int baseline = plainLayout.lines[0].pieces[0].face->Ascent();
     EXPECT_GT(under.front(), baseline);                    // below the baseline
     EXPECT_LT(struck.back(), baseline - 5);                // above it, through the letters
     EXPECT_GT(struck.front(), baseline - baseline * 0.7);  // and not over their tops
