@@ -24,6 +24,7 @@ engine::Task<> UIMoneyRecords::Load() {
 }
 
 void UIMoneyRecords::Fill(const WithdrawRecord& records) {
+    if (empty) empty->SetActive(records.items.empty());
     if (!recordItem || !content) return;
     for (const WithdrawItem& item : records.items) {
         auto row = SharePages::MakeRow(*recordItem, *content);
@@ -37,5 +38,6 @@ void UIMoneyRecords::RegisterType(engine::ComponentRegistry& registry) {
     registry.Register<UIMoneyRecords>("UIMoneyRecords")
         .Base<ClosablePage>()
         .Field("recordItem", &UIMoneyRecords::recordItem)
-        .Field("content", &UIMoneyRecords::content);
+        .Field("content", &UIMoneyRecords::content)
+        .Field("empty", &UIMoneyRecords::empty);
 }

@@ -23,6 +23,7 @@ engine::Task<> UIPartnerRecords::Load() {
 }
 
 void UIPartnerRecords::Fill(const PartnerRecords& records) {
+    if (empty) empty->SetActive(records.items.empty());
     if (!recordItem || !content) return;
     for (const PartnerRecordItem& item : records.items) {
         auto row = SharePages::MakeRow(*recordItem, *content);
@@ -38,5 +39,6 @@ void UIPartnerRecords::RegisterType(engine::ComponentRegistry& registry) {
     registry.Register<UIPartnerRecords>("UIPartnerRecords")
         .Base<ClosablePage>()
         .Field("recordItem", &UIPartnerRecords::recordItem)
-        .Field("content", &UIPartnerRecords::content);
+        .Field("content", &UIPartnerRecords::content)
+        .Field("empty", &UIPartnerRecords::empty);
 }

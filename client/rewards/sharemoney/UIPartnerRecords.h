@@ -17,6 +17,8 @@ class UIPartnerRecords : public ClosablePage {
 public:
     std::shared_ptr<engine::GameObject> recordItem;
     std::shared_ptr<engine::GameObject> content;
+    // Shown when the server answered with no records.
+    std::shared_ptr<engine::GameObject> empty;
 
     void Fill(const PartnerRecords& records);
 

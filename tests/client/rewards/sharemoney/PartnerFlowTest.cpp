@@ -219,6 +219,9 @@ TEST_F(PartnerFlow, AWithdrawalAsksForWeChatFirstThenPaysAndShowsInTheRecords) {
     Click("//UIView/Down/withdrawButton");
     ASSERT_TRUE(WaitFor("//Withdraw/panel/withdrawBtn"));
     EXPECT_EQ(TextAt("//Withdraw/panel/cashCard/cashText"), "1.5元");
+    Click("//Withdraw/panel/recordsButton");
+    ASSERT_TRUE(WaitFor("//MoneyRecordView/panel/empty")) << "no withdrawal yet";
+    Click("//MoneyRecordView/panel/closeButton");
     Click("//Withdraw/panel/withdrawBtn");
     ASSERT_TRUE(WaitFor(kBindingPrompt)) << "20201: WeChat first";
     EXPECT_EQ(Player()["cooperation_cash_fen"], 150);
@@ -240,6 +243,7 @@ TEST_F(PartnerFlow, AWithdrawalAsksForWeChatFirstThenPaysAndShowsInTheRecords) {
     ASSERT_TRUE(WaitFor("//MoneyRecordView//Content/recordItem"));
     EXPECT_EQ(TextAt("//MoneyRecordView//Content/recordItem/money"), "1.5 元");
     EXPECT_EQ(TextAt("//MoneyRecordView//Content/recordItem/title"), "合伙人提现");
+    EXPECT_FALSE(Exists("//MoneyRecordView/panel/empty"));
     Click("//MoneyRecordView/panel/closeButton");
     Click("//Withdraw/panel/backButton");
     EXPECT_EQ(TextAt("//UIView/Down/cashText"), "0 元") << "the home's cash follows the withdrawal";
