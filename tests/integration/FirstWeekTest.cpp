@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -61,6 +65,40 @@ constexpr const char* kLotteryPage = "//UIDrawReward/panel/";
 constexpr const char* kFriendDevice = "a-friends-phone";
 constexpr const char* kLeaderboardPopup = "//UILeaderboardRewardPopup/panel/";
 
+// The scenario as a demonstration (scripts/play --demo): ORCHARD_DEMO=window plays it in a
+// window on the real clock, pausing at each step; ORCHARD_DEMO=offscreen with
+// ORCHARD_DEMO_SCREENSHOTS=DIR writes one picture per step there. Without them the test runs
+// headless on the manual clock and compares each evening with its reference.
+struct Demo {
+    ClientMode mode = ClientMode::Headless;
+    std::filesystem::path pictures;
+
+    static Demo FromEnvironment() {
+        Demo demo;
+        const char* mode = std::getenv("ORCHARD_DEMO");
+        const std::string name = mode ? mode : "";
+        if (name == "window") demo.mode = ClientMode::Window;
+        if (name == "offscreen") demo.mode = ClientMode::Offscreen;
+        if (const char* folder = std::getenv("ORCHARD_DEMO_SCREENSHOTS"); folder && *folder) demo.pictures = folder;
+        return demo;
+    }
+    bool On() const { return mode != ClientMode::Headless; }
+};
+
+// A file name from a step's name: its letters and digits, the rest as dashes.
+std::string FileNameOf(const std::string& step) {
+    std::string name;
+    for (const char c : step) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) != 0;
+        if (plain)
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (!name.empty() && name.back() != '-')
+            name += '-';
+    }
+    while (!name.empty() && name.back() == '-') name.pop_back();
+    return name;
+}
+
 // A step that did not go as a player expects; its text names the day and the step.
 class StepFailed : public std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -73,14 +111,33 @@ protected:
     // ---- Steps and their failures ---------------------------------------------------------
 
     void Day(int day) {
+        ShowTheStepDone();
+        m_Step.clear();
         m_Day = day;
         Step("the morning");
     }
     // Names the step that follows; every failure from here on says where it happened.
     void Step(const std::string& name) {
+        ShowTheStepDone();
         m_Step = name;
         m_Trace.reset();
         m_Trace.emplace(__FILE__, __LINE__, Where());
+    }
+    // In a demonstration, the screen as the last step left it: a picture, or a pause to look.
+    void ShowTheStepDone() {
+        if (!m_Demo.On() || !m_Host || m_Step.empty()) return;
+        if (m_Demo.mode == ClientMode::Window) {
+            Frames(45);
+            return;
+        }
+        if (m_Demo.pictures.empty()) return;
+        Frames(1);
+        char number[16];
+        std::snprintf(number, sizeof number, "%03d", ++m_Pictures);
+        std::filesystem::create_directories(m_Demo.pictures);
+        const std::filesystem::path file = m_Demo.pictures / (std::string(number) + "-day" + std::to_string(m_Day) +
+                                                              "-" + FileNameOf(m_Step) + ".png");
+        Cmd({{"cmd", "screenshot"}, {"file", file.string()}});
     }
     std::string Where() const { return "day " + std::to_string(m_Day) + ", " + m_Step; }
     [[noreturn]] void Fail(const std::string& what) { throw StepFailed(Where() + ": " + what); }
@@ -108,7 +165,14 @@ protected:
     void Press(const std::string& path) { Cmd({{"cmd", "click"}, {"path", path}}); }
     std::string Shown(const std::string& path) { return Cmd({{"cmd", "text"}, {"path", path}})["text"]; }
     void Frames(int n) { Cmd({{"cmd", "frames"}, {"n", n}}); }
-    void Advance(double seconds) { Cmd({{"cmd", "advance"}, {"seconds", seconds}}); }
+    // Game time; a window runs on the real clock, where it passes frame by frame.
+    void Advance(double seconds) {
+        if (m_Demo.mode == ClientMode::Window) {
+            Frames(static_cast<int>(std::lround(seconds * 60)));
+            return;
+        }
+        Cmd({{"cmd", "advance"}, {"seconds", seconds}});
+    }
 
     template <class Done>
     void WaitFor(const std::string& what, Done done, double seconds = 20.0) {
@@ -300,7 +364,7 @@ protected:
         Day(1);
         Admin("/clock", {{"now", kFirstMorning}});
         Step("consent");
-        StartClient();
+        StartClient(m_Demo.mode);
         UniformDraw::Seed(*drawSeed);
         m_Host->Boot();
         WaitForObject(kAgree);
@@ -470,6 +534,13 @@ protected:
         std::printf("day %d ends: water %d g, fruit %d, cash %lld fen, cows %d, tree age %d, waterings %d\n", m_Day,
                     Water(), Fruit(), Cash(), player["cow_count"].get<int>() + 1,
                     ConfigController::Instance()->TreeAge(), Waterings());
+        if (m_Demo.On()) {
+            Restart(m_Demo.mode);
+            Frames(30);
+            ShowTheStepDone();
+            m_Step.clear();
+            return;
+        }
         Restart(ClientMode::Offscreen);
         Frames(30);
         engine::test::ExpectMatchesReference(std::filesystem::path(ORCHARD_SOURCE_DIR) /
@@ -485,7 +556,7 @@ protected:
         Day(day);
         Admin("/rollover", engine::Json::object());
         Admin("/clock", {{"advance", kMorningAfterMidnight}});
-        Restart();
+        Restart(m_Demo.mode);
     }
 
     void PlayDay2() {
@@ -680,6 +751,8 @@ protected:
         PlayDay3();
     }
 
+    Demo m_Demo = Demo::FromEnvironment();
+    int m_Pictures = 0;
     int m_Day = 0;
     int m_YesterdayGrams = 0;
     std::string m_Step;
