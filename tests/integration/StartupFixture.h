@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,8 +39,13 @@ protected:
     }
 
     // A new client on the same data folder (a first start when nothing is there yet).
+    // ORCHARD_TEST_SCREEN=WIDTHxHEIGHT replaces the reference size (scripts/gallery).
     void StartClient(ClientMode mode = ClientMode::Headless, int screenWidth = 720, int screenHeight = 1280) {
         if (!std::filesystem::exists(SettingsFile())) WriteSettings(BaseUrl(), BaseUrl() + "/v1/now");
+        const char* screen = std::getenv("ORCHARD_TEST_SCREEN");
+        if (screen && screenWidth == 720 && screenHeight == 1280) {
+            std::sscanf(screen, "%dx%d", &screenWidth, &screenHeight);
+        }
         m_Host.reset();
         ClientHostOptions options;
         options.mode = mode;

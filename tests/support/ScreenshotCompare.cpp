@@ -75,6 +75,12 @@ bool UpdatingReferences() {
 }
 
 void ExpectMatchesReference(const std::filesystem::path& reference, const PictureWriter& write) {
+    if (const char* gallery = std::getenv("ORCHARD_GALLERY_DIR")) {
+        // Pictures for a look at other screen sizes: written out, compared with nothing.
+        std::filesystem::create_directories(gallery);
+        write((std::filesystem::path(gallery) / reference.filename()).string());
+        return;
+    }
     if (UpdatingReferences()) {
         if (reference.has_parent_path()) std::filesystem::create_directories(reference.parent_path());
         write(reference.string());

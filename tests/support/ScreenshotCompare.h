@@ -5,6 +5,9 @@
 // tests with ORCHARD_UPDATE_REFERENCES=1 in the environment: each comparison then writes its
 // reference instead of comparing and skips its test with the path it wrote. Look at the new
 // pictures before committing them.
+//
+// With ORCHARD_GALLERY_DIR set, each comparison only writes its picture into that folder
+// (named as its reference), for scripts/gallery's look at pages on other screen sizes.
 #pragma once
 
 #include <gtest/gtest.h>
