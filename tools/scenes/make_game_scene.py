@@ -175,8 +175,9 @@ def build():
             obj(caption_name, rt((0, -96), (176, 40)), [pill_image(), text(cap, 24)], active=caption_active),
         ], active=active)
     tomorrow = chip("UITomorrowGet", "getwater", (150, -60), "chip_tomorrow", "text", "明日可领")
-    today = chip("todayGet", "nowgetwater", (150, 420), "chip_today", "time", "0时0分后可领取", active=False)
-    today["children"][2]["transform"]["sizeDelta"] = [230, 40]
+    # Left of the right column, so that the countdown's pill stays off the invite button.
+    today = chip("todayGet", "nowgetwater", (125, 420), "chip_today", "time", "0时0分后可领取", active=False)
+    today["children"][2]["transform"]["sizeDelta"] = [212, 40]
     kettle = obj("watering", rt((-100, 160), (180, 180), (1, 0)),
                  [image(ART["watering_plate"]), button(CU + "/watering"),
                   {"$type": "WateringController", "MoveRoot": CU + "/watering/MoveRoot", "RvObj": CU + "/watering/RvObj",
@@ -197,7 +198,7 @@ def build():
     common = obj("CommonUI", stretch(), None,
                  [header, cowinfo, progress] + left + right + [board, treasure, tomorrow, today, kettle])
     bornpos = [obj(str(i + 1), rt(p, (10, 10))) for i, p in
-               enumerate([(-150, 330), (0, 400), (-60, 190), (90, 225), (170, 130)])]
+               enumerate([(-170, 420), (-65, 220), (-55, 440), (-175, 220), (45, 212)])]
     waterborn = obj("WaterBorn", stretch(),
                     [{"$type": "WaterBornConrtoller", "WaterItemPrefab": "Assets/Orchard/Game/Prefab/WaterItem.prefab",
                       "BornRoot": PAGE + "/WaterBorn/BornRoot", "BornPos": PAGE + "/WaterBorn/BornPos"}],
