@@ -3,6 +3,7 @@
 // picture the same way at 60 frames a second, once drawing it every frame and once drawing
 // it once. Each figure is CPU time per second of wall time over a few seconds, in
 // milliseconds (10 ms = 1 % of one core), measured from the kernel's per-thread counters.
+// The resident memory at the end of the window goes into the rss_MB counter.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,6 +34,20 @@ double CpuSeconds(pid_t pid) {
     return total / 1e9;
 }
 
+// The process's resident set in megabytes, from /proc; 0 when it cannot be read.
+double ResidentMegabytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    double kilobytes = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> kilobytes;
+            break;
+        }
+    }
+    return kilobytes / 1024;
+}
+
 // CPU milliseconds per wall second of `child` over the measuring window, as the iteration time.
 void MeasureIdle(benchmark::State& state, bench::Child& child) {
     std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
@@ -43,6 +58,7 @@ void MeasureIdle(benchmark::State& state, bench::Child& child) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     state.SetIterationTime(cpu / wall);
     state.counters["percent_of_one_core"] = 100 * cpu / wall;
+    state.counters["rss_MB"] = ResidentMegabytes(child.pid);
 }
 
 void UseDummyVideoWithoutDisplay() {
