@@ -159,9 +159,9 @@ TEST_F(HomeScreen, EveryTenthFeedingOfADayOffersACollectPhoneDraw) {
     Click(Common("watering"));
     ASSERT_TRUE(StepUntil([&] { return Toasted(GameController::kLotteryToast); }));
     EXPECT_TRUE(GameUIView::Find()->collectionBtn->Find("dot")->ActiveSelf());
-    // The watering's follow-up request (the clock-in count) is answered before the client
-    // goes: a reply after that would resume its task without an application.
-    Frames(60);
+    // The toast and the refreshes that follow the answer finish before the client stops.
+    ASSERT_TRUE(StepUntil([] { return engine::HttpClient::Current().InFlight() == 0; }));
+    Advance(GameController::kLockSeconds + 0.5);
 }
 
 TEST_F(HomeScreen, AFailedFeedSaysSoAndFreesTheKettle) {
