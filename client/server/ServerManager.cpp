@@ -59,7 +59,9 @@ engine::Task<engine::HttpResponse> SendWithHooks(CorvanWebRequest& request, bool
     } catch (...) {
         sendError = std::current_exception();
     }
-    ServerManager::onResponse().Invoke(withBlock);
+    // A request that the application's end cancelled comes back with no application left to
+    // hold the hooks; its failure is all there is to report.
+    if (engine::Application::Current()) ServerManager::onResponse().Invoke(withBlock);
     if (sendError) std::rethrow_exception(sendError);
     co_return response;
 }
