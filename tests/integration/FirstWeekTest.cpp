@@ -18,6 +18,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/framework/UIManager.h"
 #include "client/game/ConfigController.h"
@@ -27,12 +29,22 @@
 #include "client/game/home/TreeBeManager.h"
 #include "client/game/home/WateringController.h"
 #include "client/game/wheel/UILuckyWheel.h"
+#include "client/rewards/drawreward/DrawRewardRecordItem.h"
 #include "client/rewards/drawreward/UIDrawReward.h"
+#include "client/rewards/drawreward/UIDrawRewardRecord.h"
+#include "client/rewards/redeem/ListItem2.h"
+#include "client/rewards/redeem/RedeemLogView.h"
+#include "client/rewards/redeem/RedeemPage.h"
 #include "client/rewards/sharemoney/InputPopup.h"
 #include "client/rewards/sharemoney/SharePages.h"
 #include "client/rewards/signin/UISignInRedPack.h"
+#include "engine/core/GameObject.h"
 #include "engine/input/Camera2D.h"
 #include "engine/net/HttpClient.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ListViewItem.h"
+#include "engine/ui/RecyclingListView.h"
+#include "engine/ui/Text.h"
 #include "tests/client/game/home/HomeFixture.h"
 #include "tests/support/ScreenshotCompare.h"
 
@@ -62,6 +74,9 @@ constexpr const char* kPhonePage = "//GetPhoneView/";
 constexpr const char* kPhoneSign = "//GetPhoneView/contentUI/content1/";
 constexpr const char* kPhoneLottery = "//GetPhoneView/contentUI/content2/";
 constexpr const char* kLotteryPage = "//UIDrawReward/panel/";
+constexpr const char* kShop = "//RedeemPage/panel/";
+constexpr const char* kAddressForm = "//AddressWriteView/panel/";
+constexpr int kCupSku = 4;
 constexpr const char* kFriendDevice = "a-friends-phone";
 constexpr const char* kLeaderboardPopup = "//UILeaderboardRewardPopup/panel/";
 
@@ -745,10 +760,146 @@ protected:
         Evening();
     }
 
+    // The automation path of an object: its names from the root, with the index among
+    // same-named siblings where there are several (the rows of a list).
+    static std::string PathOf(const engine::GameObject& object) {
+        std::string path;
+        for (const engine::GameObject* o = &object; o; o = o->Parent()) {
+            std::string step = o->Name();
+            if (const engine::GameObject* parent = o->Parent()) {
+                int same = 0, index = 0;
+                for (const auto& child : parent->Children()) {
+                    if (child->Name() != o->Name()) continue;
+                    if (child.get() == o) index = same;
+                    ++same;
+                }
+                if (same > 1) step += "[" + std::to_string(index) + "]";
+            }
+            path = path.empty() ? step : step + "/" + path;
+        }
+        return path;
+    }
+
+    // Yesterday's fruit-box entry won: its 300 fruit, collected from the records.
+    void CollectTheLotteryWin() {
+        OpenLottery();
+        Press(std::string(kLotteryPage) + "actions/recordButton");
+        auto* records = LotteryPage()->recordWindow->GetComponent<UIDrawRewardRecord>();
+        WaitFor("the lottery records", [&] { return records->Loaded(); });
+        Frames(2);
+        ExpectEqual(records->itemList.size(), std::size_t{2}, "yesterday's entries in the records");
+        DrawRewardRecordItem* won = nullptr;
+        for (auto& item : records->itemList) {
+            if (item->Id() == 1) won = item.get();
+        }
+        if (!won) Fail("the fruit box is not in the records");
+        ExpectEqual(won->ButtonStatus(), 1, "the fruit box's entry won and waits");
+        const int fruit = Player()["milk"].get<int>();
+        Press(PathOf(won->getRewardButton->GetGameObject()));
+        // The popup shows the one prize won; the server pays its fruit.
+        ExpectEqual(CloseRewardPopup(), std::string("X1"), "the fruit box's popup");
+        WaitFor("the prize on the server", [&] { return Player()["milk"].get<int>() == fruit + 300; });
+        ExpectEqual(won->ButtonStatus(), 2, "the win collected");
+        Press(std::string(kLotteryPage) + "recordWindow/closeButton");
+        Frames(10);
+        CloseLottery();
+        ExpectInStepWithServer();
+    }
+
+    RedeemPage* Shop() { return dynamic_cast<RedeemPage*>(UIManager::Instance()->FindUI("RedeemPage")); }
+    ListItem2* ShopRow(int sku) {
+        auto& list = *Shop()->mLoopListView;
+        for (int i = 0; i < list.ItemCount(); ++i) {
+            auto* row = list.GetShownItemByIndex(i);
+            auto* item = row ? row->GetGameObject().GetComponent<ListItem2>() : nullptr;
+            if (item && item->ItemId() == sku) return item;
+        }
+        Fail("the shop shows no product " + std::to_string(sku));
+    }
+
+    // The cup for 300 fruit: the first redemption asks for the address, the second ships.
+    void RedeemTheCupWithAnAddress() {
+        Press(Common("exchange"));
+        WaitFor("the shop", [&] { return Shop() && Shop()->ListReady(); });
+        Frames(2);
+        ExpectText(std::string(kShop) + "balances/fruit/_appleCount", std::to_string(Fruit()));
+        ExpectEqual(ShopRow(kCupSku)->_nameText->GetText(), std::string("精美水杯"), "the cup's name");
+        Press(PathOf(ShopRow(kCupSku)->_fruitRedeemBtn->GetGameObject()));
+        WaitForObject(std::string(kAddressForm) + "_saveBtn");
+        Frames(30);
+        for (const auto& [field, text] :
+             std::vector<std::pair<std::string, std::string>>{{"name/_inputName", "张三"},
+                                                              {"phone/_inputPhone", "13800138000"},
+                                                              {"province/_inputProvince", "浙江省"},
+                                                              {"city/_inputCity", "杭州市"},
+                                                              {"county/_inputCounty", "西湖区"},
+                                                              {"detail/_inputDetail", "文三路1号"}}) {
+            Cmd({{"cmd", "type"}, {"path", std::string(kAddressForm) + field}, {"text", text}});
+        }
+        Press(std::string(kAddressForm) + "_saveBtn");
+        WaitFor("the address saved", [&] { return Toasted("保存成功"); });
+        WaitFor("the form to close", [&] { return !Exists(std::string(kAddressForm) + "_saveBtn"); });
+        Advance(3.0);  // the toast leaves
+        const int fruit = Player()["milk"].get<int>();
+        Press(PathOf(ShopRow(kCupSku)->_fruitRedeemBtn->GetGameObject()));
+        WaitFor("the redemption", [&] { return Toasted("兑换成功，请等待1-3个工作日，系统审核后自动发货"); });
+        WaitForRequests();
+        ExpectEqual(Player()["milk"].get<int>(), fruit - 300, "the fruit left on the server");
+        ExpectText(std::string(kShop) + "balances/fruit/_appleCount", std::to_string(fruit - 300));
+        Advance(3.0);
+        Press(std::string(kShop) + "actions/_redeemLogBtn");
+        WaitFor("the order records", [&] {
+            auto* log = dynamic_cast<RedeemLogView*>(UIManager::Instance()->FindUI("RedeemLogView"));
+            return log && log->Loaded();
+        });
+        Frames(2);
+        ExpectText("//RedeemLogView/panel/_logList/Content/Item[1]/statusText", "审核中");
+        Press("//RedeemLogView/panel/_closeBtn");
+        Frames(10);
+        Press(std::string(kShop) + "_backBtn");
+        WaitFor("the shop to close", [&] { return Shop() == nullptr; });
+        ExpectInStepWithServer();
+    }
+
+    // A short visit: the rewards waiting, a lottery win, a redemption, and no watering, so
+    // the day is not clocked in.
+    void PlayDay4() {
+        NextMorning(4);
+        // The server drew yesterday's entries: the fruit box won.
+        Admin("/lottery/win", {{"device_id", device}, {"lottery_id", 1}});
+        Step("yesterday's place on the leaderboard");
+        CollectYesterdaysFirstPlace();
+        Step("yesterday's watering reward");
+        CollectYesterdaysWater();
+        Step("the lottery win");
+        CollectTheLotteryWin();
+        Step("the cup redeemed with an address");
+        RedeemTheCupWithAnAddress();
+        Evening();
+    }
+
+    // After a day without a clock-in the streak starts again.
+    void PlayDay5() {
+        NextMorning(5);
+        Step("no reward for a day without watering");
+        Frames(60);
+        Expect(UIManager::Instance()->FindUI("UILeaderboardRewardPopup") == nullptr, "no leaderboard place yesterday");
+        ExpectEqual(GameUIView::Find()->WaterRewardNum(), 0, "yesterday's watering reward");
+        Step("ten waterings");
+        WaterUntil([&] { return Player()["today"]["feed_count"].get<int>() >= 10; });
+        Step("the clock-in after a missed day");
+        CollectClockInTask("连续打卡1天", "", 0);
+        Step("the treasure box");
+        OpenTreasureBox();
+        Evening();
+    }
+
     void PlayWeek() {
         PlayDay1();
         PlayDay2();
         PlayDay3();
+        PlayDay4();
+        PlayDay5();
     }
 
     Demo m_Demo = Demo::FromEnvironment();
