@@ -18,8 +18,10 @@
 #include "client/startup/ClientHost.h"
 #include "devserver/ServerClock.h"
 #include "engine/automation/AutomationDriver.h"
+#include "engine/automation/AutomationHooks.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Services.h"
 #include "engine/json/Json.h"
 #include "tests/support/LoopbackDevServer.h"
 
@@ -46,7 +48,7 @@ protected:
         if (screen && screenWidth == 720 && screenHeight == 1280) {
             std::sscanf(screen, "%dx%d", &screenWidth, &screenHeight);
         }
-        m_Host.reset();
+        StopClient();
         ClientHostOptions options;
         options.mode = mode;
         options.settingsFile = SettingsFile();
@@ -56,6 +58,22 @@ protected:
         options.screenHeight = screenHeight;
         m_Host = std::make_unique<ClientHost>(options);
     }
+
+    // Lets the requests still on their way be answered, then stops the client. A reply that
+    // arrives while the client is being torn down would resume its task with no application
+    // left, and the test would fail on that task's exception rather than on what it checks.
+    void StopClient() {
+        if (!m_Host) return;
+        if (auto* hooks = App().Services().Find<engine::AutomationHooks>(); hooks && hooks->requestsInFlight) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (hooks->requestsInFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+                Do({{"cmd", "frames"}, {"n", 1}});
+            }
+        }
+        m_Host.reset();
+    }
+
+    void TearDown() override { StopClient(); }
 
     std::filesystem::path SettingsFile() const { return m_DevServer.Folder() / "client-settings.json"; }
     std::filesystem::path DataDir() const { return m_DevServer.Folder() / "client"; }
