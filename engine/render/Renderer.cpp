@@ -251,6 +251,10 @@ void Renderer::RememberShown(const DrawList& list, const Color& background) {
 
 namespace {
 
+// How far from a whole texel a rectangle's texture corner may fall and still copy as that
+// texel: a thousandth of a texel shows in no pixel, float rounding of a texel's uv is far less.
+constexpr float kTexelTolerance = 1e-3f;
+
 // Whether the six indices from `at` draw one axis-aligned rectangle of one colour with an
 // axis-aligned texture rectangle, as SDL_RenderCopy would: the quads of DrawList and of UI
 // rectangles have exactly this shape.
@@ -298,9 +302,19 @@ bool AsCopy(const SDL_Vertex* v, const int* at, SDL_FRect& dst, SDL_Rect& src, S
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
         float us = std::min(u0, u2) * tw, vs = std::min(v0, v2) * th;
         float uw = std::fabs(u2 - u0) * tw, vh = std::fabs(v2 - v0) * th;
-        // Only whole texels copy exactly; anything else keeps the triangles.
-        if (us != std::round(us) || vs != std::round(vs) || uw != std::round(uw) || vh != std::round(vh)) return false;
-        src = SDL_Rect{static_cast<int>(us), static_cast<int>(vs), static_cast<int>(uw), static_cast<int>(vh)};
+        // Only whole texels copy exactly; anything else keeps the triangles. A corner a float
+        // rounding away from a texel (48/600 is not exact) is that texel: demanding equality
+        // sent nine-sliced panels, a screen in size, through the triangle rasteriser.
+        auto texel = [](float at, int& whole) {
+            whole = static_cast<int>(std::lround(at));
+            return std::fabs(at - static_cast<float>(whole)) <= kTexelTolerance;
+        };
+        if (!texel(us, src.x) || !texel(vs, src.y) || !texel(uw, src.w) || !texel(vh, src.h)) return false;
+        // A nine-sliced picture whose borders fill it has middle slices of no texels, stretched
+        // over the pixels between the borders: SDL copies nothing from an empty rectangle, the
+        // triangles repeat the texel at the seam.
+        if (src.w == 0) src = SDL_Rect{std::min(src.x, tw - 1), src.y, 1, src.h};
+        if (src.h == 0) src = SDL_Rect{src.x, std::min(src.y, th - 1), src.w, 1};
     }
     return true;
 }

@@ -44,6 +44,28 @@ TEST(Renderer, ConsecutiveQuadsOfOneTextureBatchIntoOneCall) {
     EXPECT_EQ(renderer.LastDrawCalls(), 12);
 }
 
+// The middle of a nine-sliced picture: its texture corners are whole texels only up to float
+// rounding, and must still take the copy path (one call per rectangle, not one triangle run).
+TEST(Renderer, RectanglesAtWholeTexelsUpToRoundingAreCopied) {
+    Renderer renderer(RendererOptions{RenderMode::Offscreen, 64, 16});
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 600, 520, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(pixels, nullptr, 0xFF336699u);
+    auto texture = renderer.CreateTexture(pixels);
+    SDL_FreeSurface(pixels);
+    const RectF middle{48.0f / 600, 48.0f / 520, 504.0f / 600, 424.0f / 520};
+    DrawList list;
+    list.AddQuad(texture.get(), RectF{0, 0, 30, 16}, middle, Color{});
+    list.AddQuad(texture.get(), RectF{30, 0, 34, 14}, middle, Color{});
+    // The middle slice of a picture whose borders fill it: no texels, stretched over 2 pixels.
+    list.AddQuad(texture.get(), RectF{30, 14, 34, 2}, RectF{48.0f / 600, 0.5f, 504.0f / 600, 0}, Color{});
+    renderer.Render(list);
+    EXPECT_EQ(list.Commands().size(), 1u);
+    EXPECT_EQ(renderer.LastDrawCalls(), 3);
+    SDL_Surface* shown = renderer.ReadPixels();
+    EXPECT_EQ(PixelAt(shown, 40, 15), 0xFF336699u);
+    SDL_FreeSurface(shown);
+}
+
 TEST(Renderer, ScreenshotRoundTripsThroughPng) {
     Renderer renderer(RendererOptions{RenderMode::Offscreen, 20, 10});
     DrawList list;
