@@ -352,6 +352,9 @@ void Renderer::DrawCommandGeometry(SDL_Renderer* renderer, const DrawCommand& co
         if (!AsCopy(vertices, indices + at, dst, src, command.texture, color, flip)) continue;
         flush(at);
         runStart = at + 6;
+        // Blended at alpha 0 it changes no pixel; pages lay such rectangles, a panel in size,
+        // to catch touches.
+        if (color.a == 0) continue;
         if (command.texture) {
             SDL_SetTextureColorMod(command.texture, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(command.texture, color.a);

@@ -66,6 +66,21 @@ TEST(Renderer, RectanglesAtWholeTexelsUpToRoundingAreCopied) {
     SDL_FreeSurface(shown);
 }
 
+// A rectangle at alpha 0 (a page's touch catcher) changes no pixel, so it costs no call.
+TEST(Renderer, TransparentRectanglesAreNotDrawn) {
+    Renderer renderer(RendererOptions{RenderMode::Offscreen, 8, 8});
+    DrawList list;
+    list.AddQuad(nullptr, RectF{0, 0, 8, 8}, RectF{0, 0, 1, 1}, Color{1, 0, 0, 0});
+    list.AddQuad(renderer.WhiteTexture().get(), RectF{0, 0, 8, 8}, RectF{0, 0, 1, 1}, Color{1, 1, 1, 0});
+    list.AddQuad(nullptr, RectF{2, 2, 2, 2}, RectF{0, 0, 1, 1}, Color{0, 0, 1, 1});
+    renderer.Render(list);
+    EXPECT_EQ(renderer.LastDrawCalls(), 1);
+    SDL_Surface* shown = renderer.ReadPixels();
+    EXPECT_EQ(PixelAt(shown, 0, 0), 0xFF000000u);
+    EXPECT_EQ(PixelAt(shown, 2, 2), 0xFF0000FFu);
+    SDL_FreeSurface(shown);
+}
+
 TEST(Renderer, ScreenshotRoundTripsThroughPng) {
     Renderer renderer(RendererOptions{RenderMode::Offscreen, 20, 10});
     DrawList list;
