@@ -1,5 +1,6 @@
 #include "client/rewards/leaderboard/LeaderboardItem.h"
 
+#include <cmath>
 #include <exception>
 
 #include <fmt/format.h>
@@ -15,6 +16,19 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+namespace {
+
+// The fill amount nearest `fill` that ends the picture on a whole texel: the software renderer
+// copies such a rectangle, and rasterises one that ends between texels as triangles, several
+// times slower for a row's width, every frame the row is in view.
+float WholeTexelFill(const engine::Image& image, float fill) {
+    const auto& sprite = image.ActiveSprite();
+    if (!sprite || sprite->rect.w < 1) return fill;
+    return std::round(fill * sprite->rect.w) / sprite->rect.w;
+}
+
+}  // namespace
+
 void LeaderboardItem::Awake() {
     if (avatar) m_TemplateAvatar = avatar->sprite();
 }
@@ -28,7 +42,7 @@ void LeaderboardItem::SetData(int rank, std::string name, int water, std::string
     const auto prizes = LeaderboardRewardText::Of(rewards);
     if (cashText) cashText->SetText(prizes.cash);
     if (fruitText) fruitText->SetText(prizes.fruit);
-    if (bg) bg->fillAmount = prizes.HasAny() ? 1.0f : kNoRewardFill;
+    if (bg) bg->fillAmount = prizes.HasAny() ? 1.0f : WholeTexelFill(*bg, kNoRewardFill);
     if (redImg) redImg->GetGameObject().SetActive(!prizes.cash.empty());
     if (fruitImg) fruitImg->GetGameObject().SetActive(!prizes.fruit.empty());
 

@@ -2,6 +2,7 @@
 // headless client against the reference server, pressed through the automation driver.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,11 @@ TEST_F(LeaderboardFlow, APlayerWithoutAPlaceSeesUnrankedAndARowWithoutPrizesIsCu
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(StepUntil([&] { return page->TodayRanks().size() == 20; })) << "the server lists the top 20";
     EXPECT_EQ(page->myLeaderboardItem->rankingText->GetText(), "未上榜");
-    EXPECT_FLOAT_EQ(page->myLeaderboardItem->bg->fillAmount, LeaderboardItem::kNoRewardFill);
+    // Cut short on the whole texel nearest the row's share, so that it is drawn as a copy.
+    const float fill = page->myLeaderboardItem->bg->fillAmount;
+    const float texels = page->myLeaderboardItem->bg->ActiveSprite()->rect.w;
+    EXPECT_NEAR(fill, LeaderboardItem::kNoRewardFill, 0.5f / texels);
+    EXPECT_FLOAT_EQ(fill * texels, std::round(fill * texels));
     EXPECT_FALSE(page->myLeaderboardItem->redImg->GetGameObject().ActiveSelf());
     EXPECT_FALSE(page->myLeaderboardItem->fruitImg->GetGameObject().ActiveSelf());
     // Scrolled to the end, the recycled rows show the last places with their own prizes.
