@@ -74,6 +74,7 @@ constexpr const char* kPhonePage = "//GetPhoneView/";
 constexpr const char* kPhoneSign = "//GetPhoneView/contentUI/content1/";
 constexpr const char* kPhoneLottery = "//GetPhoneView/contentUI/content2/";
 constexpr const char* kLotteryPage = "//UIDrawReward/panel/";
+constexpr const char* kCowTask = "//AddView/MainContent/list/content/task1/";
 constexpr const char* kShop = "//RedeemPage/panel/";
 constexpr const char* kAddressForm = "//AddressWriteView/panel/";
 constexpr int kCupSku = 4;
@@ -894,12 +895,137 @@ protected:
         Evening();
     }
 
+    void OpenPartnerHome() {
+        Press(Common("ShareBtn"));
+        WaitForObject("//UIView/Title/orb/num");
+        WaitForRequests();
+        Frames(40);
+    }
+    void PressAndSettle(const std::string& path) {
+        Press(path);
+        WaitForRequests();
+        Frames(40);
+    }
+
+    // Three friends joined with the player's code: the recruiting missions, two productions
+    // at level 2, and the partner cash withdrawn to WeChat.
+    void PlayDay6() {
+        NextMorning(6);
+        Step("yesterday's place on the leaderboard");
+        CollectYesterdaysFirstPlace();
+        Step("yesterday's watering reward");
+        CollectYesterdaysWater();
+
+        Step("three friends join with the player's code");
+        for (const char* name : {"阿明", "小红", "老王"}) {
+            Admin("/partner/seed",
+                  {{"device_id", device}, {"level", 1}, {"nick_name", name}, {"cooperation_energy", 10}});
+        }
+        OpenPartnerHome();
+        ExpectText("//UIView/Content/partners/first/p1/name/Text", "阿明");
+        ExpectText("//UIView/Content/partners/first/p3/name/Text", "老王");
+        ExpectText("//UIView/Down/level", "【Lv.2】");
+
+        Step("the recruiting missions");
+        const int energy = Player()["cooperation_energy"].get<int>();
+        PressAndSettle("//UIView/Down/recruitButton");
+        WaitForObject("//MissionView//Content/missonItem");
+        for (const char* claim : {"//MissionView//Content/missonItem[0]/1", "//MissionView//Content/missonItem[1]/2"}) {
+            ExpectText(std::string(claim) + "/Text", "领取");
+            PressAndSettle(claim);
+            WaitFor("the mission claimed", [&] { return Shown(std::string(claim) + "/Text") == "已达成"; });
+        }
+        ExpectEqual(Player()["cooperation_energy"].get<int>() - energy, 20, "the missions' energy");
+        PressAndSettle("//MissionView/panel/closeButton");
+
+        Step("two productions");
+        // The partners' tenth waterings of the week bring the rest of the energy; the server
+        // is told so, since no friend's phone plays here.
+        Admin("/user/set", {{"device_id", device}, {"fields", {{"cooperation_energy", 200}}}});
+        PressAndSettle("//UIView/Title/closeButton");
+        OpenPartnerHome();
+        ExpectText("//UIView/Title/orb/num", "200 / 100");
+        for (const char* cash : {"0.2 元", "0.4 元"}) {
+            const int toasts = ToastCount("收入已发放");
+            PressAndSettle("//UIView/Title/corBtn");
+            WaitFor("the production's toast", [&] { return ToastCount("收入已发放") > toasts; });
+            Advance(1.0);
+            ExpectText("//UIView/Down/cashText", cash);
+        }
+        ExpectEqual(Player()["cooperation_cash_fen"].get<int>(), 40, "the partner cash on the server");
+        PressAndSettle("//UIView/Title/closeButton");
+
+        Step("the partner cash withdrawn");
+        // Binding WeChat happens on the phone; the server records it, and the game reads it
+        // at its next start.
+        Admin("/user/set", {{"device_id", device}, {"fields", {{"account_type", 2}}}});
+        Restart(m_Demo.mode);
+        Expect(LocalStorage::IsBindWX(), "the WeChat binding read at start");
+        OpenPartnerHome();
+        PressAndSettle("//UIView/Down/withdrawButton");
+        WaitForObject("//Withdraw/panel/withdrawBtn");
+        ExpectText("//Withdraw/panel/cashCard/cashText", "0.4元");
+        PressAndSettle("//Withdraw/panel/withdrawBtn");
+        WaitFor("the withdrawal's toast", [&] { return Toasted("提现成功"); });
+        Frames(40);
+        ExpectText("//Withdraw/panel/cashCard/cashText", "0元");
+        ExpectEqual(Player()["cooperation_cash_fen"].get<int>(), 0, "the partner cash after the withdrawal");
+        PressAndSettle("//Withdraw/panel/recordsButton");
+        WaitForObject("//MoneyRecordView//Content/recordItem");
+        ExpectText("//MoneyRecordView//Content/recordItem/money", "0.4 元");
+        ExpectText("//MoneyRecordView//Content/recordItem/title", "合伙人提现");
+        PressAndSettle("//MoneyRecordView/panel/closeButton");
+        PressAndSettle("//Withdraw/panel/backButton");
+        PressAndSettle("//UIView/Title/closeButton");
+
+        Step("ten waterings");
+        WaterUntil([&] { return Player()["today"]["feed_count"].get<int>() >= 10; });
+        Step("the clock-in of the sixth day");
+        CollectClockInTask("连续打卡2天", "", 0);
+        Step("the treasure box");
+        OpenTreasureBox();
+        Evening();
+    }
+
+    // Fifty waterings in all finish the first production task: a cow to adopt.
+    void PlayDay7() {
+        NextMorning(7);
+        Step("yesterday's place on the leaderboard");
+        CollectYesterdaysFirstPlace();
+        Step("yesterday's watering reward");
+        CollectYesterdaysWater();
+        Step("a cow for fifty waterings");
+        Press(Home("Pasture/lands/land2/addproduct"));
+        WaitForObject(std::string(kCowTask) + "1");
+        Frames(5);
+        ExpectText(std::string(kCowTask) + "title1", "累计浇水50次 50/50");
+        ExpectText(std::string(kCowTask) + "1/Text", "领取");
+        Press(std::string(kCowTask) + "1");
+        WaitFor("the task's cow", [&] { return Toasted("领取1头牛"); });
+        Frames(2);
+        ExpectText("//AddView/MainContent/showcase/num", "可领:1");
+        Press(kCowGet);
+        WaitFor("the cow page to close", [&] { return UIManager::Instance()->FindUI("AddView") == nullptr; });
+        WaitFor("the third cow on the pasture", [&] { return Shown(Common("CowInfo/cowNumText")) == "当前奶牛3只"; });
+        ExpectEqual(Player()["cow_count"].get<int>(), 2, "the cows on the server's lands");
+        ExpectText(Common("CowInfo/yiledText"), "牛奶产量13倍");
+        Step("ten waterings");
+        WaterUntil([&] { return Player()["today"]["feed_count"].get<int>() >= 10; });
+        Step("the clock-in of the seventh day");
+        CollectClockInTask("连续打卡3天", "", 0);
+        Step("the treasure box");
+        OpenTreasureBox();
+        Evening();
+    }
+
     void PlayWeek() {
         PlayDay1();
         PlayDay2();
         PlayDay3();
         PlayDay4();
         PlayDay5();
+        PlayDay6();
+        PlayDay7();
     }
 
     Demo m_Demo = Demo::FromEnvironment();
