@@ -255,8 +255,10 @@ void RecyclingListView::UpdateShownItems() {
 
 bool RecyclingListView::ShowRange(int first, int last) {
     bool lengthsChanged = false;
-    std::vector<Shown> kept;
-    kept.reserve(m_Shown.size());
+    // Scratch lists kept between calls: a scrolling frame runs this twice, and a list that
+    // allocated anew each time would cost a steady frame allocations for nothing.
+    std::vector<Shown>& kept = m_Scratch;
+    kept.clear();
     for (Shown& shown : m_Shown) {
         if (shown.index < first || shown.index > last) {
             Recycle(shown);
@@ -265,12 +267,12 @@ bool RecyclingListView::ShowRange(int first, int last) {
         }
     }
     m_Shown.swap(kept);
+    kept.clear();
     if (!m_Shown.empty() && m_Shown.front().index == first && m_Shown.back().index == last &&
         static_cast<int>(m_Shown.size()) == last - first + 1)
         return false;
 
-    std::vector<Shown> ordered;
-    ordered.reserve(static_cast<size_t>(last - first + 1));
+    std::vector<Shown>& ordered = m_Scratch;
     size_t next = 0;
     for (int index = first; index <= last; ++index) {
         if (next < m_Shown.size() && m_Shown[next].index == index) {
@@ -300,6 +302,7 @@ bool RecyclingListView::ShowRange(int first, int last) {
         ordered.push_back(std::move(shown));
     }
     m_Shown.swap(ordered);
+    ordered.clear();
     return lengthsChanged;
 }
 
@@ -386,6 +389,7 @@ void RecyclingListView::OnDestroy() {
     // The builder may hold the page; dropping it breaks the cycle.
     m_Builder = nullptr;
     m_Shown.clear();
+    m_Scratch.clear();
     m_Pools.clear();
     m_Templates.clear();
     m_HandedOut.clear();

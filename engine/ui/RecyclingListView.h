@@ -118,6 +118,8 @@ private:
     float m_TemplateLength = 0;
     // The rows made for the indices in view, in index order.
     std::vector<Shown> m_Shown;
+    // ShowRange's working list (empty between calls), kept for its capacity.
+    std::vector<Shown> m_Scratch;
     // Rows NewListViewItem gave out during the builder call in progress.
     std::vector<std::shared_ptr<GameObject>> m_HandedOut;
     int m_Made = 0;
