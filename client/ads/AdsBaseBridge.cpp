@@ -144,14 +144,18 @@ void AdsBaseBridge::Update() {
 
     // The batch is taken whole and delivered without the lock: a listener may show an ad, and
     // the reports that causes belong to the next frame rather than to a lock held twice.
-    std::deque<AdsStateMessage> batch;
+    // Most frames have no report: they make no batch and no copy of the listeners (a deque
+    // allocates even empty), so an idle bridge costs a frame no allocation.
+    std::optional<std::deque<AdsStateMessage>> batch;
     {
         std::lock_guard guard(m_Lock);
         ReleaseExpiredCloseLocked();
-        batch.swap(m_AdMessageQueue);
+        if (!m_AdMessageQueue.empty()) batch.emplace().swap(m_AdMessageQueue);
     }
-    const auto listeners = m_MainListenners;
-    for (const auto& message : batch) Deliver(message, listeners);
+    if (batch) {
+        const auto listeners = m_MainListenners;
+        for (const auto& message : *batch) Deliver(message, listeners);
+    }
 
     for (auto removed = m_RemovalListenners.rbegin(); removed != m_RemovalListenners.rend(); ++removed) {
         auto found = std::find(m_MainListenners.begin(), m_MainListenners.end(), *removed);
