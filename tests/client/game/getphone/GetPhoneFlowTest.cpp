@@ -179,12 +179,15 @@ TEST_F(GetPhoneFlow, TheTickerNamesAMadeUpWinnerEveryFewSeconds) {
     OpenPage();
     TipUI* tip = Page()->GetGameObject().Find("TipUI")->GetComponent<TipUI>();
     const std::regex line("恭喜玩家(139|151|188|132|155|180|130|177)\\*\\*\\*\\*[0-9]{4}成功兑换了(手机|50元红包)！");
-    Ok({{"cmd", "advance"}, {"seconds", 3.5}});
-    EXPECT_EQ(tip->Refreshes(), 1);
+    // Counted from the first line, not from the page's opening: how long the page took to load
+    // depends on the machine, and the manual clock runs on while it loads.
+    ASSERT_TRUE(StepUntil([&] { return tip->Refreshes() == 1; }));
     const std::string first = Text(std::string(kPage) + "TipUI/text");
     EXPECT_TRUE(std::regex_match(first, line)) << first;
-    Ok({{"cmd", "advance"}, {"seconds", 10.5}});
-    EXPECT_EQ(tip->Refreshes(), 2) << "the next one 5 to 10 s later";
+    Ok({{"cmd", "advance"}, {"seconds", 4.9}});
+    EXPECT_EQ(tip->Refreshes(), 1) << "the next one no sooner than 5 s later";
+    Ok({{"cmd", "advance"}, {"seconds", 5.5}});
+    EXPECT_EQ(tip->Refreshes(), 2) << "the next one at most 10 s later (and its slide)";
     EXPECT_TRUE(std::regex_match(Text(std::string(kPage) + "TipUI/text"), line));
     auto* rect = dynamic_cast<engine::RectTransform*>(&tip->text->GetTransform());
     EXPECT_EQ(rect->AnchoredPosition().y, 0.0f) << "the line is back in place";
