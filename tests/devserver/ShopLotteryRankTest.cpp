@@ -38,8 +38,11 @@ protected:
 };
 
 TEST_F(DevServerNeighbours, EveryPictureTheServerNamesIsServedByItself) {
-    for (const auto& prize : Post("/api/lottery/list").data["items"]) ExpectPicture(prize["image_url"]);
-    for (const auto& row : Post("/api/rank/today").data["rank_list"]) ExpectPicture(row["avatar"]);
+    // The replies are held: a range over a member of a temporary outlives the temporary.
+    const auto lotteries = Post("/api/lottery/list");
+    for (const auto& prize : lotteries.data["items"]) ExpectPicture(prize["image_url"]);
+    const auto ranks = Post("/api/rank/today");
+    for (const auto& row : ranks.data["rank_list"]) ExpectPicture(row["avatar"]);
     for (const char* name : {"redpacket", "milk", "cup", "fruitbox", "ticket"}) {
         ExpectPicture(m_Server->BaseUrl() + "/static/pictures/" + name + ".png");
     }
