@@ -91,7 +91,7 @@ SCALE = {"$type": "ScaleableButton"}
 def pill_image():
     return image(ART["pill"], None, False, 26)
 
-def caption(s, y=-66, w=136):
+def caption(s, y=-66, w=120):
     return obj("caption", rt((0, y), (w, 36)), [pill_image()], [obj("label", stretch(), [text(s, 24)])])
 
 def icon_button(key, path, pos, cap, anchor, sprite):
