@@ -5,6 +5,9 @@
 namespace engine {
 namespace {
 
+constexpr std::string_view kNoParseOpen = "<noparse>";
+constexpr std::string_view kNoParseClose = "</noparse>";
+
 enum class TagKind { Bold, Italic, Underline, Strikethrough, Size, Color };
 
 struct Token {
@@ -95,7 +98,17 @@ std::vector<Token> Tokenize(std::string_view markup) {
         }
         Token tag;
         tag.raw = markup.substr(i, close - i + 1);
-        if (ReadTag(tag.raw, tag)) {
+        if (tag.raw == kNoParseOpen) {
+            size_t end = markup.find(kNoParseClose, close + 1);
+            if (end != std::string_view::npos) {
+                flushText(i);
+                textStart = close + 1;
+                flushText(end);
+                textStart = end + kNoParseClose.size();
+                i = textStart;
+                continue;
+            }
+        } else if (ReadTag(tag.raw, tag)) {
             flushText(i);
             tag.isTag = true;
             tokens.push_back(tag);
@@ -180,6 +193,22 @@ std::string StripRichText(std::string_view markup) {
     std::string plain;
     for (const auto& run : ParseRichText(markup)) plain += run.text;
     return plain;
+}
+
+std::string EscapeRichText(std::string_view text) {
+    // Only a '<' can start markup, so each one goes inside a literal span of its own; the span
+    // cannot be ended early by the text, which holds no further '<' inside it.
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '<') {
+            escaped.append(kNoParseOpen).push_back('<');
+            escaped.append(kNoParseClose);
+        } else {
+            escaped.push_back(c);
+        }
+    }
+    return escaped;
 }
 
 }  // namespace engine

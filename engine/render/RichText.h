@@ -1,8 +1,9 @@
 // Rich-text markup for labels: <b>, <i>, <u> (underline), <s> (strike through), <size=N>
 // (N in the label's own units, so it scales with the label) and <color=...> (a "#RRGGBB"
-// value or a colour name, bare or in single or double quotes), nested. A tag that is unknown, malformed,
-// never closed or closed out of order is kept as plain text, so a label never loses
-// characters to the parser. Pure functions; any thread.
+// value or a colour name, bare or in single or double quotes), nested, and <noparse>...</noparse>,
+// whose inside is shown as written. A tag that is unknown, malformed, never closed or closed out
+// of order is kept as plain text, so a label never loses characters to the parser. Pure
+// functions; any thread.
 #pragma once
 
 #include <optional>
@@ -38,5 +39,9 @@ std::vector<TextRun> ParseRichText(std::string_view markup);
 
 // The text a player would read: the runs joined without their markup.
 std::string StripRichText(std::string_view markup);
+
+// `text` made safe to place in markup: it shows exactly as given and opens no tag of its own
+// (a nickname or a prize title from the server inside a coloured line).
+std::string EscapeRichText(std::string_view text);
 
 }  // namespace engine

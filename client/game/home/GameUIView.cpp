@@ -32,6 +32,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/log/Debug.h"
+#include "engine/render/RichText.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/ObjectTweens.h"
 #include "engine/tween/Tween.h"
@@ -234,7 +235,8 @@ engine::Task<> GameUIView::StartAsync() {
     InitCow();
     RefreshTodayReward();
     UpdateGetPhoneRedDot();
-    if (auto* name = TextAt(CommonUI.get(), "UIMe/name")) name->SetText(PlayerData::Instance()->NickName.Value());
+    if (auto* name = TextAt(CommonUI.get(), "UIMe/name"))
+        name->SetText(engine::EscapeRichText(PlayerData::Instance()->NickName.Value()));
 
     if (LocalStorage::UserFisrtEnteredHomePage()) {
         LocalStorage::SetUserFisrtEnteredHomePage(false);

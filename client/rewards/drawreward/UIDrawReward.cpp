@@ -13,6 +13,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
+#include "engine/render/RichText.h"
 #include "engine/tween/ObjectTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -133,8 +134,8 @@ std::optional<std::vector<YesterdayWinData>> UIDrawReward::getYesterdayWin() con
 }
 
 std::string UIDrawReward::RollingLine(const YesterdayWinData& winner) {
-    return "恭喜<size=30><color=#88ff43>" + winner.nick_name + "</color></size>获得<size=30><color='#ff6000'>" +
-           winner.title + "</color></size>奖励";
+    return "恭喜<size=30><color=#88ff43>" + engine::EscapeRichText(winner.nick_name) +
+           "</color></size>获得<size=30><color='#ff6000'>" + winner.title + "</color></size>奖励";
 }
 
 void UIDrawReward::rollText(int order) {

@@ -13,6 +13,7 @@
 #include "engine/assets/ComponentTypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
+#include "engine/render/RichText.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -36,7 +37,7 @@ void LeaderboardItem::Awake() {
 void LeaderboardItem::SetData(int rank, std::string name, int water, std::string avatarUri,
                               std::vector<RankRewardInfo> rewards) {
     if (rankingText) rankingText->SetText(LeaderboardRewardText::RankingText(rank));
-    if (nickNameText) nickNameText->SetText(std::move(name));
+    if (nickNameText) nickNameText->SetText(engine::EscapeRichText(name));
     if (waterText) waterText->SetText(fmt::format("{}g", water));
 
     const auto prizes = LeaderboardRewardText::Of(rewards);

@@ -7,6 +7,7 @@
 #include "engine/assets/ComponentTypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
+#include "engine/render/RichText.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -40,7 +41,7 @@ engine::Task<> ContentUI::RefreshItem(std::shared_ptr<engine::GameObject> slot, 
         if (auto* button = head->GetComponent<engine::Button>()) button->SetInteractable(false);
     }
     if (engine::GameObject* label = slot->Find("name/Text")) {
-        if (auto* text = label->GetComponent<engine::Text>()) text->SetText(partner.nick_name);
+        if (auto* text = label->GetComponent<engine::Text>()) text->SetText(engine::EscapeRichText(partner.nick_name));
     }
     auto sprite = co_await GameUIUtils::GetAvatarSprite(partner.avatar);
     if (slot->IsDestroyed() || head == nullptr) co_return;

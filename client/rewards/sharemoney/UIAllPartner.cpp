@@ -5,6 +5,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ComponentTypeBuilder.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/RichText.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -50,7 +51,7 @@ void UIAllPartner::Init(const std::vector<std::vector<Partner>>& lists) {
         if (!any || content == nullptr || !recordItem) continue;
         for (const Partner& partner : lists[i]) {
             auto row = SharePages::MakeRow(*recordItem, *content);
-            SharePages::SetText(*row, "name", partner.nick_name);
+            SharePages::SetText(*row, "name", engine::EscapeRichText(partner.nick_name));
             SharePages::SetText(*row, "num", std::to_string(partner.cooperation_energy));
             rows.push_back(row);
             urls.push_back(partner.avatar);

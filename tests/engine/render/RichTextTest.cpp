@@ -57,7 +57,23 @@ INSTANTIATE_TEST_SUITE_P(
         RichTextCase{"<color=#12345G>x</color>", {{"<color=#12345G>x</color>", {}}}},
         RichTextCase{"1 < 2 > 0", {{"1 < 2 > 0", {}}}}, RichTextCase{"a</b>c", {{"a</b>c", {}}}},
         // Crossed tags: only the properly nested pair is markup.
-        RichTextCase{"<b><i>x</b></i>", {{"<b>", {}}, {"x</b>", Style(false, true)}}}, RichTextCase{"", {}}));
+        RichTextCase{"<b><i>x</b></i>", {{"<b>", {}}, {"x</b>", Style(false, true)}}}, RichTextCase{"", {}},
+        // A literal span shows its inside as written; one never closed is itself plain text.
+        RichTextCase{"<b>a<noparse><b>c</b></noparse></b>", {{"a<b>c</b>", Style(true, false)}}},
+        RichTextCase{"<noparse><b>x</b>", {{"<noparse>", {}}, {"x", Style(true, false)}}}));
+
+// Whatever a player names themselves, the name shows as typed and leaves the line's markup whole.
+TEST(RichText, EscapedTextShowsAsWrittenInsideMarkup) {
+    for (std::string_view name : {"小红", "<color=red>红</color>", "</color>", "<b>", "a<b>c</b>", "</noparse>x",
+                                  "<noparse>", "<<>>", "<", ">"}) {
+        const std::string line = "恭喜<color=#88ff43>" + EscapeRichText(name) + "</color>获得";
+        const TextStyle green = Style(false, false, 0, Rgb(0x88, 0xff, 0x43));
+        EXPECT_EQ(ParseRichText(line), (std::vector<TextRun>{{"恭喜", {}}, {std::string(name), green}, {"获得", {}}}))
+            << name;
+        EXPECT_EQ(StripRichText(EscapeRichText(name)), name);
+    }
+    EXPECT_EQ(EscapeRichText("小红 ok"), "小红 ok");
+}
 
 TEST(RichText, StripKeepsOnlyReadableText) {
     EXPECT_EQ(StripRichText("恭喜<size=30><color=#88ff43>10元</color></size>获得"), "恭喜10元获得");

@@ -14,6 +14,7 @@
 #include "client/rewards/drawreward/UIDrawRewardRecord.h"
 #include "client/server/GameConsts.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/RichText.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/client/game/FeaturePageFixture.h"
@@ -39,6 +40,10 @@ TEST(DrawRewardItem, EntryStateFollowsTheCounters) {
         "恭喜<size=30><color=#88ff43>小红</color></size>获得<size=30><color='#ff6000'>纯牛奶一箱</color></size>奖励");
     EXPECT_EQ(DrawRewardYesterdayItem::WinnerLine("小红", "纯牛奶一箱"),
               "<size=30><color='green'>小红</color></size>获得<size=30><color='brown'>纯牛奶一箱</color></size>X1");
+    // A nickname with markup in it shows as the player typed it.
+    EXPECT_EQ(engine::StripRichText(UIDrawReward::RollingLine({"<color=red>红</color>", "奖品"})),
+              "恭喜<color=red>红</color>获得奖品奖励");
+    EXPECT_EQ(engine::StripRichText(DrawRewardYesterdayItem::WinnerLine("</size>", "奖品")), "</size>获得奖品X1");
 }
 
 }  // namespace
