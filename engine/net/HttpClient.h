@@ -3,6 +3,8 @@
 // never waits for the network. TLS certificates are always verified.
 // Send() is for the main thread; Start() for any thread. One client is a service of the
 // Application (Install/Current); destroying it ends what is in flight with a network error.
+// An installed client loads libcurl on its transfer thread once the first frame has been
+// drawn, so neither the start-up nor the first request waits for it.
 #pragma once
 
 #include <functional>
@@ -49,6 +51,9 @@ public:
     // Runs `onDone` on the transfer thread when the request ends; it must be brief, as it
     // holds up the other transfers. Throws std::invalid_argument like Send().
     void Start(HttpRequest request, std::function<void(HttpResponse)> onDone);
+
+    // Begins loading libcurl in the background, so that the first request does not wait for it.
+    void Prepare();
 
     // Requests started and not yet completed.
     std::size_t InFlight() const;

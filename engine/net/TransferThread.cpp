@@ -1,10 +1,10 @@
 #include "engine/net/TransferThread.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -12,18 +12,10 @@
 #include <vector>
 
 #include "engine/log/Debug.h"
+#include "engine/net/CurlFunctions.h"
 
 namespace engine {
 namespace {
-
-void InitialiseCurlOnce() {
-    static std::once_flag once;
-    static CURLcode result = CURLE_OK;
-    std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (result != CURLE_OK) {
-        throw std::runtime_error(std::string("libcurl could not be initialised: ") + curl_easy_strerror(result));
-    }
-}
 
 // RFC 9110 token characters: what a method or a header name may consist of.
 bool IsToken(std::string_view text) {
@@ -69,6 +61,8 @@ void Validate(const HttpRequest& request) {
 }  // namespace
 
 struct Transfer {
+    explicit Transfer(const CurlFunctions& functions) : curl(functions) {}
+    const CurlFunctions& curl;
     HttpRequest request;
     TransferThread::Completion onDone;
     CURL* easy = nullptr;
@@ -80,8 +74,8 @@ struct Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) curl.easy_cleanup(easy);
+        if (headers) curl.slist_free_all(headers);
     }
 };
 
@@ -115,51 +109,51 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
 }
 
 template <class T>
-void SetOption(CURL* easy, CURLoption option, T value) {
-    CURLcode code = curl_easy_setopt(easy, option, value);
+void SetOption(const Transfer& transfer, CURLoption option, T value) {
+    CURLcode code = transfer.curl.easy_setopt(transfer.easy, option, value);
     if (code != CURLE_OK) {
-        throw std::runtime_error(std::string("libcurl refused a transfer option: ") + curl_easy_strerror(code));
+        throw std::runtime_error(std::string("libcurl refused a transfer option: ") +
+                                 transfer.curl.easy_strerror(code));
     }
 }
 
 void AppendHeader(Transfer& transfer, const char* line) {
-    curl_slist* grown = curl_slist_append(transfer.headers, line);
+    curl_slist* grown = transfer.curl.slist_append(transfer.headers, line);
     if (!grown) throw std::bad_alloc();
     transfer.headers = grown;
 }
 
 void Configure(Transfer& transfer, const TransferOptions& options) {
-    CURL* easy = transfer.easy;
     const HttpRequest& request = transfer.request;
-    SetOption(easy, CURLOPT_URL, request.url.c_str());
-    SetOption(easy, CURLOPT_PRIVATE, static_cast<void*>(&transfer));
-    SetOption(easy, CURLOPT_NOSIGNAL, 1L);
-    SetOption(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-    SetOption(easy, CURLOPT_WRITEFUNCTION, &OnBodyBytes);
-    SetOption(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
-    SetOption(easy, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
-    SetOption(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
-    SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    SetOption(transfer, CURLOPT_URL, request.url.c_str());
+    SetOption(transfer, CURLOPT_PRIVATE, static_cast<void*>(&transfer));
+    SetOption(transfer, CURLOPT_NOSIGNAL, 1L);
+    SetOption(transfer, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    SetOption(transfer, CURLOPT_WRITEFUNCTION, &OnBodyBytes);
+    SetOption(transfer, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+    SetOption(transfer, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
+    SetOption(transfer, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+    SetOption(transfer, CURLOPT_PROTOCOLS_STR, "http,https");
     if (request.followRedirects) {
         // Once on TLS, a redirect may not step down to plain text.
         bool secure = StartsWithNoCase(request.url, "https://");
-        SetOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-        SetOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        SetOption(easy, CURLOPT_MAXREDIRS, 10L);
+        SetOption(transfer, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+        SetOption(transfer, CURLOPT_FOLLOWLOCATION, 1L);
+        SetOption(transfer, CURLOPT_MAXREDIRS, 10L);
     } else {
-        SetOption(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        SetOption(transfer, CURLOPT_FOLLOWLOCATION, 0L);
     }
-    SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.caFile.empty()) SetOption(easy, CURLOPT_CAINFO, options.caFile.c_str());
+    SetOption(transfer, CURLOPT_SSL_VERIFYPEER, 1L);
+    SetOption(transfer, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.empty()) SetOption(transfer, CURLOPT_CAINFO, options.caFile.c_str());
     // gzip only: offered brotli, servers such as cpp-httplib compress every reply at brotli's
     // slowest quality, which costs milliseconds for a small JSON body (about 2.4 ms of a
     // 2.7 ms loopback round trip), while gzip's default level takes microseconds and saves
     // nearly as much on replies of this size.
-    SetOption(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
+    SetOption(transfer, CURLOPT_ACCEPT_ENCODING, "gzip");
     if (request.timeoutSeconds > 0) {
         long ms = static_cast<long>(request.timeoutSeconds * 1000.0);
-        SetOption(easy, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));
+        SetOption(transfer, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));
     }
 
     const std::string& method = request.method;
@@ -183,18 +177,18 @@ void Configure(Transfer& transfer, const TransferOptions& options) {
     if (sendsBody && !hasContentType) {
         AppendHeader(transfer, "Content-Type: application/octet-stream");
     }
-    SetOption(easy, CURLOPT_HTTPHEADER, transfer.headers);
+    SetOption(transfer, CURLOPT_HTTPHEADER, transfer.headers);
 
     if (method == "HEAD" && request.body.empty()) {
-        SetOption(easy, CURLOPT_NOBODY, 1L);
+        SetOption(transfer, CURLOPT_NOBODY, 1L);
     } else if (sendsBody) {
-        SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        SetOption(easy, CURLOPT_POSTFIELDS, request.body.data());
-        if (method != "POST") SetOption(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        SetOption(transfer, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        SetOption(transfer, CURLOPT_POSTFIELDS, request.body.data());
+        if (method != "POST") SetOption(transfer, CURLOPT_CUSTOMREQUEST, method.c_str());
     } else if (method == "GET") {
-        SetOption(easy, CURLOPT_HTTPGET, 1L);
+        SetOption(transfer, CURLOPT_HTTPGET, 1L);
     } else {
-        SetOption(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        SetOption(transfer, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 }
 
@@ -202,8 +196,15 @@ void Configure(Transfer& transfer, const TransferOptions& options) {
 
 struct TransferThread::State {
     TransferOptions options;
-    CURLM* multi = nullptr;
     std::mutex mutex;
+    std::condition_variable loadChanged;
+    // libcurl is loaded by the thread once someone asks for it (Prepare or a first request);
+    // until then the thread only waits.
+    bool loadWanted = false;       // guarded by mutex
+    bool loaded = false;           // guarded by mutex; set once, with curl and multi or loadError
+    std::exception_ptr loadError;  // guarded by mutex
+    const CurlFunctions* curl = nullptr;
+    CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> queued;                 // guarded by mutex
     bool stopping = false;                                         // guarded by mutex
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;  // transfer thread only
@@ -211,6 +212,9 @@ struct TransferThread::State {
     std::thread thread;
 
     void Run();
+    void Load();
+    // Asks for the load and waits for it; rethrows its failure.
+    const CurlFunctions& Loaded();
     void Finish(std::unique_ptr<Transfer> transfer, CURLcode result);
     void Complete(Transfer& transfer, HttpResponse response);
 };
@@ -233,7 +237,7 @@ void TransferThread::State::Complete(Transfer& transfer, HttpResponse response) 
 void TransferThread::State::Finish(std::unique_ptr<Transfer> transfer, CURLcode result) {
     HttpResponse response;
     long status = 0;
-    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    curl->easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
     response.status = status;
     std::string statusText =
         transfer->statusLine.empty() ? "HTTP status " + std::to_string(status) : transfer->statusLine;
@@ -245,7 +249,7 @@ void TransferThread::State::Finish(std::unique_ptr<Transfer> transfer, CURLcode 
     } else if (result != CURLE_OK) {
         response.isNetworkError = true;
         response.error = transfer->errorBuffer[0] != '\0' ? std::string(transfer->errorBuffer)
-                                                          : std::string(curl_easy_strerror(result));
+                                                          : std::string(curl->easy_strerror(result));
     } else if (status >= 400) {
         response.isHttpError = true;
         response.error = statusText;
@@ -257,7 +261,53 @@ void TransferThread::State::Finish(std::unique_ptr<Transfer> transfer, CURLcode 
     Complete(*transfer, std::move(response));
 }
 
+void TransferThread::State::Load() {
+    const CurlFunctions* functions = nullptr;
+    CURLM* made = nullptr;
+    std::exception_ptr error;
+    try {
+        functions = &CurlFunctions::Get();
+        made = functions->multi_init();
+        if (!made) throw std::runtime_error("libcurl could not create a transfer group");
+        // A burst of requests otherwise opens a connection each, all at once; small listen
+        // queues (cpp-httplib's holds five) then drop connection attempts, which retry only
+        // after a second or more, longer than a request's timeout may allow.
+        if (options.maxConnectionsPerHost > 0) {
+            functions->multi_setopt(made, CURLMOPT_MAX_HOST_CONNECTIONS, options.maxConnectionsPerHost);
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    {
+        std::lock_guard lock(mutex);
+        curl = functions;
+        multi = made;
+        loadError = error;
+        loaded = true;
+    }
+    loadChanged.notify_all();
+}
+
+const CurlFunctions& TransferThread::State::Loaded() {
+    std::unique_lock lock(mutex);
+    if (!loaded) {
+        loadWanted = true;
+        loadChanged.notify_all();
+        loadChanged.wait(lock, [this] { return loaded || stopping; });
+    }
+    if (!loaded) throw std::logic_error("HTTP request started on a client that is shutting down");
+    if (loadError) std::rethrow_exception(loadError);
+    return *curl;
+}
+
 void TransferThread::State::Run() {
+    {
+        std::unique_lock lock(mutex);
+        loadChanged.wait(lock, [this] { return loadWanted || stopping; });
+        if (!loadWanted) return;  // stopped before anything needed libcurl
+    }
+    Load();
+    if (!multi) return;  // Start() reports the failure to every caller
     for (;;) {
         std::vector<std::unique_ptr<Transfer>> arrived;
         {
@@ -266,11 +316,11 @@ void TransferThread::State::Run() {
             arrived.swap(queued);
         }
         for (auto& transfer : arrived) {
-            CURLMcode code = curl_multi_add_handle(multi, transfer->easy);
+            CURLMcode code = curl->multi_add_handle(multi, transfer->easy);
             if (code != CURLM_OK) {
                 HttpResponse response;
                 response.isNetworkError = true;
-                response.error = std::string("the transfer could not be started: ") + curl_multi_strerror(code);
+                response.error = std::string("the transfer could not be started: ") + curl->multi_strerror(code);
                 Complete(*transfer, std::move(response));
                 continue;
             }
@@ -279,13 +329,13 @@ void TransferThread::State::Run() {
         }
 
         int stillRunning = 0;
-        curl_multi_perform(multi, &stillRunning);
+        curl->multi_perform(multi, &stillRunning);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = curl->multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             CURL* easy = message->easy_handle;
             CURLcode result = message->data.result;
-            curl_multi_remove_handle(multi, easy);
+            curl->multi_remove_handle(multi, easy);
             auto found = running.find(easy);
             if (found == running.end()) continue;
             std::unique_ptr<Transfer> transfer = std::move(found->second);
@@ -294,7 +344,7 @@ void TransferThread::State::Run() {
         }
         // Wakes early for socket activity, for libcurl's own timers (it shortens the wait
         // itself) and for curl_multi_wakeup from Start() or the destructor.
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 
     std::vector<std::unique_ptr<Transfer>> abandoned;
@@ -303,7 +353,7 @@ void TransferThread::State::Run() {
         abandoned.swap(queued);
     }
     for (auto& [easy, transfer] : running) {
-        curl_multi_remove_handle(multi, easy);
+        curl->multi_remove_handle(multi, easy);
         abandoned.push_back(std::move(transfer));
     }
     running.clear();
@@ -316,35 +366,39 @@ void TransferThread::State::Run() {
 }
 
 TransferThread::TransferThread(TransferOptions options) : m_State(std::make_unique<State>()) {
-    InitialiseCurlOnce();
     m_State->options = std::move(options);
-    m_State->multi = curl_multi_init();
-    if (!m_State->multi) throw std::runtime_error("libcurl could not create a transfer group");
-    // A burst of requests otherwise opens a connection each, all at once; small listen
-    // queues (cpp-httplib's holds five) then drop connection attempts, which retry only after
-    // a second or more, longer than a request's timeout may allow.
-    if (m_State->options.maxConnectionsPerHost > 0) {
-        curl_multi_setopt(m_State->multi, CURLMOPT_MAX_HOST_CONNECTIONS, m_State->options.maxConnectionsPerHost);
-    }
     m_State->thread = std::thread([state = m_State.get()] { state->Run(); });
 }
 
 TransferThread::~TransferThread() {
+    CURLM* multi = nullptr;
     {
         std::lock_guard lock(m_State->mutex);
         m_State->stopping = true;
+        multi = m_State->multi;
     }
-    curl_multi_wakeup(m_State->multi);
+    m_State->loadChanged.notify_all();
+    // Without a transfer group yet, the thread sees `stopping` before it would wait on one.
+    if (multi) m_State->curl->multi_wakeup(multi);
     m_State->thread.join();
-    curl_multi_cleanup(m_State->multi);
+    if (m_State->multi) m_State->curl->multi_cleanup(m_State->multi);
+}
+
+void TransferThread::Prepare() {
+    {
+        std::lock_guard lock(m_State->mutex);
+        m_State->loadWanted = true;
+    }
+    m_State->loadChanged.notify_all();
 }
 
 void TransferThread::Start(HttpRequest request, Completion onDone) {
     Validate(request);
-    auto transfer = std::make_unique<Transfer>();
+    const CurlFunctions& curl = m_State->Loaded();
+    auto transfer = std::make_unique<Transfer>(curl);
     transfer->request = std::move(request);
     transfer->onDone = std::move(onDone);
-    transfer->easy = curl_easy_init();
+    transfer->easy = curl.easy_init();
     if (!transfer->easy) throw std::runtime_error("libcurl could not create a transfer");
     Configure(*transfer, m_State->options);
     m_State->inFlight.fetch_add(1);
@@ -356,7 +410,7 @@ void TransferThread::Start(HttpRequest request, Completion onDone) {
         }
         m_State->queued.push_back(std::move(transfer));
     }
-    curl_multi_wakeup(m_State->multi);
+    curl.multi_wakeup(m_State->multi);
 }
 
 std::size_t TransferThread::InFlight() const {

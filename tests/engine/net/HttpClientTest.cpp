@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,12 +11,16 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Services.h"
+#include "engine/net/CurlFunctions.h"
 #include "tests/engine/net/LoopbackServer.h"
 #include "tests/support/FrameWait.h"
 
@@ -454,6 +459,46 @@ TEST(HttpClientLifetime, ApplicationEndingWithAwaitedRequestsInFlightShutsDownCl
     }
     // Leaks of the waiting coroutines or of the transfers show under LeakSanitizer.
     EXPECT_LT(SecondsSince(start), 5.0) << "the client's shutdown waited for the server";
+}
+
+bool CurlIsLoaded() {
+    void* handle = ::dlopen(CurlFunctions::kLibrary, RTLD_NOW | RTLD_NOLOAD);
+    if (handle) ::dlclose(handle);
+    return handle != nullptr;
+}
+
+// Runs in a process of its own, where nothing else has loaded libcurl; exits 0 when it was
+// not loaded by installing a client, was loaded by the first frame and then served a request.
+[[noreturn]] void ObserveWhenLibcurlLoads() {
+    auto fail = [](const char* why) {
+        std::fprintf(stderr, "%s\n", why);
+        std::_Exit(1);
+    };
+    if (CurlIsLoaded()) fail("libcurl was loaded before any client existed (is it linked?)");
+    test::LoopbackServer server;
+    server.Routes().Get("/ok",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    server.Start();
+    {
+        Application app;
+        HttpClient& client = HttpClient::Install(app);
+        if (CurlIsLoaded()) fail("installing the client loaded libcurl");
+        app.RunFrames(1);
+        const auto start = Clock::now();
+        while (!CurlIsLoaded() && SecondsSince(start) < 10.0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!CurlIsLoaded()) fail("the first frame did not start loading libcurl");
+        HttpRequest request;
+        request.url = server.Url("/ok");
+        HttpResponse response = test::AwaitResult(app, client.Send(request));
+        if (!response.Succeeded() || response.body != "hi") fail("the request after the load failed");
+    }
+    std::fprintf(stderr, "loaded after the first frame\n");
+    std::_Exit(0);
+}
+
+TEST(HttpClientLoading, LibcurlIsLoadedInTheBackgroundOnceTheFirstFrameHasBeenDrawn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ObserveWhenLibcurlLoads(), ::testing::ExitedWithCode(0), "loaded after the first frame");
 }
 
 }  // namespace
