@@ -10,12 +10,25 @@
 namespace engine {
 
 // X(name): every libcurl function used, without its "curl_" prefix.
-#define ORCHARD_CURL_FUNCTIONS(X)                                                                                   \
-    X(global_init)                                                                                                  \
-    X(easy_init)                                                                                                    \
-    X(easy_cleanup) X(easy_setopt) X(easy_getinfo) X(easy_strerror) X(slist_append) X(slist_free_all) X(multi_init) \
-        X(multi_cleanup) X(multi_setopt) X(multi_add_handle) X(multi_remove_handle) X(multi_perform) X(multi_poll)  \
-            X(multi_wakeup) X(multi_info_read) X(multi_strerror)
+#define ORCHARD_CURL_FUNCTIONS(X) \
+    X(global_init)                \
+    X(easy_init)                  \
+    X(easy_cleanup)               \
+    X(easy_setopt)                \
+    X(easy_getinfo)               \
+    X(easy_strerror)              \
+    X(slist_append)               \
+    X(slist_free_all)             \
+    X(multi_init)                 \
+    X(multi_cleanup)              \
+    X(multi_setopt)               \
+    X(multi_add_handle)           \
+    X(multi_remove_handle)        \
+    X(multi_perform)              \
+    X(multi_poll)                 \
+    X(multi_wakeup)               \
+    X(multi_info_read)            \
+    X(multi_strerror)
 
 struct CurlFunctions {
 #define ORCHARD_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
