@@ -22,7 +22,7 @@ engine::Json Login(RouteContext& ctx) {
     return engine::ToJson(LoginResponse{user->token});
 }
 
-engine::Json Info(RouteContext& ctx) {
+engine::Json UserInfoRoute(RouteContext& ctx) {
     auto request = ctx.Read<UserInfoRequest>();
     auto& u = ctx.User();
     u.android_id = RequireAndroidId(request.android_id);
@@ -105,7 +105,7 @@ engine::Json GameConfig(RouteContext&) {
 
 void AddAccountRoutes(RouteTable& table) {
     table.Add("/api/user/login", Login, false);
-    table.Add("/api/user/info", Info);
+    table.Add("/api/user/info", UserInfoRoute);
     table.Add("/api/user/wechat/sign", WechatSign);
     table.Add("/api/user/wechat/bind", WechatBind);
     table.Add("/v1/user/umeng_device_token", PushToken);

@@ -12,11 +12,11 @@ namespace devserver {
 
 namespace {
 
-constexpr int kBadRequest = 400;
+constexpr int kHttpBadRequest = 400;
 constexpr int kOkStatus = 200;
 
 [[noreturn]] void Malformed(int code, const std::string& message) {
-    throw EnvelopeError(kBadRequest, code, message);
+    throw EnvelopeError(kHttpBadRequest, code, message);
 }
 
 // `t` is any 64-bit integer the client signed, so the distance to the server clock is taken

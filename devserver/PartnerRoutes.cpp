@@ -59,7 +59,7 @@ engine::Json Users(RouteContext& ctx) {
     return engine::ToJson(response);
 }
 
-engine::Json Info(RouteContext& ctx) {
+engine::Json PartnerInfoRoute(RouteContext& ctx) {
     return engine::ToJson(BuildPartnerInfo(ctx));
 }
 
@@ -188,7 +188,7 @@ PartnerInfoRespond BuildPartnerInfo(RouteContext& ctx) {
 
 void AddPartnerRoutes(RouteTable& table) {
     table.Add("/api/cooperation/users", Users);
-    table.Add("/api/cooperation/info", Info);
+    table.Add("/api/cooperation/info", PartnerInfoRoute);
     table.Add("/api/cooperation/records", PartnerRecordsRoute);
     table.Add("/api/cooperation/recruit/task/info", MissionInfoRoute);
     table.Add("/api/cooperation/recruit/task/draw_reward", MissionDraw);
