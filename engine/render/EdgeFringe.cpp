@@ -29,10 +29,36 @@ bool SmallMeshHasSlantedOutline(const std::vector<DrawVertex>& vertices, const s
         uint64_t a, b;
         bool slanted;
     };
+    int indexCount = static_cast<int>(indices.size()) / 3 * 3;
+    // A quad as two triangles on one diagonal, (0 1 2) (0 2 3): its outline is its four sides.
+    if (indexCount == 6 && indices[3] == indices[0] && indices[4] == indices[2]) {
+        const DrawVertex &v0 = vertices[indices[0]], &v1 = vertices[indices[1]], &v2 = vertices[indices[2]],
+                         &v3 = vertices[indices[5]];
+        if (AxisAligned(v0, v1) && AxisAligned(v1, v2) && AxisAligned(v2, v3) && AxisAligned(v3, v0)) return false;
+    }
+    // Then without position keys: an edge that two triangles share by its indices is inside
+    // the mesh wherever its ends lie, so a mesh whose only slanted edges are such (a quad and
+    // its diagonal) has no slanted outline.
+    bool unsharedSlant = false;
+    for (int t = 0; t < indexCount && !unsharedSlant; t += 3) {
+        for (int k = 0; k < 3 && !unsharedSlant; ++k) {
+            int a = indices[t + k], b = indices[t + (k + 1) % 3];
+            if (AxisAligned(vertices[a], vertices[b])) continue;
+            bool shared = false;
+            for (int u = 0; u < indexCount && !shared; u += 3) {
+                if (u == t) continue;
+                for (int m = 0; m < 3 && !shared; ++m) {
+                    int c = indices[u + m], d = indices[u + (m + 1) % 3];
+                    shared = (c == a && d == b) || (c == b && d == a);
+                }
+            }
+            unsharedSlant = !shared;
+        }
+    }
+    if (!unsharedSlant) return false;
     SmallEdge edges[12];
     int count = 0;
     uint64_t keys[12];
-    int indexCount = static_cast<int>(indices.size()) / 3 * 3;
     for (int i = 0; i < indexCount; ++i) keys[i] = PositionKey(vertices[indices[i]]);
     for (int t = 0; t < indexCount; t += 3) {
         for (int k = 0; k < 3; ++k) {

@@ -66,6 +66,41 @@ TEST(EdgeFringe, LeavesMeshesOfHorizontalAndVerticalEdgesAlone) {
     EXPECT_EQ(i.size(), 6u);
 }
 
+// Small meshes take shortcuts by their indices; whatever the indexing, a mesh with a slanted
+// outline edge gets a band along its whole outline, one without none.
+TEST(EdgeFringe, SmallMeshesBandTheirSlantedOutlineWhateverTheirIndexing) {
+    const DrawVertex tilted[4] = {At(32, 10), At(54, 32), At(32, 54), At(10, 32)};
+    const DrawVertex upright[4] = {At(10, 10), At(54, 10), At(54, 54), At(10, 54)};
+    struct Case {
+        const char* what;
+        std::vector<DrawVertex> vertices;
+        std::vector<int> indices;
+        size_t bandedEdges;
+    };
+    const Case cases[] = {
+        {"tilted quad, shared diagonal", {tilted, tilted + 4}, {0, 1, 2, 0, 2, 3}, 4},
+        {"tilted quad, diagonal wound the other way", {tilted, tilted + 4}, {0, 1, 2, 2, 3, 0}, 4},
+        {"tilted quad, six vertices",
+         {tilted[0], tilted[1], tilted[2], tilted[0], tilted[2], tilted[3]},
+         {0, 1, 2, 3, 4, 5},
+         4},
+        {"upright quad, six vertices",
+         {upright[0], upright[1], upright[2], upright[0], upright[2], upright[3]},
+         {0, 1, 2, 3, 4, 5},
+         0},
+        {"upright quad, diagonal wound the other way", {upright, upright + 4}, {0, 1, 2, 2, 3, 0}, 0},
+        {"right triangle", {At(10, 10), At(54, 10), At(10, 54)}, {0, 1, 2}, 3},
+    };
+    EdgeFringe fringe;
+    for (const Case& c : cases) {
+        std::vector<DrawVertex> v = c.vertices;
+        std::vector<int> i = c.indices;
+        fringe.Add(v, i);
+        EXPECT_EQ(v.size(), c.vertices.size() + 2 * c.bandedEdges) << c.what;
+        EXPECT_EQ(i.size(), c.indices.size() + 6 * c.bandedEdges) << c.what;
+    }
+}
+
 TEST(EdgeFringe, RotatedSquareDrawsWithShadedEdgesInsteadOfSteps) {
     Renderer renderer(RendererOptions{RenderMode::Offscreen, 64, 64});
     auto shades = [&](bool smooth) {
