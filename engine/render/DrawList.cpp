@@ -31,30 +31,37 @@ void DrawList::PopShape() {
 }
 
 DrawCommand& DrawList::CommandFor(SDL_Texture* texture, int newIndices) {
-    DrawCommand wanted;
-    wanted.texture = texture;
-    if (!m_Clips.empty()) {
+    bool clipped = !m_Clips.empty();
+    int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+    if (clipped) {
         const RectF& c = m_Clips.back();
-        wanted.clipped = true;
-        wanted.clipX = static_cast<int>(std::floor(c.x));
-        wanted.clipY = static_cast<int>(std::floor(c.y));
-        wanted.clipW = static_cast<int>(std::ceil(c.XMax())) - wanted.clipX;
-        wanted.clipH = static_cast<int>(std::ceil(c.YMax())) - wanted.clipY;
+        clipX = static_cast<int>(std::floor(c.x));
+        clipY = static_cast<int>(std::floor(c.y));
+        clipW = static_cast<int>(std::ceil(c.XMax())) - clipX;
+        clipH = static_cast<int>(std::ceil(c.YMax())) - clipY;
     }
     if (!m_Commands.empty()) {
         DrawCommand& last = m_Commands.back();
-        bool sameClip = last.clipped == wanted.clipped &&
-                        (!wanted.clipped || (last.clipX == wanted.clipX && last.clipY == wanted.clipY &&
-                                             last.clipW == wanted.clipW && last.clipH == wanted.clipH));
+        bool sameClip =
+            last.clipped == clipped &&
+            (!clipped || (last.clipX == clipX && last.clipY == clipY && last.clipW == clipW && last.clipH == clipH));
         if (last.texture == texture && sameClip) {
             last.indexCount += newIndices;
             return last;
         }
     }
-    wanted.firstIndex = static_cast<int>(m_Indices.size());
-    wanted.indexCount = newIndices;
-    m_Commands.push_back(wanted);
-    return m_Commands.back();
+    // Written field by field into its place: building it aside and copying it in cost more
+    // than the rest of adding a quad.
+    DrawCommand& command = m_Commands.emplace_back();
+    command.texture = texture;
+    command.clipped = clipped;
+    command.clipX = clipX;
+    command.clipY = clipY;
+    command.clipW = clipW;
+    command.clipH = clipH;
+    command.firstIndex = static_cast<int>(m_Indices.size());
+    command.indexCount = newIndices;
+    return command;
 }
 
 void DrawList::AddQuad(const Texture* texture, const RectF& dst, const RectF& uv, const Color& color) {
