@@ -255,11 +255,19 @@ namespace {
 // texel: a thousandth of a texel shows in no pixel, float rounding of a texel's uv is far less.
 constexpr float kTexelTolerance = 1e-3f;
 
+// std::floor without a call into the maths library, which a frame makes four times a quad.
+// Exact: floats this large are whole already, and -0 and NaN go through as they are.
+float FloorOf(float x) {
+    if (!(std::fabs(x) < 8388608.0f) || x == 0) return std::floor(x);
+    float truncated = static_cast<float>(static_cast<int>(x));
+    return truncated > x ? truncated - 1 : truncated;
+}
+
 // Whether the six indices from `at` draw one axis-aligned rectangle of one colour with an
 // axis-aligned texture rectangle, as SDL_RenderCopy would: the quads of DrawList and of UI
 // rectangles have exactly this shape.
-bool AsCopy(const SDL_Vertex* v, const int* at, SDL_FRect& dst, SDL_Rect& src, SDL_Texture* texture, SDL_Color& color,
-            SDL_RendererFlip& flip) {
+bool AsCopy(const SDL_Vertex* v, const int* at, SDL_FRect& dst, SDL_Rect& src, SDL_Texture* texture, int tw, int th,
+            SDL_Color& color, SDL_RendererFlip& flip) {
     int i0 = at[0], i1 = at[1], i2 = at[2];
     if (at[3] != i0 || at[4] != i2) return false;
     int i3 = at[5];
@@ -291,22 +299,22 @@ bool AsCopy(const SDL_Vertex* v, const int* at, SDL_FRect& dst, SDL_Rect& src, S
     // uncovered between neighbours at fractional positions. Its triangles cover the pixels
     // from the floor of one edge to the floor of the other; rectangles snapped the same way
     // meet their neighbours, rectangles or triangles, without a gap.
-    auto snap = [](float edge) { return std::floor(edge); };
+    auto snap = [](float edge) { return FloorOf(edge); };
     float left = snap(std::min(x0, x2)), right = snap(std::max(x0, x2));
     float top = snap(std::min(y0, y2)), bottom = snap(std::max(y0, y2));
     if (right <= left || bottom <= top) return false;
     dst = SDL_FRect{left, top, right - left, bottom - top};
     color = q[0]->color;
     if (texture) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
         float us = std::min(u0, u2) * tw, vs = std::min(v0, v2) * th;
         float uw = std::fabs(u2 - u0) * tw, vh = std::fabs(v2 - v0) * th;
         // Only whole texels copy exactly; anything else keeps the triangles. A corner a float
         // rounding away from a texel (48/600 is not exact) is that texel: demanding equality
         // sent nine-sliced panels, a screen in size, through the triangle rasteriser.
         auto texel = [](float at, int& whole) {
-            whole = static_cast<int>(std::lround(at));
+            // Far beyond any texture's size (2^22) is no texel; below it, adding a half is exact.
+            if (!(std::fabs(at) < 4194304.0f)) return false;
+            whole = static_cast<int>(FloorOf(at + 0.5f));
             return std::fabs(at - static_cast<float>(whole)) <= kTexelTolerance;
         };
         if (!texel(us, src.x) || !texel(vs, src.y) || !texel(uw, src.w) || !texel(vh, src.h)) return false;
@@ -344,23 +352,32 @@ void Renderer::DrawCommandGeometry(SDL_Renderer* renderer, const DrawCommand& co
             ++m_LastDrawCalls;
         }
     };
+    int tw = 0, th = 0;
+    if (command.texture) SDL_QueryTexture(command.texture, nullptr, nullptr, &tw, &th);
     for (int at = command.firstIndex; at + 6 <= end; at += 6) {
         SDL_FRect dst;
         SDL_Rect src{};
         SDL_Color color;
         SDL_RendererFlip flip = SDL_FLIP_NONE;
-        if (!AsCopy(vertices, indices + at, dst, src, command.texture, color, flip)) continue;
+        if (!AsCopy(vertices, indices + at, dst, src, command.texture, tw, th, color, flip)) continue;
         flush(at);
         runStart = at + 6;
         // Blended at alpha 0 it changes no pixel; pages lay such rectangles, a panel in size,
         // to catch touches.
         if (color.a == 0) continue;
         if (command.texture) {
-            SDL_SetTextureColorMod(command.texture, color.r, color.g, color.b);
-            SDL_SetTextureAlphaMod(command.texture, color.a);
+            // Textures rest at full colour and alpha between copies, so a white quad (most
+            // pictures and every label) copies with no modulation to set and undo.
+            bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
+            if (tinted) {
+                SDL_SetTextureColorMod(command.texture, color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(command.texture, color.a);
+            }
             SDL_RenderCopyExF(renderer, command.texture, &src, &dst, 0, nullptr, flip);
-            SDL_SetTextureColorMod(command.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(command.texture, 255);
+            if (tinted) {
+                SDL_SetTextureColorMod(command.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(command.texture, 255);
+            }
         } else {
             SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
             SDL_RenderFillRectF(renderer, &dst);
