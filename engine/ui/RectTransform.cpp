@@ -23,27 +23,25 @@ RectF RectTransform::ParentRect() const {
     return rect ? rect->Rect() : RectF{};
 }
 
-RectF RectTransform::Rect() const {
-    RectF parent = ParentRect();
+RectF RectTransform::RectIn(const RectF& parent) const {
     float w = (m_AnchorMax.x - m_AnchorMin.x) * parent.w + m_SizeDelta.x;
     float h = (m_AnchorMax.y - m_AnchorMin.y) * parent.h + m_SizeDelta.y;
     return RectF{-m_Pivot.x * w, -m_Pivot.y * h, w, h};
 }
 
-Vec2 RectTransform::AnchorReference() const {
-    RectF parent = ParentRect();
+Vec2 RectTransform::AnchorReference(const RectF& parent) const {
     float ax = m_AnchorMin.x + (m_AnchorMax.x - m_AnchorMin.x) * m_Pivot.x;
     float ay = m_AnchorMin.y + (m_AnchorMax.y - m_AnchorMin.y) * m_Pivot.y;
     return Vec2{parent.x + ax * parent.w, parent.y + ay * parent.h};
 }
 
-void RectTransform::Sync() {
+void RectTransform::SyncIn(const RectF& parentRect) {
     Vector3 local = LocalPosition();
     if (m_HasWritten && (local.x != m_Written.x || local.y != m_Written.y)) {
         // Moved directly since the last sync: the anchored position follows the move.
         m_AnchoredPosition = m_AnchoredPosition + (Vec2{local.x, local.y} - m_Written);
     }
-    Vec2 wanted = AnchorReference() + m_AnchoredPosition;
+    Vec2 wanted = AnchorReference(parentRect) + m_AnchoredPosition;
     if (!m_HasWritten || wanted.x != local.x || wanted.y != local.y) {
         SetLocalPosition(Vector3{wanted.x, wanted.y, local.z});
     }

@@ -35,7 +35,10 @@ public:
     void StretchToParent();
 
     // The rectangle in local space, relative to the pivot.
-    RectF Rect() const;
+    RectF Rect() const { return RectIn(ParentRect()); }
+    // The same, given the rectangle of the parent (RectF{} under a plain object): a walk down
+    // the tree that knows each parent's rectangle need not compute it again up to the root.
+    RectF RectIn(const RectF& parentRect) const;
     // Local space to UI world space, through the chain of UI parents (a UI element under a
     // plain object is placed on the screen directly).
     Affine2D WorldMatrix();
@@ -49,7 +52,9 @@ public:
     bool ContainsScreenPoint(Vec2 screen);
 
     // Brings the local position in line with the anchors (and adopts a direct move).
-    void Sync();
+    void Sync() { SyncIn(ParentRect()); }
+    // The same, given the rectangle of the parent, as for RectIn.
+    void SyncIn(const RectF& parentRect);
 
     // The screen height that turns UI world y into screen y; set by the UI system.
     static float ScreenHeight();
@@ -61,7 +66,7 @@ public:
 
 private:
     RectF ParentRect() const;
-    Vec2 AnchorReference() const;
+    Vec2 AnchorReference(const RectF& parentRect) const;
 
     Vec2 m_AnchorMin{0.5f, 0.5f};
     Vec2 m_AnchorMax{0.5f, 0.5f};

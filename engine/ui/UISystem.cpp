@@ -168,6 +168,7 @@ void UISystem::RenderFrame() {
     m_ShapeStack.clear();
     m_ShapeCount = 0;
     Vec2 screen = ScreenSize();
+    m_ScreenHeight = screen.y;
     SortCanvasesInto(m_SortScratch);
     for (Canvas* canvas : m_SortScratch) {
         if (canvas->IsRootCanvas()) canvas->PlaceOnScreen(screen);
@@ -269,7 +270,7 @@ void UISystem::DrawCanvas(Canvas& canvas, int canvasOrder) {
         alpha = effect.alpha;
         blocks = effect.blocksRaycasts;
     }
-    DrawNode(object, parent, parent, alpha, blocks, canvasOrder, raycasts);
+    DrawNode(object, parent, parent, nullptr, alpha, blocks, canvasOrder, raycasts);
 }
 
 namespace {
@@ -277,6 +278,10 @@ namespace {
 Affine2D LocalAffineOf(const Transform& t) {
     Vector3 p = t.LocalPosition();
     Vector3 s = t.LocalScale();
+    Quaternion q = t.LocalRotation();
+    // Most of a screen is not rotated: its angle reads back as exactly 0, without the
+    // inverse trigonometry of the general case.
+    if (q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1) return Affine2D::TRS(Vec2{p.x, p.y}, 0.0f, Vec2{s.x, s.y});
     return Affine2D::TRS(Vec2{p.x, p.y}, t.LocalEulerAngles().z, Vec2{s.x, s.y});
 }
 
@@ -286,8 +291,8 @@ bool DrawsInUi(const SpriteRenderer& renderer) {
 
 }  // namespace
 
-void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const Affine2D& parentPlain, float alpha,
-                        bool blocks, int canvasOrder, bool raycaster) {
+void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const Affine2D& parentPlain,
+                        const RectF* parentRect, float alpha, bool blocks, int canvasOrder, bool raycaster) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
     if (&object != m_CanvasRoot) {
         // A nested canvas that overrides sorting is drawn in its own place in the order.
@@ -300,8 +305,15 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
     // it, in world units of m_WorldUnitInCanvas canvas units each.
     Affine2D world = parentWorld;
     Affine2D plain;
+    RectF local;
     if (rect) {
-        rect->Sync();
+        if (parentRect) {
+            rect->SyncIn(*parentRect);
+            local = rect->RectIn(*parentRect);
+        } else {
+            rect->Sync();
+            local = rect->Rect();
+        }
         world = parentWorld * LocalAffineOf(*rect);
         plain = world * Affine2D{m_WorldUnitInCanvas, 0, 0, m_WorldUnitInCanvas, 0, 0};
     } else {
@@ -326,7 +338,6 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
         object.ForEachComponent<Graphic>([&](Graphic& drawnGraphic) {
             Graphic* graphic = &drawnGraphic;
             if (!graphic->Enabled()) return;
-            RectF local = rect->Rect();
             m_Mesh.Clear();
             graphic->OnPopulateMesh(m_Mesh, local);
             if (fullMask && !maskPicture.alpha) FindMaskPicture(m_Mesh, graphic->MainTexture(), maskPicture);
@@ -371,11 +382,11 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
     }
     bool shaped = false;
     if (clips) {
-        RectF r = rect->Rect();
+        const RectF& r = local;
         Vec2 corners[4] = {world.Apply({r.x, r.y}), world.Apply({r.x, r.YMax()}), world.Apply({r.XMax(), r.YMax()}),
                            world.Apply({r.XMax(), r.y})};
         RectF bounds = RectF::Bounding(corners);
-        float screenHeight = ScreenSize().y;
+        float screenHeight = m_ScreenHeight;
         RectF screenRect{bounds.x, screenHeight - bounds.YMax(), bounds.w, bounds.h};
         m_ClipStack.push_back(m_ClipStack.empty() ? screenRect : m_ClipStack.back().Intersect(screenRect));
         m_List.PushClip(screenRect);
@@ -400,7 +411,10 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
         }
     }
     DrawWorldRenderersInUi(object, plain, alpha);
-    for (const auto& child : object.Children()) DrawNode(*child, world, plain, alpha, blocks, canvasOrder, raycaster);
+    // Children read this rectangle as their parent's only when it is the object's transform.
+    const RectF* childParentRect = rect && rect == &object.GetTransform() ? &local : nullptr;
+    for (const auto& child : object.Children())
+        DrawNode(*child, world, plain, childParentRect, alpha, blocks, canvasOrder, raycaster);
     if (shaped) {
         m_List.PopShape();
         m_ShapeStack.pop_back();
@@ -423,7 +437,7 @@ void UISystem::CollectGroupRenderers(GameObject& object, SortingGroup& group) {
 }
 
 void UISystem::DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain, float alpha) {
-    const float h = ScreenSize().y;
+    const float h = m_ScreenHeight;
     const Affine2D toScreen = Affine2D{1, 0, 0, -1, 0, h} * plain;
     SortingGroup* group = object.GetComponent<SortingGroup>();
     if (group && group->IsActiveAndEnabled()) {
@@ -450,7 +464,7 @@ void UISystem::DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain,
 bool UISystem::CulledByClip(const UIMesh& mesh, const Affine2D& world) const {
     if (m_ClipStack.empty() || mesh.vertices.empty()) return false;
     const RectF& clip = m_ClipStack.back();
-    float h = ScreenSize().y;
+    float h = m_ScreenHeight;
     float minX = std::numeric_limits<float>::max(), minY = minX;
     float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
     for (const UIVertex& v : mesh.vertices) {
@@ -532,7 +546,7 @@ const Texture* UISystem::SilhouetteOf(const Texture* texture) {
 void UISystem::EmitMesh(const UIMesh& mesh, const Affine2D& world, const Texture* texture, const Color& tint,
                         float alpha) {
     if (mesh.indices.empty()) return;
-    float h = ScreenSize().y;
+    float h = m_ScreenHeight;
     m_Vertices.clear();
     for (const UIVertex& v : mesh.vertices) {
         Vec2 p = world.Apply(v.position);

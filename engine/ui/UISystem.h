@@ -120,8 +120,9 @@ private:
     // the white texture for one without alpha.
     const Texture* SilhouetteOf(const Texture* texture);
     void DrawCanvas(Canvas& canvas, int canvasOrder);
-    void DrawNode(GameObject& object, const Affine2D& parentWorld, const Affine2D& parentPlain, float alpha,
-                  bool blocks, int canvasOrder, bool raycaster);
+    // `parentRect` is the parent's rectangle when the walk knows it (null: asked of the parent).
+    void DrawNode(GameObject& object, const Affine2D& parentWorld, const Affine2D& parentPlain, const RectF* parentRect,
+                  float alpha, bool blocks, int canvasOrder, bool raycaster);
     void DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain, float alpha);
     void CollectGroupRenderers(GameObject& object, SortingGroup& group);
     // Whether the mesh lies wholly outside the clip rectangle in force (so it is not drawn).
@@ -184,6 +185,8 @@ private:
     std::vector<WorldItem> m_GroupScratch;
     // Canvas units per world unit below a rectangle, from the canvas being drawn.
     float m_WorldUnitInCanvas = 100;
+    // The screen's height in pixels for the frame being drawn (UI world y up to screen y down).
+    float m_ScreenHeight = 0;
     int m_Depth = 0;
     int m_Callbacks[2] = {0, 0};
 };
