@@ -6,7 +6,8 @@
 # NoOpRoute/connections:N and SignedFeed/connections:N, the 99th percentile latency as
 # NoOpRouteP99/connections:N and SignedFeedP99/connections:N, all in microseconds.
 # Usage: bench/devserver/load.sh BUILD_DIR RESULT_JSON [SECONDS]
-# BENCH_CPUS chooses the server's cores (default 0,1).
+# BENCH_CPUS chooses the server's cores (default 0,1); WRK_CPUS wrk's (default: every core from
+# 2 on, when the machine has more than three).
 set -euo pipefail
 
 build=${1:?usage: load.sh BUILD_DIR RESULT_JSON [SECONDS]}
@@ -40,7 +41,11 @@ base=$(sed -n 's/^listening on //p' "$work/out")
 
 cores=$(nproc)
 client_pin=()
-[ "$cores" -gt 3 ] && [ -n "$server_cpus" ] && client_pin=(taskset -c "2-$((cores - 1))")
+if [ -n "${WRK_CPUS-}" ]; then
+  client_pin=(taskset -c "$WRK_CPUS")
+elif [ "$cores" -gt 3 ] && [ -n "$server_cpus" ]; then
+  client_pin=(taskset -c "2-$((cores - 1))")
+fi
 
 # The feed bodies are sealed by our own envelope code, exactly as a client seals them, each
 # under its own IV: the server refuses a body it has already seen, so every request wrk sends
