@@ -1,9 +1,8 @@
 #include "devserver/WriteQueue.h"
 
-#include <pthread.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <cerrno>
 
 namespace devserver {
 
@@ -13,73 +12,84 @@ namespace {
 // first callers hear back while later jobs run.
 constexpr std::size_t kBatchLimit = 64;
 
-}  // namespace
-
-WriteQueue::WriteQueue(const std::string& path, std::mutex& writer)
-    : m_Writer(writer), m_Db(path), m_Thread([this] { Loop(); }) {
-    pthread_setname_np(m_Thread.native_handle(), "db-writer");
-}
-
-namespace {
-
-// Every write of every request passes through this one thread, while the connection threads
-// only parse and seal: under load the scheduler would give it one share among dozens and the
-// queue would grow behind it. A higher priority lets it run as soon as work is queued. Where
-// the process may not raise a priority (no CAP_SYS_NICE) the writer runs at the usual one.
-void PreferTheWriter() {
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -5);
-}
-
-}  // namespace
-
-WriteQueue::~WriteQueue() {
-    {
-        std::lock_guard lock(m_Mutex);
-        m_Stopping = true;
+void Await(sem_t& semaphore) {
+    while (sem_wait(&semaphore) != 0 && errno == EINTR) {
     }
-    m_Queued.notify_one();
-    m_Thread.join();
 }
+
+}  // namespace
+
+WriteQueue::Job::Job() {
+    sem_init(&wake, 0, 0);
+}
+
+WriteQueue::Job::~Job() {
+    sem_destroy(&wake);
+}
+
+WriteQueue::WriteQueue(const std::string& path, std::mutex& writer) : m_Writer(writer), m_Db(path) {}
 
 void WriteQueue::Run(const std::function<void(Database&)>& job) {
     Job entry;
     entry.work = &job;
-    {
-        std::unique_lock lock(m_Mutex);
-        if (m_Stopping) throw DatabaseError("the database writer has stopped");
-        m_Queue.push_back(&entry);
-        m_Queued.notify_one();
-        entry.finished.wait(lock, [&] { return entry.done; });
+    std::unique_lock lock(m_Mutex);
+    m_Queue.push_back(&entry);
+    if (m_Leading) {
+        lock.unlock();
+        Await(entry.wake);
+        if (!entry.lead) {
+            if (entry.error) std::rethrow_exception(entry.error);
+            return;
+        }
+        lock.lock();
+    } else {
+        m_Leading = true;
     }
+    Lead(lock, entry);
     if (entry.error) std::rethrow_exception(entry.error);
 }
 
-void WriteQueue::Loop() {
-    PreferTheWriter();
-    std::vector<Job*> batch;
+size_t WriteQueue::Waiting() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Queue.size();
+}
+
+void WriteQueue::Lead(std::unique_lock<std::mutex>& lock, Job& own) {
+    // The lead passes to the first waiting job, and a caller that found no leader found no
+    // queue either, so the leader's own job is in its first batch; the loop holds whatever
+    // the order.
     for (;;) {
-        {
-            std::unique_lock lock(m_Mutex);
-            m_Queued.wait(lock, [this] { return m_Stopping || !m_Queue.empty(); });
-            if (m_Queue.empty()) return;  // stopping, and nothing is left to run
-            batch.clear();
-            while (!m_Queue.empty() && batch.size() < kBatchLimit) {
-                batch.push_back(m_Queue.front());
-                m_Queue.pop_front();
+        std::array<Job*, kBatchLimit> batch;
+        std::size_t count = 0;
+        while (!m_Queue.empty() && count < kBatchLimit) {
+            batch[count++] = m_Queue.front();
+            m_Queue.pop_front();
+        }
+        lock.unlock();
+        RunBatch({batch.data(), count});
+        bool ownRan = std::find(batch.begin(), batch.begin() + count, &own) != batch.begin() + count;
+        lock.lock();
+        Job* next = nullptr;
+        if (ownRan) {
+            if (m_Queue.empty()) {
+                m_Leading = false;
+            } else {
+                next = m_Queue.front();
+                next->lead = true;
             }
         }
-        RunBatch(batch);
-        // Notified under the lock: a caller that sees its job done returns and its Job (and
-        // condition variable) goes with it, which must not happen before the notify.
-        std::lock_guard lock(m_Mutex);
-        for (Job* job : batch) {
-            job->done = true;
-            job->finished.notify_one();
-        }
+        lock.unlock();
+        // The next batch first, so the connection is busy again while these callers wake.
+        if (next) sem_post(&next->wake);
+        // The last touch of each job: its caller may be gone right after.
+        for (std::size_t i = 0; i < count; ++i)
+            if (batch[i] != &own) sem_post(&batch[i]->wake);
+        if (ownRan) return;
+        lock.lock();
     }
 }
 
-void WriteQueue::RunBatch(const std::vector<Job*>& batch) {
+void WriteQueue::RunBatch(std::span<Job* const> batch) {
     // Every job ends with an error when the transaction as a whole is lost: what the jobs
     // that had succeeded wrote is not kept either.
     auto failAll = [&](std::exception_ptr error) {

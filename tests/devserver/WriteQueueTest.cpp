@@ -101,6 +101,44 @@ TEST_F(WriteQueueTest, ACallerReturnsOnlyOnceItsWorkIsCommittedAndSeenByOtherCon
     }
 }
 
+TEST_F(WriteQueueTest, AJobAloneRunsOnItsCallersThreadAndJobsThatWaitedShareOneBatch) {
+    WriteQueue queue(path, writer);
+    std::thread::id ranOn;
+    queue.Run([&](Database&) { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id()) << "no hand-over to another thread";
+
+    // While one job holds the connection, two more callers arrive: the first of them leads
+    // the next batch and runs the other's job too, in the same transaction.
+    std::atomic<bool> inJob{false}, release{false};
+    std::thread slow([&] {
+        queue.Run([&](Database&) {
+            inJob = true;
+            while (!release) std::this_thread::yield();
+        });
+    });
+    while (!inJob) std::this_thread::yield();
+    std::thread::id first, second;
+    std::thread a([&] {
+        queue.Run([&](Database& db) {
+            first = std::this_thread::get_id();
+            Add(db, "batched", 1);
+        });
+    });
+    std::thread b([&] {
+        queue.Run([&](Database& db) {
+            second = std::this_thread::get_id();
+            Add(db, "batched", 1);
+        });
+    });
+    while (queue.Waiting() < 2) std::this_thread::yield();
+    release = true;
+    slow.join();
+    a.join();
+    b.join();
+    EXPECT_EQ(first, second) << "the waiting jobs ran in one batch, on one thread";
+    EXPECT_EQ(Value("batched"), 2);
+}
+
 TEST_F(WriteQueueTest, ATransactionOfThePoolWaitsForTheWritersTurnInsteadOfFailing) {
     WriteQueue queue(path, writer);
     Database other(path, &writer);
