@@ -157,16 +157,17 @@ struct GameServer::Impl {
                 int64_t now = clock.Now();
                 RouteContext ctx{db,        request.payload,  now, ServerClock::DayOf(now), nullptr,
                                  BaseUrl(), config.neighbours};
-                std::optional<UserState> user;
+                std::optional<UserState> user, loaded;
                 if (route->needsToken) {
                     if (!token.empty()) user = FindUserByToken(db, token);
                     signedIn = user.has_value();
                     if (!signedIn) return;
                     userId = user->id;
+                    loaded = user;
                     ctx.user = &*user;
                 }
                 data = route->handler(ctx);
-                if (user) SaveUser(db, *user);
+                if (user) SaveUserChanges(db, *user, *loaded);
             });
             if (!signedIn) return finish(200, codes::kBadToken, "登录已失效，请重新登录", nullptr);
             return finish(200, codes::kOk, "", data);

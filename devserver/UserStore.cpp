@@ -197,6 +197,33 @@ UserState CreateUser(Database& db, const std::string& deviceId, int64_t now) {
     }
 }
 
+void SaveUserChanges(Database& db, const UserState& u, const UserState& loaded) {
+    // Only the columns that changed: an UPDATE rewrites the index entries of every column it
+    // sets, so a column written back unchanged still costs its index's page in the log.
+    std::array<const UserColumn*, kUserColumns.size()> changed;
+    size_t count = 0;
+    for (const auto& column : kUserColumns) {
+        if (!column.saved) continue;
+        bool differs = std::visit([&](auto member) { return u.*member != loaded.*member; }, column.member);
+        if (differs) changed[count++] = &column;
+    }
+    if (count == 0) return;
+    std::string sql = "UPDATE users SET ";
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) sql += ", ";
+        sql += changed[i]->name;
+        sql += "=?";
+        sql += std::to_string(i + 2);
+    }
+    sql += " WHERE id=?1";
+    auto s = db.Prepare(sql);
+    s.Bind(1, u.id);
+    for (size_t i = 0; i < count; ++i) {
+        std::visit([&](auto member) { BindColumn(s, static_cast<int>(i) + 2, u.*member); }, changed[i]->member);
+    }
+    s.Run();
+}
+
 void SaveUser(Database& db, const UserState& u) {
     auto s = db.Prepare(UpdateUserColumns());
     s.Bind(1, u.id);

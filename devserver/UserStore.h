@@ -55,6 +55,9 @@ std::optional<UserState> FindUserByInviteCode(Database& db, const std::string& c
 // Creates the account of a device with a fresh random token and invite code.
 UserState CreateUser(Database& db, const std::string& deviceId, int64_t now);
 void SaveUser(Database& db, const UserState& user);
+// Writes the columns in which `user` differs from `loaded`, the row as it was read; nothing
+// when none does.
+void SaveUserChanges(Database& db, const UserState& user, const UserState& loaded);
 
 int64_t GetDaily(Database& db, int64_t userId, int64_t day, const char* name);
 void SetDaily(Database& db, int64_t userId, int64_t day, const char* name, int64_t value);
