@@ -146,11 +146,13 @@ void Configure(Transfer& transfer, const TransferOptions& options) {
     SetOption(transfer, CURLOPT_SSL_VERIFYPEER, 1L);
     SetOption(transfer, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty()) SetOption(transfer, CURLOPT_CAINFO, options.caFile.c_str());
-    // gzip only: offered brotli, servers such as cpp-httplib compress every reply at brotli's
-    // slowest quality, which costs milliseconds for a small JSON body (about 2.4 ms of a
-    // 2.7 ms loopback round trip), while gzip's default level takes microseconds and saves
-    // nearly as much on replies of this size.
-    SetOption(transfer, CURLOPT_ACCEPT_ENCODING, "gzip");
+    // No compressed replies asked for: what this client fetches is encrypted text (which gzip
+    // shrinks by a fifth at most), pictures that are compressed already, or a few bytes, so
+    // compression only costs. Offered gzip, cpp-httplib servers deflate every JSON reply,
+    // about 20 us of their CPU and of our decoding on each loopback round trip (brotli's
+    // slowest quality, which they prefer when offered, costs milliseconds). libcurl still
+    // decodes a reply that a server compresses anyway.
+    SetOption(transfer, CURLOPT_ACCEPT_ENCODING, "identity");
     if (request.timeoutSeconds > 0) {
         long ms = static_cast<long>(request.timeoutSeconds * 1000.0);
         SetOption(transfer, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));

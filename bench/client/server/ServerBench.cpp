@@ -113,8 +113,9 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
     return size * count;
 }
 
-// Arg 0: no Accept-Encoding, as a bare libcurl sends; 1: every encoding libcurl decodes, as
-// the engine asks for; 2: gzip only. Shows what the server's choice of encoding costs.
+// Arg 0: no Accept-Encoding, as a bare libcurl sends (the engine asks for "identity", which
+// servers answer the same way); 1: every encoding libcurl decodes; 2: gzip only. Shows what a
+// compressed reply costs.
 void BareCurlPost(benchmark::State& state) {
     envelope_test::EnvelopeTestServer server(kSignKey, kAesKey);
     AnswerFeed(server);

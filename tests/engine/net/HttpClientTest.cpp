@@ -248,7 +248,30 @@ TEST_F(HttpClientTest, MethodHeadersAndBodyReachTheServer) {
         EXPECT_EQ(seen[i].get_header_value("Content-Type"), "application/json");
         EXPECT_EQ(seen[i].get_header_value("X-Trace"), std::string("trace-") + methods[i]);
         EXPECT_FALSE(seen[i].has_header("Expect")) << "a body must not wait for 100 Continue";
+        // Asked for gzip, servers compress every reply at a cost of their CPU and ours.
+        EXPECT_EQ(seen[i].get_header_value("Accept-Encoding"), "identity");
     }
+}
+
+TEST_F(HttpClientTest, AReplyCompressedUnaskedArrivesDecoded) {
+    const std::string text = "{\"data\": \"" + std::string(4000, 'a') + "\"}";
+    test::LoopbackServer compressing;
+    compressing.Routes().Get("/gzip", [&](const httplib::Request&, httplib::Response& res) {
+        std::string packed;
+        httplib::detail::gzip_compressor().compress(text.data(), text.size(), true, [&](const char* data, size_t n) {
+            packed.append(data, n);
+            return true;
+        });
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(packed, "application/octet-stream");
+    });
+    compressing.Start();
+    HttpClient local;  // closes its connections before the server stops
+    HttpRequest request;
+    request.url = compressing.Url("/gzip");
+    HttpResponse response = Await(local.Send(request));
+    ASSERT_TRUE(response.Succeeded()) << response.error;
+    EXPECT_EQ(response.body, text);
 }
 
 TEST_F(HttpClientTest, ReplySlowerThanTheTimeoutIsANetworkErrorWithinTheTimeout) {
