@@ -11,6 +11,8 @@ BareEchoServer::BareEchoServer() : m_Server(std::make_unique<httplib::Server>())
     // As the envelope test server does: small replies would otherwise wait on delayed
     // acknowledgements, and the baseline must not be slower than what it is compared with.
     m_Server->set_tcp_nodelay(true);
+    // Connections kept for as many requests as the envelope test server keeps them.
+    m_Server->set_keep_alive_max_count(1000);
     m_Server->Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.body, "application/json");
     });

@@ -47,6 +47,9 @@ EnvelopeTestServer::EnvelopeTestServer(std::string signKey, std::string aesKey)
     // Without it, small replies wait on delayed acknowledgements and every exchange costs
     // tens of milliseconds on loopback.
     m_Server->set_tcp_nodelay(true);
+    // As the reference server does: cpp-httplib otherwise closes a connection after five
+    // requests, and every fifth request of a test pays a new connection.
+    m_Server->set_keep_alive_max_count(1000);
     m_Server->Post(R"(/dev(/.*))", [this](const httplib::Request& req, httplib::Response& res) {
         int status = 200;
         std::string body;
