@@ -1,15 +1,16 @@
 #include "engine/audio/AudioMixer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioError.h"
+#include "engine/audio/AudioLibraries.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/CompressedClipDecoder.h"
 #include "engine/audio/MixerDevice.h"
@@ -42,15 +43,24 @@ void AudioMixer::AcquireDevice() {
 }
 
 namespace {
-// Keeps the frame callback of the installed mixer, so that a replacement removes it.
+// Keeps the frame callbacks of the installed mixer, so that a replacement removes them, and
+// the loading of the sound libraries, which its end waits for.
 struct AudioFrameHook {
     int callbackId = 0;
+    int preloadCallbackId = 0;
+    std::future<void> preload;
 };
+
+// Frame callbacks of the render phase run in this order; drawing is at 0.
+constexpr int kPreloadAfterDrawing = 1000;
 }  // namespace
 
 AudioMixer& AudioMixer::Install(Application& app, std::shared_ptr<AudioMixer> mixer) {
     if (!mixer) throw std::invalid_argument("AudioMixer::Install: no mixer given");
-    if (auto* hook = app.Services().Find<AudioFrameHook>()) app.RemoveFrameCallback(hook->callbackId);
+    if (auto* hook = app.Services().Find<AudioFrameHook>()) {
+        app.RemoveFrameCallback(hook->callbackId);
+        app.RemoveFrameCallback(hook->preloadCallbackId);
+    }
     app.Services().Provide<AudioMixer>(mixer);
     std::weak_ptr<AudioMixer> weak = mixer;
     auto hook = std::make_shared<AudioFrameHook>();
@@ -60,6 +70,17 @@ AudioMixer& AudioMixer::Install(Application& app, std::shared_ptr<AudioMixer> mi
             if (auto live = weak.lock()) live->Update(app.Frame().unscaledDeltaTime);
         },
         20);
+    // Once the first frame has been drawn, the sound libraries load on a thread of their own,
+    // so that neither the start-up nor the first sound waits for them.
+    hook->preloadCallbackId = app.AddFrameCallback(
+        FramePhase::Render,
+        [weakHook = std::weak_ptr<AudioFrameHook>(hook), &app] {
+            auto live = weakHook.lock();
+            if (!live) return;
+            live->preload = audio_detail::PreloadAudioLibraries();
+            app.RemoveFrameCallback(live->preloadCallbackId);
+        },
+        kPreloadAfterDrawing);
     app.Services().Provide<AudioFrameHook>(hook);
     return *mixer;
 }
@@ -80,11 +101,12 @@ std::shared_ptr<AudioClip> AudioMixer::LoadClip(std::string name, std::span<cons
     if (!stream) throw AudioError("audio: cannot read clip '" + name + "': " + SDL_GetError());
     // WAV and the rarer formats: decoded and converted to the device's format in one step;
     // the stream is closed here.
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
-    if (!chunk) throw AudioError("audio: cannot decode clip '" + name + "': " + Mix_GetError());
+    const audio_detail::MixerFunctions& mixer = audio_detail::MixerFunctions::Get();
+    Mix_Chunk* chunk = mixer.Mix_LoadWAV_RW(stream, 1);
+    if (!chunk) throw AudioError("audio: cannot decode clip '" + name + "': " + SDL_GetError());
     std::vector<int16_t> samples(chunk->alen / sizeof(int16_t));
     SDL_memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(int16_t));
-    Mix_FreeChunk(chunk);
+    mixer.Mix_FreeChunk(chunk);
     return std::make_shared<AudioClip>(std::move(name), m_Frequency, m_Channels, std::move(samples));
 }
 

@@ -1,14 +1,13 @@
 #include "engine/audio/CompressedClipDecoder.h"
 
 #include <SDL.h>
-#include <mpg123.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "engine/audio/AudioError.h"
+#include "engine/audio/AudioLibraries.h"
 
 namespace engine::audio_detail {
 
@@ -31,33 +30,33 @@ bool LooksLikeOgg(std::span<const uint8_t> d) {
 }
 
 NativePcm DecodeMp3(const std::string& name, std::span<const uint8_t> data) {
-    static const int initialised = mpg123_init();  // a no-op on current versions, required on old ones
-    (void)initialised;
+    const Mpg123Functions& mpg = Mpg123Functions::Get();
     int error = MPG123_OK;
-    std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> handle(mpg123_new(nullptr, &error), &mpg123_delete);
-    if (!handle) throw AudioError("audio: cannot decode clip '" + name + "': " + mpg123_plain_strerror(error));
+    std::unique_ptr<mpg123_handle, decltype(mpg.mpg123_delete)> handle(mpg.mpg123_new(nullptr, &error),
+                                                                       mpg.mpg123_delete);
+    if (!handle) throw AudioError("audio: cannot decode clip '" + name + "': " + mpg.mpg123_plain_strerror(error));
     mpg123_handle* mh = handle.get();
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg.mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     // 16-bit output at whatever rate and channel count the stream has.
-    mpg123_format_none(mh);
+    mpg.mpg123_format_none(mh);
     const long* rates = nullptr;
     std::size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
+    mpg.mpg123_rates(&rates, &rateCount);
     for (std::size_t i = 0; i < rateCount; ++i)
-        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        mpg.mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     // The whole file is fed at once, so the decoder knows where the stream ends and trims
     // the encoder's padding there (gapless decoding).
-    if (mpg123_open_feed(mh) != MPG123_OK || mpg123_feed(mh, data.data(), data.size()) != MPG123_OK)
-        throw AudioError("audio: cannot decode clip '" + name + "': " + mpg123_strerror(mh));
+    if (mpg.mpg123_open_feed(mh) != MPG123_OK || mpg.mpg123_feed(mh, data.data(), data.size()) != MPG123_OK)
+        throw AudioError("audio: cannot decode clip '" + name + "': " + mpg.mpg123_strerror(mh));
     NativePcm pcm;
     std::vector<unsigned char> buffer(32768);
     for (;;) {
         std::size_t done = 0;
-        const int result = mpg123_read(mh, buffer.data(), buffer.size(), &done);
+        const int result = mpg.mpg123_read(mh, buffer.data(), buffer.size(), &done);
         if (result == MPG123_NEW_FORMAT) {
             long rate = 0;
             int channels = 0, encoding = 0;
-            mpg123_getformat(mh, &rate, &channels, &encoding);
+            mpg.mpg123_getformat(mh, &rate, &channels, &encoding);
             if (pcm.frequency != 0 && (pcm.frequency != rate || pcm.channels != channels))
                 throw AudioError("audio: clip '" + name + "' changes its sample rate or channels part-way");
             pcm.frequency = static_cast<int>(rate);
@@ -67,7 +66,7 @@ NativePcm DecodeMp3(const std::string& name, std::span<const uint8_t> data) {
         pcm.samples.insert(pcm.samples.end(), samples, samples + done / sizeof(int16_t));
         if (result == MPG123_NEED_MORE || result == MPG123_DONE) break;
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
-            throw AudioError("audio: cannot decode clip '" + name + "': " + mpg123_strerror(mh));
+            throw AudioError("audio: cannot decode clip '" + name + "': " + mpg.mpg123_strerror(mh));
     }
     if (pcm.frequency == 0 || pcm.samples.empty())
         throw AudioError("audio: cannot decode clip '" + name + "': no MPEG audio frames in it");
@@ -106,26 +105,27 @@ long TellMemory(void* source) {
 
 // Nothing when the Ogg stream holds no Vorbis (Opus, say: SDL_mixer decodes that).
 std::optional<NativePcm> DecodeVorbis(const std::string& name, std::span<const uint8_t> data) {
+    const VorbisFileFunctions& vorbis = VorbisFileFunctions::Get();
     MemoryReader reader{data};
     const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
     OggVorbis_File file;
-    const int opened = ov_open_callbacks(&reader, &file, nullptr, 0, callbacks);
+    const int opened = vorbis.ov_open_callbacks(&reader, &file, nullptr, 0, callbacks);
     if (opened == OV_ENOTVORBIS) return std::nullopt;
     if (opened != 0) throw AudioError("audio: cannot decode clip '" + name + "': not a readable Ogg Vorbis stream");
-    std::unique_ptr<OggVorbis_File, decltype(&ov_clear)> guard(&file, &ov_clear);
-    const vorbis_info* info = ov_info(&file, -1);
+    std::unique_ptr<OggVorbis_File, decltype(vorbis.ov_clear)> guard(&file, vorbis.ov_clear);
+    const vorbis_info* info = vorbis.ov_info(&file, -1);
     NativePcm pcm;
     pcm.frequency = static_cast<int>(info->rate);
     pcm.channels = info->channels;
     std::vector<char> buffer(32768);
     for (;;) {
         int section = 0;
-        const long read = ov_read(&file, buffer.data(), static_cast<int>(buffer.size()),
-                                  SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+        const long read = vorbis.ov_read(&file, buffer.data(), static_cast<int>(buffer.size()),
+                                         SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
         if (read == 0) break;
         if (read == OV_HOLE) continue;  // a gap in the data: go on with what follows
         if (read < 0) throw AudioError("audio: cannot decode clip '" + name + "': corrupt Vorbis data");
-        const vorbis_info* now = ov_info(&file, section);
+        const vorbis_info* now = vorbis.ov_info(&file, section);
         if (now->rate != info->rate || now->channels != info->channels)
             throw AudioError("audio: clip '" + name + "' changes its sample rate or channels part-way");
         const auto* samples = reinterpret_cast<const int16_t*>(buffer.data());

@@ -1,12 +1,12 @@
 #include "engine/audio/MixerDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <optional>
 #include <string>
 
 #include "engine/audio/AudioError.h"
+#include "engine/audio/AudioLibraries.h"
 #include "engine/audio/StderrFilter.h"
 
 namespace engine::audio_detail {
@@ -33,6 +33,7 @@ MixerFormat AcquireMixerDevice(bool silent, int frequency) {
         ++state.users;
         return state.format;
     }
+    const MixerFunctions& mixer = MixerFunctions::Get();
     // ALSA prints its own complaints (eight lines for a machine without a sound card); the
     // failure reaches the caller as an AudioError and is reported in one line.
     std::optional<StderrFilter> quiet;
@@ -48,22 +49,22 @@ MixerFormat AcquireMixerDevice(bool silent, int frequency) {
         if (result != 0) throw AudioError(std::string("audio: cannot start SDL audio: ") + SDL_GetError());
         state.ownsAudioSubsystem = true;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    mixer.Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     // Samples stay 16-bit so that clips can be resampled for pitch; rate and channel count
     // follow the device.
-    if (Mix_OpenAudioDevice(frequency, AUDIO_S16SYS, 2, 1024, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+    if (mixer.Mix_OpenAudioDevice(frequency, AUDIO_S16SYS, 2, 1024, nullptr,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         const std::string error = Mix_GetError();
-        Mix_Quit();
+        mixer.Mix_Quit();
         if (state.ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         state.ownsAudioSubsystem = false;
         throw AudioError("audio: cannot open the sound device: " + error);
     }
     int opened = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&opened, &format, &channels);
+    mixer.Mix_QuerySpec(&opened, &format, &channels);
     // No channel is allocated until a source plays.
-    Mix_AllocateChannels(0);
+    mixer.Mix_AllocateChannels(0);
     state.format = {opened, channels};
     state.users = 1;
     return state.format;
@@ -76,9 +77,10 @@ bool MixerDeviceIsOpen() {
 void ReleaseMixerDevice() {
     DeviceState& state = State();
     if (state.users == 0 || --state.users > 0) return;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    Mix_Quit();
+    const MixerFunctions& mixer = MixerFunctions::Get();
+    mixer.Mix_HaltChannel(-1);
+    mixer.Mix_CloseAudio();
+    mixer.Mix_Quit();
     if (state.ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     state.ownsAudioSubsystem = false;
 }

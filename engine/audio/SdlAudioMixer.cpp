@@ -1,6 +1,6 @@
 #include "engine/audio/SdlAudioMixer.h"
 
-#include <SDL_mixer.h>
+#include "engine/audio/AudioLibraries.h"
 
 #include <cmath>
 #include <vector>
@@ -99,13 +99,13 @@ SdlAudioMixer::SdlAudioMixer(int frequency) : AudioMixer(false, frequency) {
     if (!audio_detail::ClaimChannels())
         throw AudioError("audio: another SdlAudioMixer already owns the mixer channels");
     m_Mix = std::make_shared<audio_detail::VoiceMix>(Channels(), Frequency());
-    Mix_HookMusic(&RenderHook, m_Mix.get());
+    audio_detail::MixerFunctions::Get().Mix_HookMusic(&RenderHook, m_Mix.get());
 }
 
 SdlAudioMixer::~SdlAudioMixer() {
     // Once the hook is gone the audio thread no longer renders; sources that outlive the
     // mixer are silent no-ops.
-    Mix_HookMusic(nullptr, nullptr);
+    audio_detail::MixerFunctions::Get().Mix_HookMusic(nullptr, nullptr);
     m_Mix->Close();
     audio_detail::ReleaseChannels();
 }

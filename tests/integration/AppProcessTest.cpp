@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,44 @@ TEST_F(AppProcessTest, TheConsoleShowsTheTraceOnlyWhenVerbose) {
         std::string console((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(console.find("[Log]") != std::string::npos, verbose) << console.substr(0, 2000);
     }
+}
+
+// Whether a shared library whose file name starts with `prefix` is mapped into the process.
+bool Maps(pid_t pid, const std::string& prefix) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        auto slash = line.rfind('/');
+        if (slash != std::string::npos && line.compare(slash + 1, prefix.size(), prefix) == 0) return true;
+    }
+    return false;
+}
+
+// Libraries that the loading page does not use are loaded only once its first frame has been
+// drawn, in the background, so the first request and the first sound do not wait for them.
+// (libmpg123 is not among them: SDL2 itself maps it, through PulseAudio's libsndfile.)
+TEST_F(AppProcessTest, TheNetworkAndSoundLibrariesLoadOnlyOnceTheFirstFrameIsDrawn) {
+    const std::vector<std::string> deferred = {"libcurl.so", "libSDL2_mixer", "libvorbisfile.so"};
+    Start({"--automation"});
+    // The driver answers this without running a frame; by then the client has started up.
+    std::string scenes = "{\"id\":1,\"cmd\":\"scene\"}\n";
+    ASSERT_EQ(::write(m_Stdin, scenes.data(), scenes.size()), static_cast<ssize_t>(scenes.size()));
+    std::string answer = ReadLine(m_Stdout);
+    ASSERT_EQ(engine::ParseJson(answer)["ok"], true) << answer;
+    for (const auto& library : deferred) EXPECT_FALSE(Maps(m_Pid, library)) << library << " before the first frame";
+
+    std::string frame = "{\"id\":2,\"cmd\":\"frames\",\"n\":1}\n";
+    ASSERT_EQ(::write(m_Stdin, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    answer = ReadLine(m_Stdout);
+    ASSERT_EQ(engine::ParseJson(answer)["ok"], true) << answer;
+    const auto start = std::chrono::steady_clock::now();
+    auto allMapped = [&] {
+        return std::all_of(deferred.begin(), deferred.end(), [&](const std::string& l) { return Maps(m_Pid, l); });
+    };
+    while (!allMapped() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (const auto& library : deferred) EXPECT_TRUE(Maps(m_Pid, library)) << library << " after the first frame";
 }
 
 int Connect(int port) {
