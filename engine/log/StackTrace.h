@@ -2,8 +2,7 @@
 // cheaply (no symbol is looked up while capturing, so a caller that does not want the trace
 // pays for the unwinding only), and named when the text is asked for: function, source file
 // and line from the DWARF data of the program and its libraries (libdw of elfutils), or the
-// module and offset where a library has none. Thread-safe; the symbol tables are read once
-// per process and kept.
+// module and offset where a library has none (Symbolizer). Thread-safe.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Services.h"
 #include "engine/log/Debug.h"
+#include "engine/log/Symbolizer.h"
 #include "engine/storage/DataFolder.h"
 #include "tests/support/LogExpectations.h"
 #include "tests/support/TempFolder.h"
@@ -115,6 +116,38 @@ TEST_F(LogWriteManagerTest, AForcedErrorsEntryNamesTheFunctionThatRaisedIt) {
     std::string firstFrame = errors.substr(13, errors.find('\n', 13) - 13);
     EXPECT_NE(firstFrame.find("FailToWaterTheTree()"), std::string::npos) << errors;
     EXPECT_NE(firstFrame.find("tests/client/resources/LogWriteManagerTest.cpp:"), std::string::npos) << errors;
+}
+
+[[gnu::noinline]] void WarnBeforeTheRelease() {
+    engine::Debug::LogWarning("first warning");
+    g_afterForcedError = g_afterForcedError + 1;
+}
+
+[[gnu::noinline]] void WarnAfterTheRelease() {
+    engine::Debug::LogWarning("second warning");
+    g_afterForcedError = g_afterForcedError + 1;
+}
+
+// The debug data that names frames is let go between warnings; the next warning's entry
+// reads as the first one's did.
+TEST_F(LogWriteManagerTest, AWarningAfterTheDebugDataWasLetGoIsNamedLikeTheOneBefore) {
+    StartWriter();
+    WarnBeforeTheRelease();
+    m_App->RunFrames(1);
+    engine::Symbolizer::Instance().ReleaseDebugData();
+    WarnAfterTheRelease();
+    m_App->RunFrames(2);
+    std::string warnings = ReadFile(File("outLogWarining.txt"));
+    const std::pair<const char*, const char*> entries[] = {{"first warning\n", "WarnBeforeTheRelease()"},
+                                                           {"second warning\n", "WarnAfterTheRelease()"}};
+    for (const auto& [message, function] : entries) {
+        std::size_t at = warnings.find(message);
+        ASSERT_NE(at, std::string::npos) << warnings;
+        at += std::string(message).size();
+        std::string firstFrame = warnings.substr(at, warnings.find('\n', at) - at);
+        EXPECT_NE(firstFrame.find(std::string(function) + " at "), std::string::npos) << warnings;
+        EXPECT_NE(firstFrame.find("tests/client/resources/LogWriteManagerTest.cpp:"), std::string::npos) << warnings;
+    }
 }
 
 TEST_F(LogWriteManagerTest, AnUnwritableFileKeepsItsEntriesAndIsReportedOnce) {
