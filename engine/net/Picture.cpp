@@ -8,11 +8,14 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // jpeglib.h needs <cstdio> before it.
 #include <jpeglib.h>
 #include <png.h>
+
+#include "engine/net/CommonPngDecoder.h"
 
 namespace engine {
 namespace {
@@ -207,6 +210,7 @@ private:
 };
 
 Picture DecodePng(std::string_view data) {
+    if (std::optional<Picture> common = DecodeCommonPng(data)) return std::move(*common);
     PngReader reader(data);
     Size size;
     if (!reader.ReadHeader(size)) reader.Fail();
