@@ -1,5 +1,9 @@
 #include "devserver/WriteQueue.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -11,6 +15,35 @@ namespace {
 // How many jobs one transaction takes at most, so a long queue still commits in steps and the
 // first callers hear back while later jobs run.
 constexpr std::size_t kBatchLimit = 64;
+
+// Every write of every request waits for the batch that runs, while the other connection
+// threads only parse and seal: under load the scheduler would give the leading thread one
+// share among dozens, and the queue would grow behind it while it waits for the processor.
+// So a thread runs its batches at a higher priority than its usual one. Where the process may
+// not raise a priority (no CAP_SYS_NICE) the leader runs at the usual one.
+class LeaderPriority {
+public:
+    LeaderPriority() : m_Thread(ThisThread()) {
+        errno = 0;
+        m_Usual = getpriority(PRIO_PROCESS, m_Thread);
+        m_Raised = errno == 0 && setpriority(PRIO_PROCESS, m_Thread, m_Usual - kRaise) == 0;
+    }
+    ~LeaderPriority() {
+        if (m_Raised) setpriority(PRIO_PROCESS, m_Thread, m_Usual);
+    }
+    LeaderPriority(const LeaderPriority&) = delete;
+    LeaderPriority& operator=(const LeaderPriority&) = delete;
+
+private:
+    static constexpr int kRaise = 5;
+    static id_t ThisThread() {
+        static thread_local const id_t self = static_cast<id_t>(syscall(SYS_gettid));
+        return self;
+    }
+    id_t m_Thread;
+    int m_Usual = 0;
+    bool m_Raised = false;
+};
 
 void Await(sem_t& semaphore) {
     while (sem_wait(&semaphore) != 0 && errno == EINTR) {
@@ -55,6 +88,7 @@ size_t WriteQueue::Waiting() const {
 }
 
 void WriteQueue::Lead(std::unique_lock<std::mutex>& lock, Job& own) {
+    LeaderPriority raised;
     // The lead passes to the first waiting job, and a caller that found no leader found no
     // queue either, so the leader's own job is in its first batch; the loop holds whatever
     // the order.
