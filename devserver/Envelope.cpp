@@ -121,12 +121,17 @@ OpenedRequest OpenRequest(std::string_view body, const EnvelopeKeys& keys, int64
 }
 
 std::string SealReply(int code, std::string_view message, const engine::Json& data, const EnvelopeKeys& keys) {
-    engine::Json reply = engine::Json::object();
-    reply["code"] = code;
-    reply["message"] = std::string(message);
-    reply["data"] =
+    // The text DumpCompact gives {"code","message","data"}, written out in place: the cipher
+    // text is URL-safe Base64, which needs no escaping, and is the bulk of every reply.
+    std::string cipher =
         code == codes::kOk && !data.is_null() ? EncryptText(engine::DumpCompact(data), keys.aesKey) : std::string();
-    return engine::DumpCompact(reply);
+    std::string quotedMessage = engine::DumpCompact(engine::Json(std::string(message)));
+    std::string reply;
+    reply.reserve(cipher.size() + quotedMessage.size() + 40);
+    reply.append("{\"code\":").append(std::to_string(code));
+    reply.append(",\"message\":").append(quotedMessage);
+    reply.append(",\"data\":\"").append(cipher).append("\"}");
+    return reply;
 }
 
 std::string SealRequest(const engine::Json& payload, int64_t t, const EnvelopeKeys& keys) {

@@ -43,6 +43,32 @@ TEST_F(DevServerEnvelope, ReplyDataDecryptsToTheRecordAndErrorsCarryNoData) {
     EXPECT_EQ(refused["data"], "");
 }
 
+TEST_F(DevServerEnvelope, AReplyIsTheCompactObjectWithItsMembersInOrder) {
+    struct Case {
+        int code;
+        std::string message;
+        Json data;
+    };
+    const std::vector<Case> cases{
+        {0, "", Json{{"grass", 5}}},
+        {0, "", nullptr},
+        {1001, "登录已失效，请重新登录", nullptr},
+        {2302, "a \"quoted\" \\ line\nbreak\x01", Json{{"ignored", true}}},
+        {-1, "", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string text = SealReply(c.code, c.message, c.data, Keys());
+        auto reply = engine::ParseJson(text);
+        Json expected = Json::object();
+        expected["code"] = c.code;
+        expected["message"] = c.message;
+        expected["data"] = reply["data"];
+        EXPECT_EQ(text, engine::DumpCompact(expected)) << c.message;
+        EXPECT_EQ(reply["data"] == "", c.code != 0 || c.data.is_null()) << c.message;
+    }
+    EXPECT_THROW(SealReply(1, "\xff not UTF-8", nullptr, Keys()), engine::JsonEncodeError);
+}
+
 TEST_F(DevServerEnvelope, MalformedRequestsAreHttp400WithACode) {
     int64_t now = m_Server->Clock().Now();
     std::string payload = engine::DumpIndented(Json{{"device_id", "d"}, {"version", "1"}});
