@@ -95,10 +95,15 @@ struct GameServer::Impl {
 
     void Log(const std::string& line) {
         std::lock_guard lock(logMutex);
-        if (logSink)
+        if (logSink) {
             logSink(line);
-        else
-            std::cerr << line << std::endl;
+        } else {
+            // One write a line: the unbuffered stream writes each insertion on its own.
+            std::string text;
+            text.reserve(line.size() + 1);
+            text.append(line).push_back('\n');
+            std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
+        }
     }
 
     void LogRequest(const char* method, const std::string& path, int64_t userId, int code, int status,
