@@ -57,9 +57,8 @@ void Image::OnPopulateMesh(UIMesh& mesh, const RectF& rect) {
         }
         case Type::Sliced:
             if (active && spriteBorder > 0 && active->border.IsZero()) {
-                Sprite bordered = *active;
-                bordered.border = SpriteBorder{spriteBorder, spriteBorder, spriteBorder, spriteBorder};
-                BuildSlicedMesh(mesh, rect, bordered, 1.0f / PixelsPerUnit(), color);
+                const SpriteBorder border{spriteBorder, spriteBorder, spriteBorder, spriteBorder};
+                BuildSlicedMesh(mesh, rect, *active, border, 1.0f / PixelsPerUnit(), color);
             } else if (active) {
                 BuildSlicedMesh(mesh, rect, *active, 1.0f / PixelsPerUnit(), color);
             } else {

@@ -47,7 +47,11 @@ void BuildSimpleMesh(UIMesh& mesh, const RectF& rect, const RectF& uv, const Col
 }
 
 void BuildSlicedMesh(UIMesh& mesh, const RectF& rect, const Sprite& sprite, float borderScale, const Color& color) {
-    const SpriteBorder& b = sprite.border;
+    BuildSlicedMesh(mesh, rect, sprite, sprite.border, borderScale, color);
+}
+
+void BuildSlicedMesh(UIMesh& mesh, const RectF& rect, const Sprite& sprite, const SpriteBorder& b, float borderScale,
+                     const Color& color) {
     if (b.IsZero()) {
         mesh.AddRect(rect, sprite.UvRect(), color);
         return;

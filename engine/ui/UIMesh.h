@@ -58,6 +58,9 @@ void BuildSimpleMesh(UIMesh& mesh, const RectF& rect, const RectF& uv, const Col
 // `borderScale` turns the sprite's border pixels into rectangle units. Borders that do not
 // fit the rectangle shrink in proportion.
 void BuildSlicedMesh(UIMesh& mesh, const RectF& rect, const Sprite& sprite, float borderScale, const Color& color);
+// The same with borders of its own in place of the sprite's.
+void BuildSlicedMesh(UIMesh& mesh, const RectF& rect, const Sprite& sprite, const SpriteBorder& border,
+                     float borderScale, const Color& color);
 void BuildFilledMesh(UIMesh& mesh, const RectF& rect, const RectF& uv, const Color& color, const FillSettings& fill);
 
 // The texture coordinate of a local point inside `rect`, for a texture rectangle `uv`.
