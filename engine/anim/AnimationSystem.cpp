@@ -53,8 +53,11 @@ void AnimationSystem::Unregister(AnimatedBehaviour& component) {
 }
 
 void AnimationSystem::Update(double dt) {
-    // A snapshot: a component may enable, disable or destroy others while it animates.
-    auto components = m_Components;
+    // A snapshot: a component may enable, disable or destroy others while it animates. Its
+    // buffer is taken from the member for the pass (an update inside this one would make
+    // its own) and given back.
+    std::vector<std::weak_ptr<AnimatedBehaviour>> components = std::move(m_Snapshot);
+    components.assign(m_Components.begin(), m_Components.end());
     for (const auto& weak : components) {
         auto component = weak.lock();
         if (!component || component->IsDestroyed() || !component->IsActiveAndEnabled()) continue;
@@ -65,6 +68,8 @@ void AnimationSystem::Update(double dt) {
         }
     }
     std::erase_if(m_Components, [](const auto& weak) { return weak.expired(); });
+    components.clear();
+    m_Snapshot = std::move(components);
 }
 
 }  // namespace engine

@@ -38,6 +38,8 @@ public:
 
 private:
     std::vector<std::weak_ptr<AnimatedBehaviour>> m_Components;
+    // The buffer of Update's snapshot, kept so that a frame allocates none.
+    std::vector<std::weak_ptr<AnimatedBehaviour>> m_Snapshot;
 };
 
 }  // namespace engine

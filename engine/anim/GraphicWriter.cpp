@@ -9,16 +9,17 @@
 
 namespace engine {
 
+// Animations write every frame: the targets are walked in place, with no list to allocate.
 void WriteColor(GameObject& object, const std::function<void(Color&)>& edit) {
-    for (auto* target : object.GetComponents<ColorTarget>()) {
-        Color c = target->GetColor();
+    object.ForEachComponent<ColorTarget>([&](ColorTarget& target) {
+        Color c = target.GetColor();
         edit(c);
-        target->SetColor(c);
-    }
+        target.SetColor(c);
+    });
 }
 
 void WriteFillAmount(GameObject& object, float amount) {
-    for (auto* target : object.GetComponents<FillAmountTarget>()) target->SetFillAmount(amount);
+    object.ForEachComponent<FillAmountTarget>([&](FillAmountTarget& target) { target.SetFillAmount(amount); });
 }
 
 void WriteSprite(GameObject& object, const std::string& name, const SpriteResolver& resolver) {
