@@ -38,6 +38,7 @@ void SkeletonAnimation::SetSkeleton(std::shared_ptr<const SkeletonData> data) {
     }
     // Unset names, so that the first pose resolves every slot's picture.
     m_SlotSprites.assign(m_Data->Slots().size(), std::string(1, '\0'));
+    m_Pictures.clear();
     if (IsActiveAndEnabled()) AnimationSystem::Current().Register(*this);
     ApplyPose();
 }
@@ -53,6 +54,7 @@ void SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data
     m_SlotObjects.clear();
     m_Data.reset();
     m_Pose.reset();
+    m_Pictures.clear();
     m_Animation = nullptr;
     m_AnimationName.clear();
 }
@@ -153,13 +155,22 @@ void SkeletonAnimation::ApplyPose() {
         // Pictures are resolved only when they change, not every frame.
         if (m_SlotSprites[i] != slots[i].sprite) {
             m_SlotSprites[i] = slots[i].sprite;
-            WriteSprite(object, slots[i].sprite, spriteResolver ? spriteResolver : SpriteByAddress());
+            WriteSprite(object, slots[i].sprite, [this](const std::string& name) { return KeptPicture(name); });
         }
     }
 }
 
+std::shared_ptr<Sprite> SkeletonAnimation::KeptPicture(const std::string& name) {
+    if (auto found = m_Pictures.find(name); found != m_Pictures.end()) return found->second;
+    std::shared_ptr<Sprite> sprite = spriteResolver ? spriteResolver(name) : SpriteByAddress()(name);
+    // A picture that could not be had is asked for again next time (and reported again).
+    if (sprite) m_Pictures.emplace(name, sprite);
+    return sprite;
+}
+
 void SkeletonAnimation::OnDestroy() {
     onComplete = nullptr;
+    m_Pictures.clear();
     AnimatedBehaviour::OnDestroy();
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,12 +74,18 @@ protected:
 private:
     void ApplyPose();
     void SyncSortingGroup();
+    // The sprite of a slot picture name, resolved once while the skeleton lives.
+    std::shared_ptr<Sprite> KeptPicture(const std::string& name);
 
     std::shared_ptr<const SkeletonData> m_Data;
     std::unique_ptr<SkeletonPose> m_Pose;
     std::vector<std::shared_ptr<GameObject>> m_BoneObjects;
     std::vector<std::shared_ptr<GameObject>> m_SlotObjects;
     std::vector<std::string> m_SlotSprites;
+    // The pictures the slots have shown, kept like an atlas: a slot that switches back and
+    // forth (a blink) must not read and decode its picture again each time the other one
+    // let it go.
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> m_Pictures;
     const SkeletonAnimationData* m_Animation = nullptr;
     std::string m_AnimationName;
     double m_Time = 0;

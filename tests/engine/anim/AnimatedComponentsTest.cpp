@@ -140,6 +140,39 @@ TEST_F(AnimatedComponents, SkeletonSwitchesClipsAndReportsEachLoop) {
     EXPECT_THROW(skeleton->SetAnimation("guozi", true), std::invalid_argument);
 }
 
+TEST_F(AnimatedComponents, SkeletonSlotSwitchingBackAndForthResolvesEachPictureOnce) {
+    constexpr const char* kBlinkingCow = R"({
+      "bones": [{"name": "root"}],
+      "slots": [{"name": "eye", "bone": "root", "sprite": "Cow/eye_open.png"}],
+      "animations": {"blink": {"duration": 0.4, "slots": {"eye": {"sprite": [
+        {"t": 0, "v": "Cow/eye_open.png"}, {"t": 0.2, "v": "Cow/eye_shut.png"}]}}}}})";
+    auto cow = GameObject::Create("Cow");
+    auto skeleton = cow->AddComponent<SkeletonAnimation>();
+    std::vector<std::string> resolved;
+    // Like pictures by address, each resolution makes a new sprite that only its slot holds.
+    skeleton->spriteResolver = [&](const std::string& name) {
+        resolved.push_back(name);
+        auto sprite = std::make_shared<Sprite>();
+        sprite->name = name;
+        return sprite;
+    };
+    skeleton->SetSkeleton(SkeletonData::FromJsonText(kBlinkingCow));
+    auto* eye = skeleton->SlotObject("eye")->GetComponent<SpriteRenderer>();
+    skeleton->SetAnimation("blink", true);
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 11; ++frame) {  // three blinks in 1.1 s
+        app.RunFrames(1);
+        ASSERT_NE(eye->sprite, nullptr);
+        if (shown.empty() || shown.back() != eye->sprite->name) shown.push_back(eye->sprite->name);
+    }
+    EXPECT_EQ(shown.size(), 6u);  // open, shut, open, shut...
+    EXPECT_EQ(resolved, (std::vector<std::string>{"Cow/eye_open.png", "Cow/eye_shut.png"}));
+
+    // A new skeleton resolves its pictures afresh.
+    skeleton->SetSkeleton(SkeletonData::FromJsonText(kBlinkingCow));
+    EXPECT_EQ(resolved.size(), 3u);
+}
+
 TEST_F(AnimatedComponents, EmitterCountsOverTimeStopAndClear) {
     auto shower = GameObject::Create("shower");
     auto emitter = shower->AddComponent<ParticleEmitter>();
