@@ -1,6 +1,7 @@
 #include "engine/json/Json.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -41,19 +42,30 @@ std::string Dump(const Json& value, int indent) {
     }
 }
 
+// Where the string whose opening quote is at `open` ends: its closing quote, the first one
+// after an even number of backslashes; npos when the text ends first. Strings are most of a
+// reply envelope's bytes, so they are skipped with memchr rather than byte by byte.
+std::size_t ClosingQuote(std::string_view text, std::size_t open) {
+    for (std::size_t from = open + 1; from < text.size();) {
+        const void* found = std::memchr(text.data() + from, '"', text.size() - from);
+        if (found == nullptr) return std::string_view::npos;
+        std::size_t quote = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        std::size_t backslashes = 0;
+        while (text[quote - 1 - backslashes] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) return quote;
+        from = quote + 1;
+    }
+    return std::string_view::npos;
+}
+
 // One pass over the text, outside strings, before the library builds anything.
 void CheckDepth(std::string_view text) {
     int depth = 0;
-    bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
+        if (c == '"') {
+            i = ClosingQuote(text, i);
+            if (i == std::string_view::npos) return;  // unterminated: the library reports it
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonDepth)
                 throw JsonParseError("invalid JSON: nesting deeper than " + std::to_string(kMaxJsonDepth) +

@@ -104,6 +104,11 @@ TEST(Json, NestingIsLimitedSoDeepTreesFromOutsideCannotExhaustTheStack) {
     // Brackets inside strings, escaped quotes included, are text and do not count.
     std::string inString = "[\"\\\"" + std::string(1000, '[') + "\"]";
     EXPECT_EQ(ParseJson(inString).at(0).get<std::string>().size(), 1001u);
+    // An escaped backslash does not escape the quote after it: the string ends there.
+    for (const char* text : {"\\\\", "a\\\\\\\\", "\\\"\\\\"}) {
+        std::string afterString = "[\"" + std::string(text) + "\"," + nested(engine::kMaxJsonDepth) + "]";
+        EXPECT_THROW(ParseJson(afterString), JsonParseError) << afterString.substr(0, 16);
+    }
 }
 
 TEST(Json, ValuesJsonCannotCarryThrowEncodeError) {
