@@ -10,34 +10,45 @@ constexpr char kStandardAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop
 constexpr char kUrlAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr std::uint8_t kInvalid = 0xff;
 
-constexpr std::array<std::uint8_t, 256> MakeDecodeTable() {
-    std::array<std::uint8_t, 256> table{};
+using DecodeTable = std::array<std::uint8_t, 256>;
+
+constexpr DecodeTable MakeDecodeTable(bool urlSafeToo) {
+    DecodeTable table{};
     table.fill(kInvalid);
     for (std::uint8_t i = 0; i < 64; ++i) table[static_cast<unsigned char>(kStandardAlphabet[i])] = i;
+    if (urlSafeToo) {
+        table['-'] = 62;
+        table['_'] = 63;
+    }
     return table;
 }
-constexpr auto kDecodeTable = MakeDecodeTable();
+constexpr DecodeTable kStandardTable = MakeDecodeTable(false);
+// The URL-safe decoder accepts both alphabets.
+constexpr DecodeTable kEitherTable = MakeDecodeTable(true);
 
 std::string Encode(std::string_view bytes, const char* alphabet, bool pad) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        std::uint32_t group = static_cast<std::uint8_t>(bytes[i]) << 16 | static_cast<std::uint8_t>(bytes[i + 1]) << 8 |
-                              static_cast<std::uint8_t>(bytes[i + 2]);
-        out += alphabet[group >> 18 & 63];
-        out += alphabet[group >> 12 & 63];
-        out += alphabet[group >> 6 & 63];
-        out += alphabet[group & 63];
+    std::size_t whole = bytes.size() / 3;
+    std::size_t rest = bytes.size() % 3;
+    std::size_t length = whole * 4 + (rest == 0 ? 0 : pad ? 4 : rest + 1);
+    std::string out(length, '=');
+    char* write = out.data();
+    auto byteAt = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])); };
+    for (std::size_t g = 0; g < whole; ++g) {
+        std::size_t i = g * 3;
+        std::uint32_t group = byteAt(i) << 16 | byteAt(i + 1) << 8 | byteAt(i + 2);
+        *write++ = alphabet[group >> 18 & 63];
+        *write++ = alphabet[group >> 12 & 63];
+        *write++ = alphabet[group >> 6 & 63];
+        *write++ = alphabet[group & 63];
     }
-    std::size_t rest = bytes.size() - i;
     if (rest > 0) {
-        std::uint32_t group = static_cast<std::uint8_t>(bytes[i]) << 16;
-        if (rest == 2) group |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
-        out += alphabet[group >> 18 & 63];
-        out += alphabet[group >> 12 & 63];
-        if (rest == 2) out += alphabet[group >> 6 & 63];
-        if (pad) out.append(rest == 1 ? 2 : 1, '=');
+        std::size_t i = whole * 3;
+        std::uint32_t group = byteAt(i) << 16;
+        if (rest == 2) group |= byteAt(i + 1) << 8;
+        *write++ = alphabet[group >> 18 & 63];
+        *write++ = alphabet[group >> 12 & 63];
+        if (rest == 2) *write++ = alphabet[group >> 6 & 63];
+        // With padding, the "=" the string was filled with stay in the last places.
     }
     return out;
 }
@@ -46,31 +57,49 @@ std::string Encode(std::string_view bytes, const char* alphabet, bool pad) {
     throw Base64DecodeError("invalid Base64 at position " + std::to_string(position) + ": " + problem, position);
 }
 
-// `text` is standard, padded Base64; `positionOf` maps an offset in it back to the caller's
-// text, so that errors name what the caller passed in.
+// Decodes `text` followed by `appended` "=" (the padding that URL-safe text leaves out),
+// which must make padded Base64 in the alphabet of `table`. `positionOf` maps an offset in
+// the padded text back to the caller's text, so that errors name what the caller passed in.
 template <class PositionOf>
-std::string Decode(std::string_view text, PositionOf positionOf) {
-    if (text.size() % 4 != 0) Fail("the length is not a multiple of four", positionOf(text.size()));
+std::string Decode(std::string_view text, const DecodeTable& table, std::size_t appended, PositionOf positionOf) {
+    std::size_t total = text.size() + appended;
+    if (total % 4 != 0) Fail("the length is not a multiple of four", positionOf(total));
+    auto charAt = [&](std::size_t i) { return i < text.size() ? text[i] : '='; };
     std::size_t padding = 0;
-    if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-    std::size_t dataLength = text.size() - padding;
+    if (total > 0 && charAt(total - 1) == '=') padding = charAt(total - 2) == '=' ? 2 : 1;
+    // At least the appended padding, so every data character is one of `text`.
+    std::size_t dataLength = total - padding;
 
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    std::uint32_t group = 0;
-    int bits = 0;
-    for (std::size_t i = 0; i < dataLength; ++i) {
-        std::uint8_t value = kDecodeTable[static_cast<unsigned char>(text[i])];
+    auto valueAt = [&](std::size_t i) -> std::uint32_t {
+        std::uint8_t value = table[static_cast<unsigned char>(text[i])];
         if (value == kInvalid) {
             if (text[i] == '=') Fail("padding before the end", positionOf(i));
             Fail("character not in the Base64 alphabet", positionOf(i));
         }
-        group = group << 6 | value;
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>(group >> bits & 0xff);
-        }
+        return value;
+    };
+    // Whole groups of four characters make three bytes each, written in place; the last one,
+    // two or three characters (before any padding) make two or one.
+    std::size_t whole = dataLength / 4;
+    std::size_t tail = dataLength % 4;
+    std::string out(whole * 3 + (tail == 0 ? 0 : tail - 1), '\0');
+    char* write = out.data();
+    for (std::size_t g = 0; g < whole; ++g) {
+        std::size_t i = g * 4;
+        // One statement each: an error must name the first bad character of the group.
+        std::uint32_t group = valueAt(i) << 18;
+        group |= valueAt(i + 1) << 12;
+        group |= valueAt(i + 2) << 6;
+        group |= valueAt(i + 3);
+        *write++ = static_cast<char>(group >> 16);
+        *write++ = static_cast<char>(group >> 8 & 0xff);
+        *write++ = static_cast<char>(group & 0xff);
+    }
+    if (tail > 0) {
+        std::size_t i = whole * 4;
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < tail; ++k) group |= valueAt(i + k) << (18 - 6 * k);
+        for (std::size_t k = 0; k + 1 < tail; ++k) *write++ = static_cast<char>(group >> (16 - 8 * k) & 0xff);
     }
     return out;
 }
@@ -82,7 +111,7 @@ std::string Base64Encode(std::string_view bytes) {
 }
 
 std::string Base64Decode(std::string_view text) {
-    return Decode(text, [](std::size_t position) { return position; });
+    return Decode(text, kStandardTable, 0, [](std::size_t position) { return position; });
 }
 
 std::string Base64UrlEncode(std::string_view bytes) {
@@ -91,16 +120,9 @@ std::string Base64UrlEncode(std::string_view bytes) {
 
 std::string Base64UrlDecode(std::string_view text) {
     if (text.size() % 4 == 1) Fail("a URL-safe text of length 4n+1 cannot be Base64", text.size() - 1);
-    std::string standard(text);
-    for (char& c : standard) {
-        if (c == '-')
-            c = '+';
-        else if (c == '_')
-            c = '/';
-    }
-    standard.append((4 - standard.size() % 4) % 4, '=');
     std::size_t length = text.size();
-    return Decode(standard, [length](std::size_t position) { return std::min(position, length); });
+    return Decode(text, kEitherTable, (4 - length % 4) % 4,
+                  [length](std::size_t position) { return std::min(position, length); });
 }
 
 }  // namespace engine
