@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <stdexcept>
+
 #include "engine/assets/ComponentTypeBuilder.h"
 #include "engine/core/Application.h"
 #include "engine/input/Camera2D.h"
@@ -34,8 +36,21 @@ std::shared_ptr<Sprite> SpriteFromPicture(const std::shared_ptr<Asset>& asset) {
         throw;
     }
     SDL_FreeSurface(surface);
-    texture->SetAlpha(AlphaMap::FromPixels(pixels.rgba.data(), pixels.width, pixels.height, pixels.width * 4, 3));
-    // The texture and its alpha are all that drawing, masks and hit tests read from here on.
+    // The alpha is made when a mask first asks for it, from the file read again: drawing reads
+    // only the texture from here on.
+    texture->SetAlphaSource([asset] {
+        const auto& source = static_cast<const PictureAsset&>(*asset);
+        bool held = source.HoldsPixels();
+        const Picture& again = source.GetPicture();
+        if (again.width != source.Width() || again.height != source.Height()) {
+            if (!held) source.ReleasePixels();
+            throw std::runtime_error("the picture \"" + source.Address() +
+                                     "\" changed in its folder since it was shown");
+        }
+        auto alpha = AlphaMap::FromPixels(again.rgba.data(), again.width, again.height, again.width * 4, 3);
+        if (!held) source.ReleasePixels();
+        return alpha;
+    });
     picture->ReleasePixels();
     return Sprite::FromTexture(std::move(texture), asset->Address());
 }

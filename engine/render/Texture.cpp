@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include "engine/log/Debug.h"
 #include "engine/render/Renderer.h"
+
+#include <exception>
 
 namespace engine {
 
@@ -21,6 +24,30 @@ Texture::~Texture() {
     live->textureBytes -= Bytes();
     ++live->textureChanges;
     SDL_DestroyTexture(m_Handle);
+}
+
+const std::shared_ptr<const AlphaMap>& Texture::Alpha() const {
+    if (m_AlphaSource) {
+        // Taken out first: a source that fails is not tried again on every frame.
+        AlphaSource source = std::move(m_AlphaSource);
+        m_AlphaSource = nullptr;
+        try {
+            m_Alpha = source();
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string("a picture's alpha cannot be made: ") + e.what());
+        }
+    }
+    return m_Alpha;
+}
+
+void Texture::SetAlpha(std::shared_ptr<const AlphaMap> alpha) {
+    m_Alpha = std::move(alpha);
+    m_AlphaSource = nullptr;
+}
+
+void Texture::SetAlphaSource(AlphaSource source) {
+    m_Alpha = nullptr;
+    m_AlphaSource = std::move(source);
 }
 
 SDL_Texture* Texture::Handle() const {

@@ -3,6 +3,7 @@
 // mode a texture keeps its size and no pixels.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,9 +35,16 @@ public:
     // Null in headless mode or after the renderer has gone.
     SDL_Texture* Handle() const;
     // The picture's alpha, for textures made from pictures (those that can serve as masks);
-    // null for the others, such as labels.
-    const std::shared_ptr<const AlphaMap>& Alpha() const { return m_Alpha; }
-    void SetAlpha(std::shared_ptr<const AlphaMap> alpha) { m_Alpha = std::move(alpha); }
+    // null for the others, such as labels, and when its source failed (logged as an error).
+    const std::shared_ptr<const AlphaMap>& Alpha() const;
+    void SetAlpha(std::shared_ptr<const AlphaMap> alpha);
+    // An alpha made on first use: few pictures ever serve as a mask, and a map for every one
+    // would cost a byte a pixel for nothing. `source` runs once, on the main thread, the
+    // first time Alpha() is asked for; it may throw, which is logged.
+    using AlphaSource = std::function<std::shared_ptr<const AlphaMap>()>;
+    void SetAlphaSource(AlphaSource source);
+    // Whether the alpha is in memory now (made, or given).
+    bool HoldsAlpha() const { return m_Alpha != nullptr; }
 
 private:
     long long Bytes() const { return 4LL * m_Width * m_Height; }
@@ -45,7 +53,8 @@ private:
     SDL_Texture* m_Handle = nullptr;
     int m_Width = 0;
     int m_Height = 0;
-    std::shared_ptr<const AlphaMap> m_Alpha;
+    mutable std::shared_ptr<const AlphaMap> m_Alpha;
+    mutable AlphaSource m_AlphaSource;
 };
 
 }  // namespace engine

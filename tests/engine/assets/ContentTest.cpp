@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/engine/assets/ContentFixture.h"
+#include "tests/support/LogExpectations.h"
 
 namespace engine::test {
 namespace {
@@ -82,8 +83,8 @@ TEST_F(Content, TemplateFieldsOfEveryKindReachTheComponentsBeforeAwake) {
     EXPECT_EQ(popup->Find("panel/agreeButton")->GetComponent<Image>()->type, Image::Type::Sliced);
 }
 
-// A picture's pixels go once its texture and alpha are made; the file gives them again when
-// something asks, and a page opened later still shows the picture with its alpha.
+// A picture's pixels go once its texture is made; the file gives them again when something
+// asks (its alpha, for a mask, on first use), and a page opened later still shows the picture.
 TEST_F(Content, APictureLetsItsPixelsGoOnceUploadedAndReadsThemAgainWhenAsked) {
     auto popup = Instantiate(*Load("Pages/ProbePopup.prefab"));
     const std::shared_ptr<Sprite> icon = Page(*popup).icon;
@@ -92,12 +93,23 @@ TEST_F(Content, APictureLetsItsPixelsGoOnceUploadedAndReadsThemAgainWhenAsked) {
     ASSERT_NE(picture, nullptr);
     EXPECT_FALSE(picture->HoldsPixels());
     EXPECT_EQ(picture->Width(), 96);
-    ASSERT_NE(icon->texture->Alpha(), nullptr);
-    EXPECT_EQ(icon->texture->Alpha()->Width(), 96);
+    EXPECT_FALSE(icon->texture->HoldsAlpha()) << "no alpha before a mask asks for it";
 
     std::ifstream in(folder / "addressable/Textures/panel.png", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const Picture decoded = DecodePicture(bytes);
+    const std::shared_ptr<const AlphaMap> alpha = icon->texture->Alpha();
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_EQ(alpha->Width(), decoded.width);
+    ASSERT_EQ(alpha->Height(), decoded.height);
+    int mismatches = 0;
+    for (int y = 0; y < decoded.height; ++y) {
+        for (int x = 0; x < decoded.width; ++x)
+            mismatches += alpha->At(x, y) != decoded.rgba[(static_cast<size_t>(y) * decoded.width + x) * 4 + 3];
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_FALSE(picture->HoldsPixels()) << "the pixels read for the alpha go again";
+    EXPECT_EQ(icon->texture->Alpha(), alpha) << "made once";
     EXPECT_EQ(picture->GetPicture().rgba, decoded.rgba);
     EXPECT_TRUE(picture->HoldsPixels());
 
@@ -108,6 +120,19 @@ TEST_F(Content, APictureLetsItsPixelsGoOnceUploadedAndReadsThemAgainWhenAsked) {
     PictureAsset inMemory("drawn", decoded);
     inMemory.ReleasePixels();
     EXPECT_TRUE(inMemory.HoldsPixels());
+}
+
+// A picture whose file went after it was shown has no alpha to give a mask: an error says so,
+// and the texture still draws.
+TEST_F(Content, AnAlphaAskedForAfterThePicturesFileWentIsAnErrorAndNull) {
+    auto popup = Instantiate(*Load("Pages/ProbePopup.prefab"));
+    const std::shared_ptr<Sprite> icon = Page(*popup).icon;
+    ASSERT_TRUE(icon && icon->texture);
+    std::filesystem::remove(folder / "addressable/Textures/panel.png");
+    ExpectLog(LogType::Error, "Textures/panel.png");
+    EXPECT_EQ(icon->texture->Alpha(), nullptr);
+    EXPECT_EQ(icon->texture->Alpha(), nullptr) << "tried once";
+    EXPECT_EQ(icon->texture->Width(), 96);
 }
 
 TEST_F(Content, SavedTemplateLoadsIntoTheSameObjects) {
