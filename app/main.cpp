@@ -3,6 +3,7 @@
 // JSON lines on standard input and answers on standard output, --automation-port PORT on a
 // loopback socket instead; --screenshot FILE (offscreen) runs --seconds of game time and
 // writes the last frame.
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -157,6 +158,12 @@ int TakeScreenshot(ClientHost& host, const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Pictures, textures and sounds are blocks of hundreds of kilobytes to megabytes, made
+    // while a page loads and many freed soon after (decoded pixels once uploaded). Left to
+    // itself glibc raises its mmap threshold after the first such block is freed and keeps
+    // the later ones in the heap, whose freed middle stays resident; a fixed threshold gives
+    // each big block its own mapping, returned to the system when it is freed.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // A reader that goes away (a script's pipe, a socket) is an error on that write, after
     // which the client ends cleanly; the default SIGPIPE would kill it mid-frame.
     ::signal(SIGPIPE, SIG_IGN);
