@@ -195,6 +195,9 @@ TEST_F(DrawRewardScreens, TheLotteryPageLooksAsCommitted) {
         return Prize(*page, 3).Status() == Status::Entered && page->Pictures()->DownloadCount() == 3 &&
                !page->Loading();
     }));
+    // The roll from its start: the frames that the loads took (more on a busy machine) must
+    // not move the line.
+    page->rollText(0);
     Ok({{"cmd", "advance"}, {"seconds", 11}});  // the first line wholly in view
     HideAllBut("UIDrawReward");
     ExpectMatchesReference("tests/client/rewards/drawreward/references", "lottery_page");
