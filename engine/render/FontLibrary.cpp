@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <fstream>
+
+#include "engine/render/MappedFile.h"
 
 namespace engine {
 namespace {
@@ -17,6 +20,18 @@ bool SameFamily(std::string a, std::string b) {
     lower(a);
     lower(b);
     return a == b;
+}
+
+// FreeType reads a font in many small pieces (the first screen's text made thousands); from a
+// mapped file each is a memory read instead of a seek and a read. `mapping` keeps the file
+// mapped while the font is open.
+TTF_Font* OpenFontFile(const FontFile& file, int pixelSize, std::unique_ptr<MappedFile>& mapping) {
+    if (!mapping) mapping = MappedFile::Open(file.path);
+    if (mapping && mapping->Size() <= static_cast<std::size_t>(INT_MAX)) {
+        SDL_RWops* source = SDL_RWFromConstMem(mapping->Data(), static_cast<int>(mapping->Size()));
+        if (source) return TTF_OpenFontIndexRW(source, 1, pixelSize, file.index);
+    }
+    return TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
 }
 
 }  // namespace
@@ -99,6 +114,7 @@ FontLibrary::FontLibrary(FontOptions options) {
         if (!known) m_Files.push_back(*file);
     }
     for (size_t i = 0; i < m_Files.size(); ++i) m_Fonts.push_back(std::make_unique<FontFace::Shared>());
+    m_Mappings.resize(m_Files.size());
     // Fail now rather than at the first label: the primary face must open.
     try {
         Get(16, false, false);
@@ -121,6 +137,8 @@ void FontLibrary::CloseFonts() {
         if (shared->font) TTF_CloseFont(shared->font);
     }
     m_Fonts.clear();
+    // Only once no font reads them any more.
+    m_Mappings.clear();
 }
 
 const FontChain& FontLibrary::Get(int pixelSize, bool bold, bool italic) {
@@ -134,7 +152,7 @@ const FontChain& FontLibrary::Get(int pixelSize, bool bold, bool italic) {
         const FontFile& file = m_Files[i];
         FontFace::Shared& shared = *m_Fonts[i];
         if (!shared.font) {
-            shared.font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+            shared.font = OpenFontFile(file, pixelSize, m_Mappings[i]);
             shared.size = pixelSize;
             shared.style = TTF_STYLE_NORMAL;
         }

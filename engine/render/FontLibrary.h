@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/render/FontFace.h"
+#include "engine/render/MappedFile.h"
 
 namespace engine {
 
@@ -82,6 +83,8 @@ private:
     // By file, opened at the first size asked for; a fallback that failed to open stays
     // without a font and is tried again at the next new size.
     std::vector<std::unique_ptr<FontFace::Shared>> m_Fonts;
+    // By file, the mapped file its font reads (when it could be mapped).
+    std::vector<std::unique_ptr<MappedFile>> m_Mappings;
     std::vector<std::unique_ptr<FontFace>> m_Faces;
     std::map<std::tuple<int, bool, bool>, std::unique_ptr<FontChain>> m_Chains;
 
