@@ -11,6 +11,7 @@
 #include "client/resources/LogWriteManager.h"
 #include "client/server/GameConsts.h"
 #include "client/server/ServerManager.h"
+#include "engine/async/Awaitables.h"
 #include "engine/core/Time.h"
 
 std::vector<std::string> GameStarter::PreloadList() {
@@ -36,10 +37,24 @@ std::vector<std::string> GameStarter::PreloadList() {
             "AddProduct/Prefab/AddView"};
 }
 
+namespace {
+
+// The other pages' templates are read while the loading page shows, from the frame after its
+// first: read alongside that frame, they held it up by about a millisecond.
+engine::Task<> PreloadPagesOnceTheFirstFrameIsDrawn() {
+    co_await engine::WaitUntil([] { return engine::Time::FrameCount() > 1; });
+    UIManager* manager = UIManager::Instance();
+    if (!manager) co_return;  // the application is ending
+    co_await manager->PreloadUI(GameStarter::PreloadList());
+}
+
+}  // namespace
+
 void GameStarter::Awake() {
-    // The manager comes first here only because the preload goes through it; the order of
-    // the visible steps (modules, log writer, frame rate, blocker) is kept.
-    UIManager::Require().PreloadUI(PreloadList()).Forget();
+    // The manager comes first, as when the preload went through it at once; the order of the
+    // visible steps (modules, log writer, frame rate, blocker) is kept.
+    UIManager::Require();
+    PreloadPagesOnceTheFirstFrameIsDrawn().Forget();
     StartModuels();
     LogWriteManager::Instance();
     UIManager::Instance();
