@@ -82,26 +82,23 @@ std::optional<FontFile> FontLibrary::FindFamily(const std::string& family) {
     return found;
 }
 
-FontLibrary::FontLibrary(FontOptions options) {
-    if (TTF_Init() != 0) throw FontNotFoundError(std::string("cannot start the font engine: ") + TTF_GetError());
-
+std::vector<FontFile> FontLibrary::FindFiles(const FontOptions& options) {
+    std::vector<FontFile> files;
     std::string tried;
     if (!options.fontPath.empty()) {
         if (!std::ifstream(options.fontPath).good()) {
-            TTF_Quit();
             throw FontNotFoundError("the configured UI font file \"" + options.fontPath + "\" cannot be read");
         }
-        m_Files.push_back(FontFile{options.fontPath, 0, options.fontPath});
+        files.push_back(FontFile{options.fontPath, 0, options.fontPath});
     } else {
         for (const auto& family : options.families) {
             if (auto file = FindFamily(family)) {
-                m_Files.push_back(*file);
+                files.push_back(*file);
                 break;
             }
             tried += (tried.empty() ? "\"" : ", \"") + family + "\"";
         }
-        if (m_Files.empty()) {
-            TTF_Quit();
+        if (files.empty()) {
             throw FontNotFoundError("no CJK UI font is installed (looked for " + tried +
                                     " through fontconfig); install fonts-wqy-microhei or set a font file");
         }
@@ -109,10 +106,18 @@ FontLibrary::FontLibrary(FontOptions options) {
     for (const auto& family : options.fallbackFamilies) {
         auto file = FindFamily(family);
         if (!file) continue;
-        bool known = std::any_of(m_Files.begin(), m_Files.end(),
+        bool known = std::any_of(files.begin(), files.end(),
                                  [&](const FontFile& f) { return f.path == file->path && f.index == file->index; });
-        if (!known) m_Files.push_back(*file);
+        if (!known) files.push_back(*file);
     }
+    return files;
+}
+
+FontLibrary::FontLibrary(FontOptions options) : FontLibrary(FindFiles(options)) {}
+
+FontLibrary::FontLibrary(std::vector<FontFile> files) : m_Files(std::move(files)) {
+    if (m_Files.empty()) throw FontNotFoundError("no UI font file was given");
+    if (TTF_Init() != 0) throw FontNotFoundError(std::string("cannot start the font engine: ") + TTF_GetError());
     for (size_t i = 0; i < m_Files.size(); ++i) m_Fonts.push_back(std::make_unique<FontFace::Shared>());
     m_Mappings.resize(m_Files.size());
     // Fail now rather than at the first label: the primary face must open.

@@ -64,6 +64,8 @@ public:
     // Throws FontNotFoundError naming what was tried when no primary face can be found or
     // opened.
     explicit FontLibrary(FontOptions options = {});
+    // Opens the files that FindFiles() found for the options.
+    explicit FontLibrary(std::vector<FontFile> files);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -77,6 +79,12 @@ public:
     // fontconfig's file for a family, or nothing when that family is not installed (the
     // closest substitute fontconfig would offer does not count).
     static std::optional<FontFile> FindFamily(const std::string& family);
+
+    // The primary file and the installed fallbacks for `options`, primary first; throws
+    // FontNotFoundError naming what was tried. Unlike the rest of the library it may run on
+    // any thread, so that fontconfig's start (reading its configuration and caches, a few
+    // milliseconds) can happen ahead of the first label.
+    static std::vector<FontFile> FindFiles(const FontOptions& options);
 
 private:
     std::vector<FontFile> m_Files;

@@ -39,6 +39,9 @@ UISystem::UISystem(Application& app, UISystemOptions options)
       m_Renderer(std::make_shared<Renderer>(options.renderer)),
       m_Input(std::make_shared<PointerInput>()),
       m_FontOptions(std::move(options.fonts)) {
+    // fontconfig's start takes milliseconds that the first frame would otherwise wait for.
+    m_FontFilesFound =
+        std::async(std::launch::async, [fonts = m_FontOptions] { return FontLibrary::FindFiles(fonts); });
     m_Events = std::make_shared<EventSystem>(*m_Input);
     m_Input->SetWindowHandler([this](const SDL_Event& event) {
         if (event.type == SDL_QUIT) m_App.Quit();
@@ -82,7 +85,11 @@ double UISystem::RealNow() {
 
 FontLibrary& UISystem::Fonts() {
     if (!m_Fonts) {
-        m_Fonts = std::make_shared<FontLibrary>(m_FontOptions);
+        // The lookup begun at construction, once; a failure of it is thrown here, and a later
+        // call looks again.
+        std::vector<FontFile> files =
+            m_FontFilesFound.valid() ? m_FontFilesFound.get() : FontLibrary::FindFiles(m_FontOptions);
+        m_Fonts = std::make_shared<FontLibrary>(std::move(files));
         m_App.Services().Provide(m_Fonts);
     }
     return *m_Fonts;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -135,6 +136,9 @@ private:
     std::shared_ptr<EventSystem> m_Events;
     std::shared_ptr<FontLibrary> m_Fonts;
     FontOptions m_FontOptions;
+    // The font files, looked up through fontconfig on a thread of their own from the moment
+    // the system is made; taken by the first Fonts().
+    std::future<std::vector<FontFile>> m_FontFilesFound;
     bool m_FontsFailed = false;
     std::vector<std::weak_ptr<Canvas>> m_Canvases;
     long long m_EnableCounter = 0;
