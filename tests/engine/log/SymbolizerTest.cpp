@@ -36,6 +36,12 @@ int g_lineC = 0;
     return trace;
 }
 
+// The trace's text from the function that captured it: how many of the capturing code's own
+// frames show depends on inlining, so they are left out by file, as the log does.
+std::string Named(const StackTrace& trace) {
+    return trace.ToString({"engine/log/StackTrace.cpp"});
+}
+
 std::string FirstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
@@ -61,14 +67,14 @@ TEST(Symbolizer, ATraceNamedAfterTheDebugDataWasReleasedReadsAsBefore) {
     symbols.SetQuietTime(std::chrono::hours(1));
     StackTrace a = CaptureA();
     StackTrace b = CaptureB();
-    std::string namedA = a.ToString();
+    std::string namedA = Named(a);
     EXPECT_TRUE(NamesLine(FirstLine(namedA), "CaptureA()", g_lineA)) << namedA;
     EXPECT_TRUE(symbols.HoldsDebugData());
 
     symbols.ReleaseDebugData();
     EXPECT_FALSE(symbols.HoldsDebugData());
     // A new address opens a new session and is named in full, and so is everything below it.
-    std::string namedB = b.ToString();
+    std::string namedB = Named(b);
     EXPECT_TRUE(symbols.HoldsDebugData());
     EXPECT_TRUE(NamesLine(FirstLine(namedB), "CaptureB()", g_lineB)) << namedB;
     // Its caller's line is another address of this test, named in the new session too.
@@ -80,7 +86,7 @@ TEST(Symbolizer, ATraceNamedAfterTheDebugDataWasReleasedReadsAsBefore) {
     EXPECT_EQ(AfterLines(namedB, 2), AfterLines(namedA, 2));
     // Names found before the release are kept.
     symbols.ReleaseDebugData();
-    EXPECT_EQ(a.ToString(), namedA);
+    EXPECT_EQ(Named(a), namedA);
     EXPECT_FALSE(symbols.HoldsDebugData());
     symbols.SetQuietTime(std::chrono::milliseconds(250));
 }
@@ -88,7 +94,7 @@ TEST(Symbolizer, ATraceNamedAfterTheDebugDataWasReleasedReadsAsBefore) {
 TEST(Symbolizer, ASessionEndsByItselfOnceNothingWasNamedForTheQuietTime) {
     Symbolizer& symbols = Symbolizer::Instance();
     symbols.SetQuietTime(std::chrono::milliseconds(20));
-    std::string named = CaptureC().ToString();
+    std::string named = Named(CaptureC());
     EXPECT_TRUE(NamesLine(FirstLine(named), "CaptureC()", g_lineC)) << named;
     // The releasing thread runs on its own time: wait for it, within a bound.
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
