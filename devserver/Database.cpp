@@ -12,6 +12,9 @@ namespace devserver {
 
 namespace {
 
+// What SQLite checkpoints after by default, when no hook of ours is set.
+constexpr int kSqliteAutocheckpointFrames = 1000;
+
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
     throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
@@ -142,6 +145,26 @@ int64_t Database::LastInsertId() const {
 
 int Database::Changes() const {
     return sqlite3_changes(m_Db);
+}
+
+int Database::CommitHook(void* self, sqlite3*, const char*, int logFrames) {
+    static_cast<Database*>(self)->m_OnCommit(logFrames);
+    return SQLITE_OK;
+}
+
+void Database::OnCommit(std::function<void(int logFrames)> hook) {
+    m_OnCommit = std::move(hook);
+    if (m_OnCommit)
+        sqlite3_wal_hook(m_Db, &Database::CommitHook, this);
+    else
+        sqlite3_wal_autocheckpoint(m_Db, kSqliteAutocheckpointFrames);
+}
+
+bool Database::CopyLog() {
+    int rc = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc == SQLITE_BUSY) return false;
+    if (rc != SQLITE_OK) Fail(m_Db, "checkpoint failed");
+    return true;
 }
 
 Transaction::Transaction(Database& db)

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,9 +76,19 @@ public:
     int64_t LastInsertId() const;
     int Changes() const;
 
+    // Called after each commit of this connection with the length of the write-ahead log in
+    // frames, in place of SQLite's own checkpoint after a commit: a hook that wants one calls
+    // CopyLog itself. The hook must not throw.
+    void OnCommit(std::function<void(int logFrames)> hook);
+    // Copies what it can of the write-ahead log into the database file without waiting for
+    // any lock (a passive checkpoint); once all of it is copied, the next write transaction
+    // starts the log over from its beginning. False when another connection was copying.
+    bool CopyLog();
+
 private:
     friend class Statement;
     friend class Transaction;
+    static int CommitHook(void* self, sqlite3* db, const char* name, int logFrames);
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;
         bool inUse = false;
@@ -86,6 +97,7 @@ private:
     sqlite3* m_Db = nullptr;
     std::mutex* m_Writer = nullptr;
     std::unordered_map<std::string, CachedStatement> m_Cache;
+    std::function<void(int)> m_OnCommit;
 };
 
 // BEGIN IMMEDIATE takes the write lock up front: every request may write, and taking the

@@ -45,6 +45,12 @@ private:
     bool m_Raised = false;
 };
 
+// The log's length in frames from which the writer checkpoints itself after a commit (as
+// SQLite does by default), and from which each commit asks the copier for a pass, so that the
+// copier stays well ahead of that checkpoint.
+constexpr int kCheckpointFrames = 1000;
+constexpr int kCopyFrames = 200;
+
 void Await(sem_t& semaphore) {
     while (sem_wait(&semaphore) != 0 && errno == EINTR) {
     }
@@ -60,7 +66,21 @@ WriteQueue::Job::~Job() {
     sem_destroy(&wake);
 }
 
-WriteQueue::WriteQueue(const std::string& path, std::mutex& writer) : m_Writer(writer), m_Db(path) {}
+WriteQueue::WriteQueue(const std::string& path, std::mutex& writer) : m_Writer(writer), m_Copier(path), m_Db(path) {
+    m_Db.OnCommit([this](int logFrames) noexcept {
+        if (logFrames >= kCheckpointFrames) {
+            try {
+                // Busy while the copier makes a pass: the next commit tries again.
+                m_Db.CopyLog();
+            } catch (const DatabaseError&) {
+                // As SQLite's own checkpoint after a commit: the commit stands, and the next
+                // commit tries again.
+            }
+        } else if (logFrames >= kCopyFrames) {
+            m_Copier.Nudge();
+        }
+    });
+}
 
 void WriteQueue::Run(const std::function<void(Database&)>& job) {
     Job entry;

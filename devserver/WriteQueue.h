@@ -4,7 +4,8 @@
 // its own first among them, so a request that meets no other costs no hand-over between
 // threads; callers that arrive meanwhile wait, and the first of them leads the next batch.
 // A job that throws rolls back its own changes alone; every caller returns only once its
-// batch is committed, or throws what failed. Any thread.
+// batch is committed, or throws what failed. The write-ahead log is copied into the database
+// file mostly by a LogCopier, beside the writes. Any thread.
 #pragma once
 
 #include <semaphore.h>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "devserver/Database.h"
+#include "devserver/LogCopier.h"
 
 namespace devserver {
 
@@ -58,6 +60,7 @@ private:
     void RunBatch(std::span<Job* const> batch);
 
     std::mutex& m_Writer;
+    LogCopier m_Copier;  // before the connection whose commits nudge it
     Database m_Db;
     mutable std::mutex m_Mutex;
     std::deque<Job*> m_Queue;

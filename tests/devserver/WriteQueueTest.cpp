@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devserver/Database.h"
+#include "devserver/LogCopier.h"
 #include "devserver/WriteQueue.h"
 
 namespace devserver {
@@ -32,7 +33,9 @@ protected:
         m_Dir = dir;
         path = (dir / "db.sqlite").string();
         Database setup(path);
-        setup.ExecScript("CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);");
+        setup.ExecScript(
+            "CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+            "CREATE TABLE rows (key INTEGER PRIMARY KEY, body TEXT NOT NULL);");
     }
     ~WriteQueueTest() override { std::filesystem::remove_all(m_Dir); }
 
@@ -50,6 +53,11 @@ protected:
             .Bind(1, name)
             .Bind(2, amount)
             .Run();
+    }
+
+    // A row of `bytes` bytes: large enough rows fill a new page or two each.
+    static void AddRow(Database& db, int64_t key, size_t bytes) {
+        db.Prepare("INSERT INTO rows (key, body) VALUES (?, ?)").Bind(1, key).Bind(2, std::string(bytes, 'x')).Run();
     }
 
     std::string path;
@@ -160,6 +168,43 @@ TEST_F(WriteQueueTest, ATransactionOfThePoolWaitsForTheWritersTurnInsteadOfFaili
     slow.join();
     pooled.join();
     EXPECT_EQ(Value("order"), 11);
+}
+
+TEST_F(WriteQueueTest, UnderWritesThatNeverPauseTheLogStillStartsOverFromItsBeginning) {
+    // The log is copied into the database beside the writes; only a copy of all of it lets
+    // the log start over, and a copier that can never catch up with the writer would let it
+    // grow without end.
+    constexpr int kThreads = 8, kJobs = 250;
+    constexpr size_t kRowBytes = 8000;  // two pages and more each: some 5000 pages in all
+    {
+        WriteQueue queue(path, writer);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int j = 0; j < kJobs; ++j) queue.Run([&](Database& db) { AddRow(db, t * kJobs + j, kRowBytes); });
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        constexpr uintmax_t kFrameBytes = 4096 + 24;
+        EXPECT_LT(std::filesystem::file_size(path + "-wal"), 2500 * kFrameBytes)
+            << "the log outgrew a checkpoint's length twice over";
+    }
+    Database reader(path);
+    auto count = reader.Prepare("SELECT COUNT(*) FROM rows");
+    ASSERT_TRUE(count.Step());
+    EXPECT_EQ(count.Int(0), kThreads * kJobs);
+}
+
+TEST_F(WriteQueueTest, TheLogCopierCopiesTheLogIntoTheDatabaseFileWhenNudged) {
+    Database db(path);
+    db.OnCommit([](int) noexcept {});  // no checkpoint of its own: the log only grows
+    LogCopier copier(path);
+    auto before = std::filesystem::file_size(path);
+    for (int i = 0; i < 100; ++i) AddRow(db, i, 3000);
+    EXPECT_EQ(std::filesystem::file_size(path), before) << "the rows are in the log only";
+    copier.Nudge();
+    while (copier.Passes() == 0) std::this_thread::yield();
+    EXPECT_GT(std::filesystem::file_size(path), before + 100 * 3000) << "the pages were copied into the file";
 }
 
 }  // namespace
