@@ -4,11 +4,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/support/FrameMeasure.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -20,31 +18,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
-
-namespace {
-std::atomic<long long> g_Allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// GCC sees malloc'd memory reach free() through the replaced delete and warns; the pair is
-// matched here by construction.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -145,25 +118,11 @@ void RenderAgain(ListScreen& screen) {
     screen.ui->RenderFrame();
 }
 
-// Times `frame` per iteration and reports the heap allocations it made on average.
-template <class Frame>
-void MeasureFrames(benchmark::State& state, Frame&& frame) {
-    long long allocations = 0;
-    long long frames = 0;
-    for (auto _ : state) {
-        long long before = g_Allocations.load();
-        frame();
-        allocations += g_Allocations.load() - before;
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-}
-
 // The whole frame: update, layout and the offscreen render, drawn every time as when the
 // list scrolls (a frame identical to the one on the screen would not be drawn at all).
 void BM_CanvasFrameOf200ImagesAnd200Texts(benchmark::State& state) {
     ListScreen screen;
-    MeasureFrames(state, [&] {
+    bench::MeasureFrames(state, [&] {
         screen.ui->GetRenderer().Invalidate();
         screen.app.RunFrames(1);
     });
@@ -176,7 +135,7 @@ void BM_CanvasFrameWithNothingChanged(benchmark::State& state) {
     ListScreen screen;
     engine::Renderer& renderer = screen.ui->GetRenderer();
     long long drawnBefore = renderer.FramesDrawn();
-    MeasureFrames(state, [&] { screen.app.RunFrames(1); });
+    bench::MeasureFrames(state, [&] { screen.app.RunFrames(1); });
     state.counters["frames_drawn"] = static_cast<double>(renderer.FramesDrawn() - drawnBefore);
 }
 BENCHMARK(BM_CanvasFrameWithNothingChanged)->Unit(benchmark::kMicrosecond);
@@ -184,14 +143,14 @@ BENCHMARK(BM_CanvasFrameWithNothingChanged)->Unit(benchmark::kMicrosecond);
 // The UI system's own share: layout, building the draw list and the software render.
 void BM_CanvasLayoutAndRenderOnly(benchmark::State& state) {
     ListScreen screen;
-    MeasureFrames(state, [&] { RenderAgain(screen); });
+    bench::MeasureFrames(state, [&] { RenderAgain(screen); });
 }
 BENCHMARK(BM_CanvasLayoutAndRenderOnly)->Unit(benchmark::kMicrosecond);
 
 // The same with a 2D world of sprites under a camera drawn first.
 void BM_WorldAndCanvasLayoutAndRender(benchmark::State& state) {
     ListScreen screen(true);
-    MeasureFrames(state, [&] { RenderAgain(screen); });
+    bench::MeasureFrames(state, [&] { RenderAgain(screen); });
 }
 BENCHMARK(BM_WorldAndCanvasLayoutAndRender)->Unit(benchmark::kMicrosecond);
 
@@ -199,7 +158,7 @@ BENCHMARK(BM_WorldAndCanvasLayoutAndRender)->Unit(benchmark::kMicrosecond);
 // the canvas.
 void BM_WorldGroupsAndCanvasLayoutAndRender(benchmark::State& state) {
     ListScreen screen(true, true);
-    MeasureFrames(state, [&] { RenderAgain(screen); });
+    bench::MeasureFrames(state, [&] { RenderAgain(screen); });
 }
 BENCHMARK(BM_WorldGroupsAndCanvasLayoutAndRender)->Unit(benchmark::kMicrosecond);
 

@@ -8,17 +8,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <vector>
 
+#include "bench/support/FrameMeasure.h"
 #include "client/game/LocalProperty.h"
 #include "client/game/LocalStorage.h"
 #include "client/game/home/GameUIView.h"
@@ -32,31 +30,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/UISystem.h"
 #include "tests/support/LoopbackDevServer.h"
-
-namespace {
-std::atomic<long long> g_Allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// GCC sees malloc'd memory reach free() through the replaced delete and warns; the pair is
-// matched here by construction.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -98,26 +71,12 @@ struct HomeScreen {
     engine::UISystem& Ui() { return *host->App().Services().Find<engine::UISystem>(); }
 };
 
-// Times `frame` per iteration and reports the heap allocations it made on average.
-template <class Frame>
-void MeasureFrames(benchmark::State& state, Frame&& frame) {
-    long long allocations = 0;
-    long long frames = 0;
-    for (auto _ : state) {
-        const long long before = g_Allocations.load();
-        frame();
-        allocations += g_Allocations.load() - before;
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-}
-
 // The whole frame, drawn every time (a frame identical to the one shown would not be drawn;
 // here the cows and drops move, so it always differs anyway).
 void BM_HomeScreenFrame(benchmark::State& state) {
     HomeScreen home;
     engine::UISystem& ui = home.Ui();
-    MeasureFrames(state, [&] {
+    bench::MeasureFrames(state, [&] {
         ui.GetRenderer().Invalidate();
         home.host->App().RunFrames(1);
     });

@@ -5,16 +5,14 @@
 // heap allocations of the frame are counted too.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/FrameMeasure.h"
 #include "client/framework/UIManager.h"
 #include "client/game/LocalStorage.h"
 #include "client/rewards/PictureCache.h"
@@ -29,29 +27,6 @@
 #include "engine/ui/RecyclingListView.h"
 #include "engine/ui/ScrollRect.h"
 #include "tests/support/LoopbackDevServer.h"
-
-namespace {
-std::atomic<long long> g_Allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -145,15 +120,7 @@ private:
 
 void BM_LeaderboardScrolling500Rows(benchmark::State& state) {
     LeaderboardScreen screen(state.range(0) != 0);
-    long long allocations = 0;
-    long long frames = 0;
-    for (auto _ : state) {
-        const long long before = g_Allocations.load();
-        screen.Frame();
-        allocations += g_Allocations.load() - before;
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    bench::MeasureFrames(state, [&] { screen.Frame(); });
     state.counters["rows_made"] = screen.Page().leaderboardTodayItems->MadeItemCount();
     state.counters["rows"] = screen.Page().leaderboardTodayItems->ItemCount();
 }
