@@ -82,8 +82,8 @@ public:
     template <class T>
     T* GetComponent() const {
         if (m_Components.size() > kLookupLimit) return ScanFor<T>();
-        std::uint64_t matches = LookupMatches<T>();
-        return matches ? As<T>(m_Components[static_cast<std::size_t>(std::countr_zero(matches))].get()) : nullptr;
+        Component* first = Lookup<T>().first;
+        return first ? As<T>(first) : nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -104,7 +104,7 @@ public:
             return;
         }
         std::uint32_t version = m_ComponentsVersion;
-        for (std::uint64_t matches = LookupMatches<T>(); matches != 0; matches &= matches - 1) {
+        for (std::uint64_t matches = Lookup<T>().matches; matches != 0; matches &= matches - 1) {
             auto i = static_cast<std::size_t>(std::countr_zero(matches));
             if (i >= m_Components.size()) break;
             Component* component = m_Components[i].get();
@@ -177,8 +177,12 @@ private:
     };
     struct ComponentLookup {
         const void* type = nullptr;
-        std::uint64_t matches = 0;  // bit i: m_Components[i] is a live T
+        std::uint64_t matches = 0;   // bit i: m_Components[i] is a live T
+        Component* first = nullptr;  // the first of them
     };
+    // The first few types asked for are kept inside the object, beside its other fields: the
+    // frame asks every node for them, and a list of its own was one more cache miss a node.
+    static constexpr std::size_t kInlineLookups = 8;
 
     template <class T>
     static T* As(Component* component) {
@@ -197,22 +201,32 @@ private:
         return nullptr;
     }
     template <class T>
-    std::uint64_t LookupMatches() const {
+    ComponentLookup Lookup() const {
         const void* key = &LookupKey<T>::id;
-        for (const ComponentLookup& lookup : m_Lookups) {
-            if (lookup.type == key) return lookup.matches;
+        for (std::size_t i = 0; i < m_InlineLookupCount; ++i) {
+            if (m_InlineLookups[i].type == key) return m_InlineLookups[i];
         }
-        std::uint64_t matches = 0;
+        for (const ComponentLookup& lookup : m_MoreLookups) {
+            if (lookup.type == key) return lookup;
+        }
+        ComponentLookup found{key, 0, nullptr};
         for (std::size_t i = 0; i < m_Components.size(); ++i) {
             Component* component = m_Components[i].get();
-            if (!component->IsDestroyed() && dynamic_cast<T*>(component)) matches |= std::uint64_t{1} << i;
+            if (component->IsDestroyed() || !dynamic_cast<T*>(component)) continue;
+            found.matches |= std::uint64_t{1} << i;
+            if (!found.first) found.first = component;
         }
-        m_Lookups.push_back({key, matches});
-        return matches;
+        if (m_InlineLookupCount < kInlineLookups) {
+            m_InlineLookups[m_InlineLookupCount++] = found;
+        } else {
+            m_MoreLookups.push_back(found);
+        }
+        return found;
     }
     // Called whenever a component is added, removed, replaced or marked destroyed.
     void ForgetComponentLookups() {
-        m_Lookups.clear();
+        m_InlineLookupCount = 0;
+        m_MoreLookups.clear();
         ++m_ComponentsVersion;
     }
 
@@ -231,8 +245,10 @@ private:
     Transform* m_Transform = nullptr;
     bool m_LifeEnded = false;
     bool m_Generated = false;
-    mutable std::vector<ComponentLookup> m_Lookups;
+    mutable std::uint8_t m_InlineLookupCount = 0;
     std::uint32_t m_ComponentsVersion = 0;
+    mutable ComponentLookup m_InlineLookups[kInlineLookups];
+    mutable std::vector<ComponentLookup> m_MoreLookups;
 };
 
 }  // namespace engine
