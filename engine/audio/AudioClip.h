@@ -1,4 +1,5 @@
-// A decoded sound: 16-bit PCM in the mixer's output format, with its length. Clips are
+// A decoded sound: 16-bit PCM at the mixer's output rate, in its channel count or mono (a
+// mono file stays mono; the mix plays it on every channel), with its length. Clips are
 // made by an AudioMixer (MP3, OGG or WAV data) and shared by every source that plays them;
 // the samples stay valid while any holder keeps the clip. Immutable after loading, so it
 // may be read from any thread.
@@ -9,8 +10,6 @@
 #include <string>
 #include <vector>
 
-struct Mix_Chunk;
-
 namespace engine {
 
 class AudioClip {
@@ -18,7 +17,6 @@ public:
     AudioClip(std::string name, int frequency, int channels, std::vector<int16_t> samples);
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
-    ~AudioClip();
 
     const std::string& Name() const { return m_Name; }
     int Frequency() const { return m_Frequency; }
@@ -29,15 +27,11 @@ public:
     double Length() const { return static_cast<double>(Frames()) / m_Frequency; }
     const std::vector<int16_t>& Samples() const { return m_Samples; }
 
-    // The samples as a mixer chunk that borrows them; made on first use. Main thread only.
-    Mix_Chunk* Chunk() const;
-
 private:
     std::string m_Name;
     int m_Frequency;
     int m_Channels;
     std::vector<int16_t> m_Samples;
-    mutable Mix_Chunk* m_Chunk = nullptr;
 };
 
 }  // namespace engine

@@ -26,7 +26,6 @@ namespace engine::audio_detail {
     X(Mix_HaltChannel)             \
     X(Mix_HookMusic)               \
     X(Mix_LoadWAV_RW)              \
-    X(Mix_QuickLoad_RAW)           \
     X(Mix_FreeChunk)
 
 #define ORCHARD_MPG123_FUNCTIONS(X) \

@@ -93,8 +93,9 @@ AudioMixer& AudioMixer::Current() {
 
 std::shared_ptr<AudioClip> AudioMixer::LoadClip(std::string name, std::span<const uint8_t> data) {
     if (data.empty()) throw AudioError("audio: clip '" + name + "' has no data");
-    if (auto samples = audio_detail::DecodeCompressedClip(name, data, m_Frequency, m_Channels))
-        return std::make_shared<AudioClip>(std::move(name), m_Frequency, m_Channels, std::move(*samples));
+    if (auto decoded = audio_detail::DecodeCompressedClip(name, data, m_Frequency, m_Channels))
+        return std::make_shared<AudioClip>(std::move(name), m_Frequency, decoded->channels,
+                                           std::move(decoded->samples));
     // SDL_mixer decodes and converts only through an open device.
     AcquireDevice();
     SDL_RWops* stream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));

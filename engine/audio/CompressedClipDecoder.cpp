@@ -135,27 +135,30 @@ std::optional<NativePcm> DecodeVorbis(const std::string& name, std::span<const u
     return pcm;
 }
 
-std::vector<int16_t> ToDeviceFormat(const std::string& name, NativePcm pcm, int frequency, int channels) {
+DecodedClip ToDeviceFormat(const std::string& name, NativePcm pcm, int frequency, int channels) {
+    const int keep = pcm.channels == 1 ? 1 : channels;
     SDL_AudioCVT cvt;
     const int built = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(pcm.channels), pcm.frequency,
-                                        AUDIO_S16SYS, static_cast<Uint8>(channels), frequency);
+                                        AUDIO_S16SYS, static_cast<Uint8>(keep), frequency);
     if (built < 0) throw AudioError("audio: cannot convert clip '" + name + "': " + SDL_GetError());
-    if (built == 0) return std::move(pcm.samples);
+    if (built == 0) return DecodedClip{keep, std::move(pcm.samples)};
     const std::size_t bytes = pcm.samples.size() * sizeof(int16_t);
     std::vector<Uint8> work(bytes * static_cast<std::size_t>(cvt.len_mult));
     std::memcpy(work.data(), pcm.samples.data(), bytes);
+    // The native samples are copied: let them go before the result is made.
+    std::vector<int16_t>().swap(pcm.samples);
     cvt.buf = work.data();
     cvt.len = static_cast<int>(bytes);
     if (SDL_ConvertAudio(&cvt) != 0) throw AudioError("audio: cannot convert clip '" + name + "': " + SDL_GetError());
     std::vector<int16_t> out(static_cast<std::size_t>(cvt.len_cvt) / sizeof(int16_t));
     std::memcpy(out.data(), work.data(), out.size() * sizeof(int16_t));
-    return out;
+    return DecodedClip{keep, std::move(out)};
 }
 
 }  // namespace
 
-std::optional<std::vector<int16_t>> DecodeCompressedClip(const std::string& name, std::span<const uint8_t> data,
-                                                         int frequency, int channels) {
+std::optional<DecodedClip> DecodeCompressedClip(const std::string& name, std::span<const uint8_t> data, int frequency,
+                                                int channels) {
     std::optional<NativePcm> pcm;
     if (LooksLikeOgg(data)) {
         pcm = DecodeVorbis(name, data);

@@ -60,8 +60,8 @@ public:
             m_Resampled = Resample(*clip, pitch);
             samples = &m_Resampled;
         }
-        m_Id =
-            m_Mix->Start(samples->data(), samples->size() / static_cast<std::size_t>(clip->Channels()), loop, volume);
+        m_Id = m_Mix->Start(samples->data(), samples->size() / static_cast<std::size_t>(clip->Channels()),
+                            clip->Channels(), loop, volume);
     }
     void Pause() override {
         if (m_Id) m_Mix->SetPaused(m_Id, true);

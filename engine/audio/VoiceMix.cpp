@@ -1,6 +1,7 @@
 #include "engine/audio/VoiceMix.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace engine::audio_detail {
 
@@ -18,12 +19,15 @@ const VoiceMix::Voice* VoiceMix::Find(std::uint64_t id) const {
     return nullptr;
 }
 
-std::uint64_t VoiceMix::Start(const int16_t* samples, std::size_t frames, bool loop, float volume) {
+std::uint64_t VoiceMix::Start(const int16_t* samples, std::size_t frames, int channels, bool loop, float volume) {
+    if (channels != 1 && channels != m_Channels)
+        throw std::invalid_argument("a voice plays mono or the output's channel count");
     std::lock_guard lock(m_Mutex);
     Voice voice;
     voice.id = m_NextId++;
     voice.samples = samples;
     voice.frames = frames;
+    voice.channels = static_cast<std::size_t>(channels);
     voice.loop = loop;
     voice.volume = std::clamp(volume, 0.0f, 1.0f);
     voice.ended = m_Closed || frames == 0;
@@ -82,9 +86,16 @@ void VoiceMix::Render(int16_t* out, std::size_t frames) {
                 voice.at = 0;
             }
             const std::size_t n = std::min(frames - f, voice.frames - voice.at);
-            const int16_t* in = voice.samples + voice.at * channels;
+            const int16_t* in = voice.samples + voice.at * voice.channels;
             float* mix = m_Mix.data() + f * channels;
-            for (std::size_t i = 0; i < n * channels; ++i) mix[i] += static_cast<float>(in[i]) * gain;
+            if (voice.channels == channels) {
+                for (std::size_t i = 0; i < n * channels; ++i) mix[i] += static_cast<float>(in[i]) * gain;
+            } else {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const float v = static_cast<float>(in[i]) * gain;
+                    for (std::size_t c = 0; c < channels; ++c) mix[i * channels + c] += v;
+                }
+            }
             voice.at += n;
             voice.played += n;
             f += n;

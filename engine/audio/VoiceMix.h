@@ -21,9 +21,10 @@ public:
 
     int Channels() const { return m_Channels; }
 
-    // `samples` holds `frames` interleaved frames in the output's channel count and must
-    // stay valid until the voice is stopped. Returns the voice's id (never 0).
-    std::uint64_t Start(const int16_t* samples, std::size_t frames, bool loop, float volume);
+    // `samples` holds `frames` interleaved frames of `channels` samples, the output's count
+    // or 1 (played on every channel), and must stay valid until the voice is stopped.
+    // Returns the voice's id (never 0). Throws std::invalid_argument for another count.
+    std::uint64_t Start(const int16_t* samples, std::size_t frames, int channels, bool loop, float volume);
     // Forgets the voice; after this the mix no longer reads its samples.
     void Stop(std::uint64_t id);
     void SetPaused(std::uint64_t id, bool paused);
@@ -44,6 +45,7 @@ private:
         std::uint64_t id = 0;
         const int16_t* samples = nullptr;
         std::size_t frames = 0;
+        std::size_t channels = 1;
         std::size_t at = 0;
         std::uint64_t played = 0;
         float volume = 1;
