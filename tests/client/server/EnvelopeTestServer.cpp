@@ -21,6 +21,20 @@ std::string StdBase64(const unsigned char* data, std::size_t size) {
     return out;
 }
 
+// Fetched once: an algorithm named by its legacy getter (EVP_aes_256_cfb128(), EVP_md5()) is
+// looked up in the provider again on every use, a microsecond or so each time.
+const EVP_CIPHER* Aes256Cfb() {
+    static EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CFB", nullptr);
+    if (cipher == nullptr) throw std::runtime_error("AES-256-CFB is not available");
+    return cipher;
+}
+
+const EVP_MD* Md5() {
+    static EVP_MD* digest = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    if (digest == nullptr) throw std::runtime_error("MD5 is not available");
+    return digest;
+}
+
 std::string AesCfb(const std::string& key, const unsigned char* iv, const std::string& input, bool encrypt) {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     if (ctx == nullptr) throw std::runtime_error("EVP_CIPHER_CTX_new failed");
@@ -28,7 +42,7 @@ std::string AesCfb(const std::string& key, const unsigned char* iv, const std::s
     int len = 0;
     int total = 0;
     bool ok =
-        EVP_CipherInit_ex(ctx, EVP_aes_256_cfb128(), nullptr, reinterpret_cast<const unsigned char*>(key.data()), iv,
+        EVP_CipherInit_ex(ctx, Aes256Cfb(), nullptr, reinterpret_cast<const unsigned char*>(key.data()), iv,
                           encrypt ? 1 : 0) == 1 &&
         EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len,
                          reinterpret_cast<const unsigned char*>(input.data()), static_cast<int>(input.size())) == 1;
@@ -129,7 +143,7 @@ std::vector<CapturedRequest> EnvelopeTestServer::RequestsTo(const std::string& p
 std::string EnvelopeTestServer::Md5Hex(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr) != 1) {
+    if (EVP_Digest(text.data(), text.size(), digest, &size, Md5(), nullptr) != 1) {
         throw std::runtime_error("MD5 failed");
     }
     static const char* hex = "0123456789abcdef";
@@ -152,6 +166,7 @@ std::string EnvelopeTestServer::Encrypt(const std::string& plain) const {
     bytes += cipher;
     std::string text = StdBase64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     std::string out;
+    out.reserve(text.size());
     for (char c : text) {
         if (c == '+')
             out += '-';
@@ -165,6 +180,7 @@ std::string EnvelopeTestServer::Encrypt(const std::string& plain) const {
 
 std::string EnvelopeTestServer::Base64UrlDecodeRaw(const std::string& text) {
     std::string standard;
+    standard.reserve(text.size() + 3);
     for (char c : text) standard += c == '-' ? '+' : c == '_' ? '/' : c;
     while (standard.size() % 4 != 0) standard += '=';
     std::string out(standard.size(), '\0');
