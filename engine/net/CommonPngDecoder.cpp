@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -107,39 +108,46 @@ bool Unfilter(unsigned filter, unsigned char* __restrict row, const unsigned cha
     }
 }
 
-// Unfilters the inflated rows (each led by its filter type) and writes them as RGBA; false for
-// a bad filter type.
-template <int Bpp>
-bool WriteRows(unsigned char* filtered, std::uint32_t width, std::uint32_t height, Picture& picture) {
-    const std::size_t rowBytes = std::size_t{width} * Bpp;
-    const std::size_t stride = rowBytes + 1;
+// The rows are inflated into the picture's own pixel memory, each led by its filter type, and
+// turned into RGBA rows there: a separate buffer for the inflated image would cost as many
+// fresh pages again, and their first touch costs more than the rows' decoding.
+
+// RGBA rows are one filter byte longer than they end up, so row y starts y + 1 bytes after its
+// final place: each is unfiltered where it was inflated, against the row above already in its
+// final place, then moved down. False for a bad filter type.
+bool SettleRgbaRows(unsigned char* pixels, std::uint32_t width, std::uint32_t height) {
+    const std::size_t rowBytes = std::size_t{width} * 4;
     std::vector<unsigned char> zeros(rowBytes, 0);
     const unsigned char* previous = zeros.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        unsigned char* row = filtered + y * stride;
-        if (!Unfilter<Bpp>(row[0], row + 1, previous, rowBytes)) return false;
-        unsigned char* __restrict out = picture.rgba.data() + std::size_t{y} * width * 4;
-        const unsigned char* __restrict in = row + 1;
-        if constexpr (Bpp == 4) {
-            std::memcpy(out, in, rowBytes);
-        } else {
-            // Four bytes read for each pixel's three: the byte after a row is the next row's
-            // filter type, or for the last row the last pixel is copied by bytes.
-            const std::uint32_t whole = y + 1 < height ? width : width - 1;
-            for (std::uint32_t x = 0; x < whole; ++x) {
-                std::uint32_t pixel;
-                std::memcpy(&pixel, in + 3 * x, 4);
-                std::memcpy(out + 4 * x, &pixel, 4);
-                out[4 * x + 3] = 0xff;
-            }
-            for (std::uint32_t x = whole; x < width; ++x) {
-                out[4 * x] = in[3 * x];
-                out[4 * x + 1] = in[3 * x + 1];
-                out[4 * x + 2] = in[3 * x + 2];
-                out[4 * x + 3] = 0xff;
-            }
-        }
+        unsigned char* row = pixels + y * (rowBytes + 1);
+        if (!Unfilter<4>(row[0], row + 1, previous, rowBytes)) return false;
+        unsigned char* settled = pixels + y * rowBytes;
+        std::memmove(settled, row + 1, rowBytes);
+        previous = settled;
+    }
+    return true;
+}
+
+// RGB rows take less room than the RGBA rows they become: all are unfiltered where they were
+// inflated, then spread out from the last row and the last pixel back, so that no pixel is
+// overwritten before it is read. False for a bad filter type.
+bool SettleRgbRows(unsigned char* pixels, std::uint32_t width, std::uint32_t height) {
+    const std::size_t rowBytes = std::size_t{width} * 3;
+    std::vector<unsigned char> zeros(rowBytes, 0);
+    const unsigned char* previous = zeros.data();
+    for (std::uint32_t y = 0; y < height; ++y) {
+        unsigned char* row = pixels + y * (rowBytes + 1);
+        if (!Unfilter<3>(row[0], row + 1, previous, rowBytes)) return false;
         previous = row + 1;
+    }
+    for (std::uint32_t y = height; y-- > 0;) {
+        const unsigned char* from = pixels + y * (rowBytes + 1) + 1;
+        unsigned char* to = pixels + std::size_t{y} * width * 4;
+        for (std::uint32_t x = width; x-- > 0;) {
+            const unsigned char pixel[4] = {from[3 * x], from[3 * x + 1], from[3 * x + 2], 0xff};
+            std::memcpy(to + 4 * x, pixel, 4);
+        }
     }
     return true;
 }
@@ -192,24 +200,24 @@ std::optional<Picture> DecodeCommonPng(std::string_view data) {
 
     const int bpp = colour == 6 ? 4 : 3;
     const std::size_t filteredSize = std::size_t{height} * (std::size_t{width} * bpp + 1);
-    // Every byte is written by the inflate before it is read.
-    std::unique_ptr<unsigned char[]> filtered(new unsigned char[filteredSize]);
+    const std::size_t pixelsSize = std::size_t{width} * height * 4;
     std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
     if (!decompressor) return std::nullopt;
+    Picture picture;
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.rgba.resize(std::max(filteredSize, pixelsSize));
     std::size_t used = 0, produced = 0;
     // The stream must fill the rows exactly and end with the data.
-    if (libdeflate_zlib_decompress_ex(decompressor.get(), compressed.data(), compressed.size(), filtered.get(),
+    if (libdeflate_zlib_decompress_ex(decompressor.get(), compressed.data(), compressed.size(), picture.rgba.data(),
                                       filteredSize, &used, &produced) != LIBDEFLATE_SUCCESS ||
         used != compressed.size() || produced != filteredSize) {
         return std::nullopt;
     }
-    Picture picture;
-    picture.width = static_cast<int>(width);
-    picture.height = static_cast<int>(height);
-    picture.rgba.resize(std::size_t{width} * height * 4);
-    const bool written = bpp == 4 ? WriteRows<4>(filtered.get(), width, height, picture)
-                                  : WriteRows<3>(filtered.get(), width, height, picture);
-    if (!written) return std::nullopt;
+    const bool settled = bpp == 4 ? SettleRgbaRows(picture.rgba.data(), width, height)
+                                  : SettleRgbRows(picture.rgba.data(), width, height);
+    if (!settled) return std::nullopt;
+    picture.rgba.resize(pixelsSize);
     return picture;
 }
 
