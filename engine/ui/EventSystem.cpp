@@ -51,7 +51,7 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<RaycastResult>& results) c
         if (!it->raycasterEnabled || !it->blocksRaycasts) continue;
         if (it->clipped && !it->clip.Contains(screen)) continue;
         if (it->shape >= 0 && !ui->InsideShapes(it->shape, screen)) continue;
-        auto graphic = it->graphic.lock();
+        auto graphic = it->Lock();
         if (!graphic || graphic->IsDestroyed() || !graphic->raycastTarget || !graphic->IsActiveAndEnabled()) continue;
         if (!graphic->Raycast(screen)) continue;
         RaycastResult hit;

@@ -170,7 +170,13 @@ void UISystem::UpdateLayout() {
 
 void UISystem::RenderFrame() {
     m_List.Clear();
-    m_Drawn.clear();
+    // The raycast targets are written over last frame's in place (see DrawNode); whatever is
+    // left over is dropped when the frame's drawing ends, however it ends.
+    m_DrawnCount = 0;
+    struct DropLeftOver {
+        UISystem& ui;
+        ~DropLeftOver() { ui.m_Drawn.resize(ui.m_DrawnCount); }
+    } dropLeftOver{*this};
     m_ClipStack.clear();
     m_ShapeStack.clear();
     m_ShapeCount = 0;
@@ -373,8 +379,13 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
                 }
             }
             if (graphic->raycastTarget) {
-                DrawnGraphic drawn;
-                drawn.graphic = graphic->WeakFromThis<Graphic>();
+                if (m_DrawnCount == m_Drawn.size()) m_Drawn.emplace_back();
+                DrawnGraphic& drawn = m_Drawn[m_DrawnCount++];
+                // A steady screen draws the same targets in the same order: an entry that
+                // still holds this live graphic keeps its reference, with no atomic counting.
+                // (A graphic gone and another made at its address leaves it expired.)
+                if (drawn.graphic != graphic || drawn.owner.expired()) drawn.owner = graphic->weak_from_this();
+                drawn.graphic = graphic;
                 drawn.canvasOrder = canvasOrder;
                 drawn.depth = m_Depth;
                 drawn.clipped = !m_ClipStack.empty();
@@ -382,7 +393,6 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
                 drawn.shape = m_ShapeStack.empty() ? -1 : m_ShapeStack.back();
                 drawn.blocksRaycasts = blocks;
                 drawn.raycasterEnabled = raycaster;
-                m_Drawn.push_back(drawn);
             }
             ++m_Depth;
         });
@@ -444,8 +454,7 @@ void UISystem::CollectGroupRenderers(GameObject& object, SortingGroup& group) {
 }
 
 void UISystem::DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain, float alpha) {
-    const float h = m_ScreenHeight;
-    const Affine2D toScreen = Affine2D{1, 0, 0, -1, 0, h} * plain;
+    const Affine2D toScreen = Affine2D{1, 0, 0, -1, 0, m_ScreenHeight} * plain;
     SortingGroup* group = object.GetComponent<SortingGroup>();
     if (group && group->IsActiveAndEnabled()) {
         // The group's renderers draw here as one unit, ordered among themselves; the walk

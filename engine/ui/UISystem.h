@@ -32,6 +32,7 @@ class LayoutGroup;
 class EventSystem;
 class GameObject;
 class Graphic;
+class Object;
 class PointerInput;
 class SortingGroup;
 class SpriteRenderer;
@@ -85,7 +86,11 @@ public:
 
     // The raycast targets drawn last frame, in drawing order (bottom first).
     struct DrawnGraphic {
-        std::weak_ptr<Graphic> graphic;
+        // Held through the object's own weak reference: a frame records every raycast target,
+        // and a weak_ptr<Graphic> could only be made through a shared one (three atomic
+        // operations for one).
+        std::weak_ptr<Object> owner;
+        Graphic* graphic = nullptr;
         int canvasOrder = 0;
         int depth = 0;
         bool clipped = false;
@@ -93,6 +98,12 @@ public:
         int shape = -1;  // the innermost mask shape around it, for InsideShapes
         bool blocksRaycasts = true;
         bool raycasterEnabled = true;
+
+        // The graphic, or null once it is gone.
+        std::shared_ptr<Graphic> Lock() const {
+            std::shared_ptr<Object> held = owner.lock();
+            return held ? std::shared_ptr<Graphic>(std::move(held), graphic) : nullptr;
+        }
     };
     const std::vector<DrawnGraphic>& DrawnGraphics() const { return m_Drawn; }
     // Whether a screen point is inside a drawn graphic's mask shape and every shape around it.
@@ -155,6 +166,7 @@ private:
     std::vector<int> m_Indices;
     EdgeFringe m_Fringe;
     std::vector<DrawnGraphic> m_Drawn;
+    std::size_t m_DrawnCount = 0;  // the entries of m_Drawn written this frame
     std::vector<RectF> m_ClipStack;
     // Mask shapes of the last frame, kept (and reused) for hit tests until the next one.
     std::vector<std::unique_ptr<ClipShape>> m_Shapes;

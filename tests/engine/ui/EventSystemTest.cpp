@@ -44,6 +44,36 @@ TEST_F(EventSystemTest, TopmostTargetWinsByLayerThenDrawingOrderAndBlockersCanBe
     EXPECT_EQ(Top(centre), &back->GetGameObject());
 }
 
+// Each frame writes its raycast targets over the last frame's in place; what is hit must
+// follow what the frame drew as targets go, come and change places.
+TEST_F(EventSystemTest, HitsFollowTheTargetsOfTheLastFrameAsTheyGoAndCome) {
+    auto canvas = MakeCanvas("Canvas");
+    auto left = MakeImage("Left", *canvas, {-200, 0}, {100, 100});
+    auto middle = MakeImage("Middle", *canvas, {0, 0}, {100, 100});
+    auto right = MakeImage("Right", *canvas, {200, 0}, {100, 100});
+    const Vec2 atLeft{160, 640}, atMiddle{360, 640}, atRight{560, 640};
+    app.RunFrames(2);
+    EXPECT_EQ(ui->DrawnGraphics().size(), 3u);
+    EXPECT_EQ(Top(atMiddle), &middle->GetGameObject());
+
+    Destroy(&middle->GetGameObject());
+    middle.reset();
+    app.RunFrames(1);
+    EXPECT_EQ(ui->DrawnGraphics().size(), 2u);
+    EXPECT_EQ(Top(atMiddle), nullptr);
+    EXPECT_EQ(Top(atRight), &right->GetGameObject());  // now where the middle one was listed
+
+    auto newcomer = MakeImage("Newcomer", *canvas, {0, 0}, {100, 100});
+    app.RunFrames(1);
+    EXPECT_EQ(Top(atMiddle), &newcomer->GetGameObject());
+    EXPECT_EQ(Top(atLeft), &left->GetGameObject());
+
+    canvas->SetActive(false);
+    app.RunFrames(1);
+    EXPECT_TRUE(ui->DrawnGraphics().empty());
+    EXPECT_EQ(Top(atLeft), nullptr);
+}
+
 TEST_F(EventSystemTest, MasksClipHitsToTheirRectangle) {
     auto canvas = MakeCanvas("Canvas");
     auto window = MakeRect("Window", *canvas, {0, 0}, {100, 100});
