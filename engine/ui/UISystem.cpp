@@ -307,11 +307,9 @@ bool DrawsInUi(const SpriteRenderer& renderer) {
 void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const Affine2D& parentPlain,
                         const RectF* parentRect, float alpha, bool blocks, int canvasOrder, bool raycaster) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
-    if (&object != m_CanvasRoot) {
-        // A nested canvas that overrides sorting is drawn in its own place in the order.
-        if (auto* nested = object.GetComponent<Canvas>(); nested && nested->overrideSorting && nested->Enabled())
-            return;
-    }
+    auto* ownCanvas = object.GetComponent<Canvas>();
+    // A nested canvas that overrides sorting is drawn in its own place in the order.
+    if (&object != m_CanvasRoot && ownCanvas && ownCanvas->overrideSorting && ownCanvas->Enabled()) return;
     auto* rect = object.GetComponent<RectTransform>();
     // UI rectangles place themselves from the nearest rectangle above them; objects with a
     // plain transform (world renderers, bones, particles) follow their own transforms below
@@ -334,7 +332,7 @@ void UISystem::DrawNode(GameObject& object, const Affine2D& parentWorld, const A
     }
     // Materials place effects in the space of the canvas they are drawn on.
     Affine2D outerCanvas = m_CanvasWorld;
-    if (rect && object.GetComponent<Canvas>()) m_CanvasWorld = world;
+    if (rect && ownCanvas) m_CanvasWorld = world;
     object.ForEachComponent<CanvasGroup>([&](CanvasGroup& group) {
         if (!group.Enabled()) return;
         alpha = group.ignoreParentGroups ? group.alpha : alpha * group.alpha;
@@ -454,7 +452,8 @@ void UISystem::CollectGroupRenderers(GameObject& object, SortingGroup& group) {
 }
 
 void UISystem::DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain, float alpha) {
-    const Affine2D toScreen = Affine2D{1, 0, 0, -1, 0, m_ScreenHeight} * plain;
+    // Most nodes draw no world renderer: the placement is worked out only for those that do.
+    auto toScreen = [&] { return Affine2D{1, 0, 0, -1, 0, m_ScreenHeight} * plain; };
     SortingGroup* group = object.GetComponent<SortingGroup>();
     if (group && group->IsActiveAndEnabled()) {
         // The group's renderers draw here as one unit, ordered among themselves; the walk
@@ -467,13 +466,13 @@ void UISystem::DrawWorldRenderersInUi(GameObject& object, const Affine2D& plain,
             Affine2D chain;
             for (GameObject* at = &item.renderer->GetGameObject(); at && at != &object; at = at->Parent())
                 chain = LocalAffineOf(at->GetTransform()) * chain;
-            item.renderer->DrawThrough(m_List, toScreen * chain, alpha);
+            item.renderer->DrawThrough(m_List, toScreen() * chain, alpha);
         }
         return;
     }
     object.ForEachComponent<SpriteRenderer>([&](SpriteRenderer& renderer) {
         if (!DrawsInUi(renderer) || DrawingGroupOf(object)) return;  // a grouped one draws with its group
-        renderer.DrawThrough(m_List, toScreen, alpha);
+        renderer.DrawThrough(m_List, toScreen(), alpha);
     });
 }
 
