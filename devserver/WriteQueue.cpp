@@ -143,7 +143,7 @@ void WriteQueue::Lead(std::unique_lock<std::mutex>& lock, Job& own) {
     }
 }
 
-void WriteQueue::RunBatch(std::span<Job* const> batch) {
+void WriteQueue::RunBatch(std::span<Job* const> batch) noexcept {
     // Every job ends with an error when the transaction as a whole is lost: what the jobs
     // that had succeeded wrote is not kept either.
     auto failAll = [&](std::exception_ptr error) {

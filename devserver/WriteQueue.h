@@ -57,7 +57,9 @@ private:
     // With m_Mutex held by `lock` and `own` queued: runs batches until `own` has run, then
     // hands the lead to the first job still waiting. Returns with the lock let go.
     void Lead(std::unique_lock<std::mutex>& lock, Job& own);
-    void RunBatch(std::span<Job* const> batch);
+    // Every failure ends up in the jobs' errors. noexcept: an escape would leave the lead
+    // taken and every later caller waiting for ever; better the process ends.
+    void RunBatch(std::span<Job* const> batch) noexcept;
 
     std::mutex& m_Writer;
     LogCopier m_Copier;  // before the connection whose commits nudge it
