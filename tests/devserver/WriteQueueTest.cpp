@@ -12,6 +12,7 @@
 
 #include "devserver/Database.h"
 #include "devserver/LogCopier.h"
+#include "devserver/UserStore.h"
 #include "devserver/WriteQueue.h"
 
 namespace devserver {
@@ -25,10 +26,9 @@ public:
 class WriteQueueTest : public ::testing::Test {
 protected:
     WriteQueueTest() {
-        std::filesystem::path dir =
-            std::filesystem::temp_directory_path() /
-            ("orchard-write-queue-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        // A random name: tests run as processes side by side, each with the same seed and,
+        // without address randomisation (the sanitizers'), often the same `this`.
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / ("orchard-write-queue-" + RandomHex(8));
         std::filesystem::create_directories(dir);
         m_Dir = dir;
         path = (dir / "db.sqlite").string();
