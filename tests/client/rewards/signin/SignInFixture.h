@@ -9,6 +9,7 @@
 #include "client/framework/UIManager.h"
 #include "client/rewards/signin/UISignInRedPack.h"
 #include "client/server/ServerManager.h"
+#include "devserver/ServerClock.h"
 #include "tests/client/game/FeaturePageFixture.h"
 
 namespace signin_test {
@@ -21,6 +22,14 @@ inline constexpr const char* kRows = "//UISignInRedPack/panel/futureList/listCon
 
 class SignInFixture : public startup_test::FeaturePageFixture {
 protected:
+    // Starts the client with the server clock at noon of today's game day, so that the tests'
+    // clock moves and per-day counters never cross a midnight, whenever the suite runs.
+    void StartAtNoon(ClientMode mode = ClientMode::Headless) {
+        const long long today = devserver::ServerClock::DayOf(ServerNow());
+        Admin("/clock", {{"now", devserver::ServerClock::DayStart(today) + 12 * 3600}});
+        Start(mode);
+    }
+
     // Moves the server clock and the client's game and real time forward together.
     void Advance(int seconds) {
         Admin("/clock", {{"advance", seconds}});

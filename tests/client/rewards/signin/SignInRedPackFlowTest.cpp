@@ -22,7 +22,7 @@ namespace {
 
 class SignInFlow : public SignInFixture {
 protected:
-    SignInFlow() { Start(); }
+    SignInFlow() { StartAtNoon(); }
 
     // The prompt panel on show, by its object name.
     std::string PromptShown() {

@@ -17,7 +17,7 @@ namespace {
 
 class SignInScreens : public SignInFixture {
 protected:
-    SignInScreens() { Start(ClientMode::Offscreen); }
+    SignInScreens() { StartAtNoon(ClientMode::Offscreen); }
 
     // The game scene behind the page is hidden, so that the pictures show the clock-in page (and
     // the binding hint over it) alone and do not change when the home screen does.
