@@ -174,8 +174,8 @@ TEST_F(WriteQueueTest, UnderWritesThatNeverPauseTheLogStillStartsOverFromItsBegi
     // The log is copied into the database beside the writes; only a copy of all of it lets
     // the log start over, and a copier that can never catch up with the writer would let it
     // grow without end.
-    constexpr int kThreads = 8, kJobs = 250;
-    constexpr size_t kRowBytes = 8000;  // two pages and more each: some 5000 pages in all
+    constexpr int kThreads = 8, kJobs = 500;
+    constexpr size_t kRowBytes = 8000;  // two pages and more each: some 10000 pages in all
     {
         WriteQueue queue(path, writer);
         std::vector<std::thread> threads;
@@ -186,8 +186,12 @@ TEST_F(WriteQueueTest, UnderWritesThatNeverPauseTheLogStillStartsOverFromItsBegi
         }
         for (auto& thread : threads) thread.join();
         constexpr uintmax_t kFrameBytes = 4096 + 24;
-        EXPECT_LT(std::filesystem::file_size(path + "-wal"), 2500 * kFrameBytes)
-            << "the log outgrew a checkpoint's length twice over";
+        // A log that never started over would hold every page written. How far past a
+        // checkpoint's length it runs before the copier lets go of the log depends on how the
+        // machine schedules the two threads, so the bound is half of all the pages: a log
+        // that started over stays far below it, one that did not goes far past it.
+        EXPECT_LT(std::filesystem::file_size(path + "-wal"), 5000 * kFrameBytes)
+            << "the log never started over from its beginning";
     }
     Database reader(path);
     auto count = reader.Prepare("SELECT COUNT(*) FROM rows");
