@@ -15,62 +15,49 @@
 namespace engine::audio_detail {
 namespace {
 
-AudioError AudioErrorFrom(const SharedLibraryError& e) {
-    return AudioError(std::string("audio: ") + e.what());
+// Loads a table once: `resolve(library, table)` fills it and runs any set-up the library
+// needs. A throw leaves the flag unset, so the next caller tries again and reports its own
+// error.
+template <class Table, class Resolve>
+const Table& LoadOnce(std::once_flag& once, Table& functions, const char* purpose, Resolve resolve) {
+    std::call_once(once, [&] {
+        try {
+            SharedLibrary library(Table::kLibrary, purpose);
+            Table loaded;
+            resolve(library, loaded);
+            functions = loaded;
+        } catch (const SharedLibraryError& e) {
+            throw AudioError(std::string("audio: ") + e.what());
+        }
+    });
+    return functions;
 }
 
 }  // namespace
 
-// Each table is loaded once; a throw leaves its flag unset, so the next caller tries again
-// and reports its own error.
-
 const MixerFunctions& MixerFunctions::Get() {
     static std::once_flag once;
     static MixerFunctions functions;
-    std::call_once(once, [] {
-        try {
-            SharedLibrary library(kLibrary, "the sound device and WAV clips");
-            MixerFunctions loaded;
-            ORCHARD_MIXER_FUNCTIONS(ORCHARD_AUDIO_RESOLVE)
-            functions = loaded;
-        } catch (const SharedLibraryError& e) {
-            throw AudioErrorFrom(e);
-        }
-    });
-    return functions;
+    return LoadOnce(
+        once, functions, "the sound device and WAV clips",
+        [](const SharedLibrary& library, MixerFunctions& loaded) { ORCHARD_MIXER_FUNCTIONS(ORCHARD_AUDIO_RESOLVE) });
 }
 
 const Mpg123Functions& Mpg123Functions::Get() {
     static std::once_flag once;
     static Mpg123Functions functions;
-    std::call_once(once, [] {
-        try {
-            SharedLibrary library(kLibrary, "MP3 clips");
-            Mpg123Functions loaded;
-            ORCHARD_MPG123_FUNCTIONS(ORCHARD_AUDIO_RESOLVE)
-            loaded.mpg123_init();  // a no-op on current versions, required on old ones
-            functions = loaded;
-        } catch (const SharedLibraryError& e) {
-            throw AudioErrorFrom(e);
-        }
+    return LoadOnce(once, functions, "MP3 clips", [](const SharedLibrary& library, Mpg123Functions& loaded) {
+        ORCHARD_MPG123_FUNCTIONS(ORCHARD_AUDIO_RESOLVE)
+        loaded.mpg123_init();  // a no-op on current versions, required on old ones
     });
-    return functions;
 }
 
 const VorbisFileFunctions& VorbisFileFunctions::Get() {
     static std::once_flag once;
     static VorbisFileFunctions functions;
-    std::call_once(once, [] {
-        try {
-            SharedLibrary library(kLibrary, "Ogg Vorbis clips");
-            VorbisFileFunctions loaded;
-            ORCHARD_VORBISFILE_FUNCTIONS(ORCHARD_AUDIO_RESOLVE)
-            functions = loaded;
-        } catch (const SharedLibraryError& e) {
-            throw AudioErrorFrom(e);
-        }
+    return LoadOnce(once, functions, "Ogg Vorbis clips", [](const SharedLibrary& library, VorbisFileFunctions& loaded) {
+        ORCHARD_VORBISFILE_FUNCTIONS(ORCHARD_AUDIO_RESOLVE)
     });
-    return functions;
 }
 
 std::future<void> PreloadAudioLibraries() {
