@@ -761,26 +761,6 @@ protected:
         Evening();
     }
 
-    // The automation path of an object: its names from the root, with the index among
-    // same-named siblings where there are several (the rows of a list).
-    static std::string PathOf(const engine::GameObject& object) {
-        std::string path;
-        for (const engine::GameObject* o = &object; o; o = o->Parent()) {
-            std::string step = o->Name();
-            if (const engine::GameObject* parent = o->Parent()) {
-                int same = 0, index = 0;
-                for (const auto& child : parent->Children()) {
-                    if (child->Name() != o->Name()) continue;
-                    if (child.get() == o) index = same;
-                    ++same;
-                }
-                if (same > 1) step += "[" + std::to_string(index) + "]";
-            }
-            path = path.empty() ? step : step + "/" + path;
-        }
-        return path;
-    }
-
     // Yesterday's fruit-box entry won: its 300 fruit, collected from the records.
     void CollectTheLotteryWin() {
         OpenLottery();

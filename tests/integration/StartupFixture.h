@@ -20,6 +20,7 @@
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/AutomationHooks.h"
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Services.h"
 #include "engine/json/Json.h"
@@ -104,6 +105,26 @@ protected:
             Ok({{"cmd", "frames"}, {"n", 1}});
         }
         return true;
+    }
+
+    // The automation path of an object: its names from the root, with the index among
+    // same-named siblings where there are several (the rows of a list).
+    static std::string PathOf(const engine::GameObject& object) {
+        std::string path;
+        for (const engine::GameObject* o = &object; o; o = o->Parent()) {
+            std::string step = o->Name();
+            if (const engine::GameObject* parent = o->Parent()) {
+                int same = 0, index = 0;
+                for (const auto& child : parent->Children()) {
+                    if (child->Name() != o->Name()) continue;
+                    if (child.get() == o) index = same;
+                    ++same;
+                }
+                if (same > 1) step += "[" + std::to_string(index) + "]";
+            }
+            path = path.empty() ? step : step + "/" + path;
+        }
+        return path;
     }
 
     bool Exists(const std::string& path) {
