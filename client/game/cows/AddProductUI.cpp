@@ -99,7 +99,7 @@ engine::Task<> AddProductUI::LoadTasks() {
             engine::Debug::LogWarning("cows: the production tasks were refused");
             co_return;
         }
-        if (!IsLifeEnded()) RefreshByData(info->cow_count, info->task_list);
+        if (!IsDestroyed()) RefreshByData(info->cow_count, info->task_list);
     } catch (const std::exception& error) {
         engine::Debug::LogWarning(std::string("cows: the production tasks did not arrive: ") + error.what());
     }
@@ -186,7 +186,7 @@ engine::Task<> AddProductUI::OnDoneClicked(std::shared_ptr<engine::Button> btn) 
         UIToastPopup::Show(kNetworkToast);
         co_return;
     }
-    if (!reply || IsLifeEnded()) co_return;
+    if (!reply || IsDestroyed()) co_return;
     UIToastPopup::Show(fmt::format("领取{}头牛", reply->reward_cow_count));
     if (auto* row = btn->GetGameObject().Parent()) row->SetActive(false);
     RefreshByData(reply->cow_count, reply->task_list);
@@ -207,7 +207,7 @@ engine::Task<> AddProductUI::OnFeedClicked() {
     }
     LocalStorage::cow_list() = pasture->cow_list;
     if (GetACow) GetACow();
-    if (!IsLifeEnded()) Close();
+    if (!IsDestroyed()) Close();
 }
 
 void AddProductUI::OnCloseClicked() {

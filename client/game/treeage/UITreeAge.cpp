@@ -59,7 +59,7 @@ engine::Task<> UITreeAge::LoadProfile() {
         co_return;
     }
     // The milestones may have arrived first: show them the total now.
-    if (!IsLifeEnded()) RefreshItems();
+    if (!IsDestroyed()) RefreshItems();
 }
 
 engine::Task<> UITreeAge::LoadMilestones() {

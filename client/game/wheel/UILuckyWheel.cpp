@@ -164,7 +164,7 @@ engine::Task<> UILuckyWheel::RefreshFromServer() {
         engine::Debug::LogWarning(std::string("lucky wheel: the spin counts did not arrive: ") + error.what());
         failed = true;
     }
-    if (IsLifeEnded()) co_return;
+    if (IsDestroyed()) co_return;
     if (failed || !info) {
         RefreshFailed();
         co_return;

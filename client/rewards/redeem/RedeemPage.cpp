@@ -57,7 +57,7 @@ engine::Task<> RedeemPage::StartList() {
     DataSourceMgr* source = DataSourceMgr::Get();
     if (!source) throw std::logic_error("the shop page has no DataSourceMgr");
     auto keep = source->SharedFromThis<DataSourceMgr>();
-    if (!co_await source->EnsureLoaded() || IsLifeEnded() || !mLoopListView) co_return;
+    if (!co_await source->EnsureLoaded() || IsDestroyed() || !mLoopListView) co_return;
     std::weak_ptr<RedeemPage> weak = SharedFromThis<RedeemPage>();
     mLoopListView->InitListView(source->TotalItemCount(),
                                 [weak](engine::RecyclingListView& list, int index) -> engine::ListViewItem* {
